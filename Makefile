@@ -1,0 +1,30 @@
+# Tumbledown developer entry points. Every target installs what is missing first.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@scripts/install-deps
+
+build/release/build.ninja: | deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build/test/build.ninja: | deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTD_SANITIZE=ON -DTD_WERROR=ON
+
+build: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	@scripts/run-game $(ARGS)
+
+test: deps build/test/build.ninja
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/run-bench
+
+clean:
+	rm -rf build

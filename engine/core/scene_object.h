@@ -1,0 +1,130 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Engine;
+
+/// An object of the loaded scene: name, tag, active flag, a transform in a hierarchy with ordered
+/// children, and its components (which it owns). Create objects through Engine::create or
+/// Engine::spawn; destroy them through Engine::destroy (deferred to the end of the frame).
+class SceneObject {
+ public:
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+
+  bool activeSelf() const { return active_; }
+  void setActive(bool a) { active_ = a; }
+  /// Active itself and every parent active.
+  bool activeInHierarchy() const;
+  /// Marked by destroy() this frame or earlier; still readable until the frame ends.
+  bool destroyPending() const { return destroyPending_; }
+
+  /// Keeps this root object alive across scene loads.
+  void setSurvivesSceneLoad(bool s) { survives_ = s; }
+  bool survivesSceneLoad() const { return survives_; }
+
+  // ---- transform. Positions in world units; rotation in degrees, counter-clockwise. ----
+  Vec2 localPosition() const { return localPos_; }
+  void setLocalPosition(Vec2 p) { localPos_ = p; ++transformVersion_; }
+  float localRotation() const { return localRot_; }
+  void setLocalRotation(float deg) { localRot_ = deg; ++transformVersion_; }
+  Vec2 localScale() const { return localScale_; }
+  void setLocalScale(Vec2 s) { localScale_ = s; ++transformVersion_; }
+  /// Draw depth: smaller is nearer the camera (drawn on top). Local to the parent.
+  float depth() const { return depth_; }
+  void setDepth(float z) { depth_ = z; }
+  float worldDepth() const { return parent_ ? parent_->worldDepth() + depth_ : depth_; }
+
+  Vec2 position() const;
+  void setPosition(Vec2 world);
+  float rotation() const;
+  void setRotation(float worldDeg);
+  Vec2 lossyScale() const;
+  /// Maps a point from this object's local space to world space.
+  Vec2 transformPoint(Vec2 local) const;
+  void translate(Vec2 worldDelta) { setPosition(position() + worldDelta); }
+  /// Bumped by every transform write; the physics layer uses it to notice teleports.
+  unsigned transformVersion() const { return transformVersion_; }
+
+  SceneObject* parent() const { return parent_; }
+  /// Re-parents; keeps the world position and rotation when `keepWorld` is set.
+  void setParent(SceneObject* p, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  /// Child by index in order of attachment.
+  SceneObject& child(int i) const { return *children_.at(static_cast<size_t>(i)); }
+  SceneObject* findChild(std::string_view name) const;
+  const std::vector<SceneObject*>& children() const { return children_; }
+
+  // ---- components ----
+  /// Adds a component. On a live object its created() runs at once; on one being built it runs
+  /// when the build finishes.
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  /// The first component of type T (or derived), or nullptr.
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  /// The first T on this object or any descendant, depth first.
+  template <class T>
+  T* getInChildren() const {
+    if (auto* t = get<T>()) return t;
+    for (auto* ch : children_)
+      if (auto* t = ch->getInChildren<T>()) return t;
+    return nullptr;
+  }
+  /// The first T on this object or any ancestor.
+  template <class T>
+  T* getInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (auto* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  ObjRef ref() const { return ObjRef(this); }
+  Engine& engine() const { return *engine_; }
+  bool live() const { return live_; }
+
+ private:
+  friend class Engine;
+  friend class ObjRef;
+  SceneObject(Engine& e, std::string name, std::uint32_t slot, std::uint32_t gen);
+  void attach(std::unique_ptr<Component> c);
+
+  Engine* engine_;
+  std::string name_, tag_;
+  std::uint32_t slot_, gen_;
+  bool active_ = true, survives_ = false, destroyPending_ = false, live_ = false;
+  Vec2 localPos_{}, localScale_{1, 1};
+  float localRot_ = 0, depth_ = 0;
+  unsigned transformVersion_ = 0;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace eng

@@ -1,0 +1,235 @@
+#include "game/profile/constants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <numeric>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/prefs.h"
+#include "game/profile/check_script.h"
+#include "game/profile/pref_keys.h"
+#include "game/screens/unlock_panel_script.h"
+#include "game/version.h"
+
+namespace game {
+
+namespace {
+eng::Prefs& prefs() { return eng::Prefs::current(); }
+}  // namespace
+
+// Five swear words and insults, a racial slur, two homophobic slurs and a dictator's surname.
+const std::array<const char*, 9> Constants::rude_words = {"fuck",   "shit", "cunt",   "bitch", "asshole",
+                                                          "nigger", "fag",  "dyke",   "hitler"};
+
+void Constants::created() {
+  // A race starter's first load hands over to the race scene without running the check.
+  if (!init && !loadProfile()) return;
+  CheckScript::CHECK();
+}
+
+bool Constants::loadProfile() {
+  init = true;
+  eng::Prefs& p = prefs();
+  is_zen_mode = p.getInt(keys::ZEN_MODE, 0) == 1;
+  cloudPref = cloudPref_p;
+  Eggs = eggPublic;
+  eggNo = static_cast<int>(Eggs.size());
+  experience_points.assign(static_cast<size_t>(eggNo), 0);
+  egg_levels.assign(static_cast<size_t>(eggNo), 0);
+
+  {
+    // The whole set-up reaches the store together: a crash in the middle of a first launch must
+    // not leave values without their hashes.
+    eng::Prefs::Transaction t(p);
+    p.deleteKey("F");
+    p.deleteKey("D");
+    coins = p.getInt(keys::COINS, 0);
+    currentEgg = p.getInt(keys::CURRENT_EGG, 0);
+    playerName = p.getString(keys::PLAYER_NAME, "Name");
+
+    if (p.getInt(keys::egg(0), 0) == 0) {
+      eng::logLine("First play :-)");
+      p.setInt(keys::COINS, 0);
+      coins = 0;
+      p.setInt(keys::egg(0), 1);
+      p.setInt(keys::egg(22), 1);
+      CheckScript::H_COIN();
+      CheckScript::H_EGG();
+    }
+    if (p.getInt(keys::eggLevel(0), -1) == -1) {
+      eng::logLine("first play with xp :0");
+      RESET_XP();
+    }
+    if (p.getInt(keys::eggScoreHash(17), -1) == -1) {
+      for (int i = 0; i < eggNo; ++i) {
+        if (p.getInt(keys::eggScore(i), -1) == -1) p.setInt(keys::eggScore(i), 0);
+        CheckScript::H_EGG_SCORE(i);
+      }
+    }
+
+    shopOrder.resize(static_cast<size_t>(eggNo));
+    std::iota(shopOrder.begin(), shopOrder.end(), 0);
+    std::sort(shopOrder.begin(), shopOrder.end(), comparator{});
+
+    if (p.getInt(keys::LEVELS_LOADED, 0) != 0) {
+      loadXPlists(true);
+    } else {
+      loadXPlists(false);
+      p.setInt(keys::LEVELS_LOADED, 1);
+    }
+    CheckScript::H_XP();
+  }
+
+  MIN_COMPATIBLE_VERSION = MIN_COMPATIBLE_VERSION_P;
+  IS_RACE_STARTER = IS_RACE_STARTER_P;
+  if (IS_RACE_STARTER) {
+    engine().loadScene("OnlineScene");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- coins and unlocks
+
+void Constants::ChangeCoins(int c) {
+  if (CheckScript::CHECK()) return;
+  eng::Prefs::Transaction t(prefs());
+  coins += c;
+  prefs().setInt(keys::COINS, coins);
+  CheckScript::H_COIN();
+}
+
+void Constants::RESET_COINS() {
+  eng::Prefs::Transaction t(prefs());
+  coins = 0;
+  prefs().setInt(keys::COINS, 0);
+  CheckScript::H_COIN();
+}
+
+void Constants::UnlockEgg(int a) {
+  if (CheckScript::CHECK()) return;
+  eng::Prefs::Transaction t(prefs());
+  prefs().setInt(keys::egg(a), 1);
+  CheckScript::H_EGG();
+}
+
+// ---------------------------------------------------------------- experience
+
+void Constants::AddXP(int amount, int egg) {
+  if (egg < 0 || egg >= eggNo) {
+    eng::logf("AddXP: no egg {}", egg);
+    return;
+  }
+  if (CheckScript::CHECK()) return;
+  const auto e = static_cast<size_t>(egg);
+  const int before = egg_levels[e];
+  {
+    eng::Prefs::Transaction t(prefs());
+    experience_points[e] += amount;
+    prefs().setInt(keys::eggProgress(egg), experience_points[e]);
+    CheckScript::H_XP();
+    levelUp(egg);
+  }
+  if (egg_levels[e] != before && eng::Engine::hasCurrent())
+    if (auto* panel = eng::engine().find("UnlockPanel"))
+      if (auto* notice = panel->get<UnlockPanelScript>())
+        notice->showNotif(Eggs[e].name + " reached level " + std::to_string(egg_levels[e] + 1));
+}
+
+void Constants::levelUp(int egg) {
+  const auto e = static_cast<size_t>(egg);
+  eng::Prefs::Transaction t(prefs());
+  while (experience_points[e] >= xpToNextLevel(egg_levels[e])) {
+    experience_points[e] -= xpToNextLevel(egg_levels[e]);
+    egg_levels[e] += 1;
+    prefs().setInt(keys::eggLevel(egg), egg_levels[e]);
+    prefs().setInt(keys::eggProgress(egg), experience_points[e]);
+    CheckScript::H_XP();
+  }
+}
+
+void Constants::loadXPlists(bool cheq) {
+  // When the check repairs something it has already put the repaired values in the store; they are
+  // read below all the same, so a later gain never writes values counted from zero over them.
+  if (cheq) CheckScript::CHECK();
+  for (int i = 0; i < eggNo; ++i) {
+    egg_levels[static_cast<size_t>(i)] = prefs().getInt(keys::eggLevel(i), 0);
+    experience_points[static_cast<size_t>(i)] = prefs().getInt(keys::eggProgress(i), 0);
+  }
+  CheckScript::H_XP();
+}
+
+void Constants::RESET_XP() {
+  eng::logLine("RESET XP");
+  eng::Prefs::Transaction t(prefs());
+  for (int i = 0; i < eggNo; ++i) {
+    egg_levels[static_cast<size_t>(i)] = 0;
+    experience_points[static_cast<size_t>(i)] = 0;
+    prefs().setInt(keys::eggLevel(i), 0);
+    prefs().setInt(keys::eggProgress(i), 0);
+  }
+  CheckScript::H_XP();
+}
+
+// ---------------------------------------------------------------- helpers
+
+int Constants::comparator::Compare(int x, int y) const {
+  auto key = [](int egg) -> long long {
+    const int cost = Eggs[static_cast<size_t>(egg)].cost;
+    return cost >= 0 ? cost : 1000000LL - cost;
+  };
+  const long long a = key(x), b = key(y);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool Constants::isProfane(std::string_view h) {
+  std::string s;
+  s.reserve(h.size());
+  for (char c : h)
+    if (c != ' ') s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* w : rude_words)
+    if (s.find(w) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+// The second dot-separated component as a number; false when there is none or it is not a number.
+bool minorOf(std::string_view v, int& out) {
+  const auto dot = v.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view rest = v.substr(dot + 1);
+  rest = rest.substr(0, rest.find('.'));
+  const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
+  return ec == std::errc() && ptr == rest.data() + rest.size();
+}
+}  // namespace
+
+bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requirement) {
+  return VersionsCompatible(hostVer, host_min_requirement, appVersion());
+}
+
+bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requirement, std::string_view ownVer) {
+  int hostMinor = 0, ownMinor = 0;
+  if (!minorOf(hostVer, hostMinor) || !minorOf(ownVer, ownMinor)) {
+    eng::logf("Version strings not comparable: host {} own {}", hostVer, ownVer);
+    return false;
+  }
+  if (hostMinor < MIN_COMPATIBLE_VERSION) return false;
+  return ownMinor >= host_min_requirement;
+}
+
+void Constants::addOnlineResetHook(void (*hook)()) {
+  if (std::find(resetHooks_.begin(), resetHooks_.end(), hook) == resetHooks_.end()) resetHooks_.push_back(hook);
+}
+
+void Constants::ResetStaticVars() {
+  for (auto hook : resetHooks_) hook();
+  currentCrackLv = 0;
+  myEggOnly = false;
+  raceMode_end = -1;
+  online_gamemode.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/template.h"
+#include "game/profile/egg.h"
+
+namespace game {
+
+/// The player's profile while the game runs, and its operations. The first Constants component
+/// created after launch loads the profile from the preference store (setting up a new one on the
+/// first launch); every Constants component created runs the integrity check. Every change of the
+/// profile is written through to the store at once, each value together with its integrity hash
+/// in one transaction, so a crash can never leave the two out of step.
+class Constants : public eng::Component {
+ public:
+  // ---- set on the scene's component ----
+  bool IS_RACE_STARTER_P = false;
+  int MIN_COMPATIBLE_VERSION_P = 15;
+  std::vector<Egg> eggPublic;
+  const eng::Template* cloudPref_p = nullptr;
+
+  void created() override;
+
+  // ---- class-level profile state ----
+  static inline bool IS_RACE_STARTER = false;
+  static inline int MIN_COMPATIBLE_VERSION = 0;
+  static inline int currentEgg = 0;
+  static inline int currentCrackLv = 0;
+  static inline std::string online_gamemode;
+  static inline int raceMode_end = -1;
+  static inline bool myEggOnly = false;
+  static inline bool is_zen_mode = false;
+  static inline int eggNo = 0;
+  static inline std::vector<int> experience_points;
+  static inline std::vector<int> egg_levels;
+  static inline std::vector<Egg> Eggs;
+  static inline std::vector<int> shopOrder;
+  static inline const eng::Template* cloudPref = nullptr;
+  static inline std::string playerName;
+  /// The profile has been loaded since launch.
+  static bool initialised() { return init; }
+
+  // ---- coins and unlocks ----
+  static int GetCoins() { return coins; }
+  /// Adds `c` (may be negative; no bound is applied) unless the integrity check finds tampering.
+  static void ChangeCoins(int c);
+  /// Balance 0 in memory and in the store, with a fresh hash. Runs no check.
+  static void RESET_COINS();
+  /// Marks egg `a` unlocked unless the integrity check finds tampering. Does not select it.
+  static void UnlockEgg(int a);
+
+  // ---- experience and levels ----
+  /// Credits experience to egg `egg`, applies level-ups and announces a level change.
+  static void AddXP(int amount, int egg);
+  /// Applies as many level-ups as the egg's experience allows.
+  static void levelUp(int egg);
+  /// Reads both lists from the store; with `cheq`, only if the integrity check finds nothing.
+  static void loadXPlists(bool cheq);
+  /// Every egg back to level 0 with no experience, in memory and in the store.
+  static void RESET_XP();
+  /// Experience an egg at `level` needs to reach the next level.
+  static constexpr int xpToNextLevel(int level) { return 100 * level + 100; }
+
+  // ---- helpers ----
+  /// Shop order: coin eggs by rising price, then mission eggs by mission number.
+  class comparator {
+   public:
+    int Compare(int x, int y) const;
+    bool operator()(int x, int y) const { return Compare(x, y) < 0; }
+  };
+  /// Whether a player name contains a word of the word list (spaces removed, any case).
+  static bool isProfane(std::string_view h);
+  /// Whether this client may join a race whose host runs `hostVer` and demands `host_min_requirement`.
+  static bool VersionsCompatible(std::string_view hostVer, int host_min_requirement);
+  /// The same test with an explicit own version string (the build's version otherwise).
+  static bool VersionsCompatible(std::string_view hostVer, int host_min_requirement, std::string_view ownVer);
+  /// Clears the online race state.
+  static void ResetStaticVars();
+
+  /// Hooks run by ResetStaticVars; the online race registers its own state here.
+  static void addOnlineResetHook(void (*hook)());
+
+ private:
+  /// Returns false when the load handed over to the race scene (no check then).
+  bool loadProfile();
+
+  static inline int coins = 0;
+  static inline bool init = false;
+  static const std::array<const char*, 9> rude_words;
+  static inline std::vector<void (*)()> resetHooks_;
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/profile/egg.h"
+#include "game/profile/egg_catalogue.h"
+
+namespace game {
+
+/// The authored content the scenes are built from, read once at start-up.
+struct GameContent {
+  std::vector<EggDef> eggDefs;
+  /// The egg list as the scenes' Constants components carry it.
+  std::vector<Egg> eggs;
+};
+
+/// Reads every content file and registers the game's templates. Throws ContentError on a
+/// malformed file, before anything runs.
+const GameContent& loadGameContent();
+/// The content loaded by loadGameContent (which must have run).
+const GameContent& gameContent();
+
+/// Registers every scene of the game with the engine.
+void registerScenes(eng::Engine& e);
+
+/// Adds the profile's Constants component, configured with the authored egg list, to `o`.
+class Constants;
+Constants& addConstants(eng::SceneObject& o);
+
+}  // namespace game

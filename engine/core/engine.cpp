@@ -111,12 +111,12 @@ SceneObject& Engine::create(std::string name, SceneObject* parent) {
 }
 
 void Engine::componentAttached(Component& c) {
-  comps_.push_back(&c);
   if (c.object_->live_) createComponent(c);
 }
 
 void Engine::createComponent(Component& c) {
   c.created_ = true;
+  comps_.push_back(&c);  // frame steps follow creation order
   pendingStart_.push_back(&c);
   c.created();
 }

@@ -1,0 +1,173 @@
+// The engine's object model: lifecycle order, deferred destruction, scenes, lookup and references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Recorder : eng::Component {
+  std::string id;
+  explicit Recorder(std::string i) : id(std::move(i)) {}
+  void created() override { g_events.push_back(id + ".created"); }
+  void start() override { g_events.push_back(id + ".start"); }
+  void update() override { g_events.push_back(id + ".update"); }
+  void destroyed() override { g_events.push_back(id + ".destroyed"); }
+};
+
+// Spawns a child template while being created, as the egg spawner does.
+struct Spawner : eng::Component {
+  const eng::Template* t = nullptr;
+  void created() override { engine().spawn(*t, {1, 2}, 90); }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+  eng::Engine e;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, SceneStartRunsAfterEveryCreationOfTheScene) {
+  const eng::Template* egg = eng::TemplateCatalogue::add("test.egg", [](eng::SceneObject& o) {
+    o.add<Recorder>("egg");
+  });
+  e.registerScene("S", [egg](eng::Engine& en) {
+    en.create("A").add<Recorder>("a");
+    en.create("Spawner").add<Spawner>().t = egg;
+    en.create("B").add<Recorder>("b");
+  });
+  e.loadSceneNow("S");
+  e.step(1.0f / 60);
+  const std::vector<std::string> want = {"a.created", "egg.created", "b.created", "a.start",  "egg.start",
+                                         "b.start",   "a.update",    "egg.update", "b.update"};
+  EXPECT_EQ(g_events, want);
+  EXPECT_EQ(e.find("test.egg")->position(), eng::Vec2(1, 2));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  struct Killer : eng::Component {
+    eng::ObjRef victim;
+    bool sawIt = false;
+    void update() override {
+      if (auto* v = victim.get()) {
+        engine().destroy(*v);
+        sawIt = victim.get() != nullptr && v->destroyPending();  // still readable this frame
+      }
+    }
+  };
+  auto& victim = e.create("victim");
+  victim.add<Recorder>("v");
+  auto& child = e.create("child", &victim);
+  child.add<Recorder>("c");
+  e.activate(victim);
+  auto& k = e.create("killer").add<Killer>();
+  k.victim = victim.ref();
+  e.activate(k.object());
+  const eng::ObjRef childRef = child.ref();
+  e.step(0.016f);
+  EXPECT_TRUE(k.sawIt);
+  EXPECT_FALSE(k.victim.get());
+  EXPECT_FALSE(childRef.get());
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "v.destroyed"), 1);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "c.destroyed"), 1);
+  EXPECT_EQ(e.liveObjectCount(), 1);
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsInGameTime) {
+  auto& o = e.create("o");
+  e.activate(o);
+  e.destroy(o, 0.5f);
+  const eng::ObjRef r = o.ref();
+  e.time.timeScale = 0;
+  for (int i = 0; i < 60; ++i) e.step(0.02f);
+  EXPECT_TRUE(r.get());
+  e.time.timeScale = 1;
+  for (int i = 0; i < 26; ++i) e.step(0.02f);
+  EXPECT_FALSE(r.get());
+}
+
+TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndReplacesTheRest) {
+  e.registerScene("One", [](eng::Engine& en) {
+    en.create("keeper").setSurvivesSceneLoad(true);
+    en.create("plain").add<Recorder>("p");
+  });
+  e.registerScene("Two", [](eng::Engine& en) { en.create("fresh"); });
+  e.loadSceneNow("One");
+  e.step(0.016f);
+  e.loadScene("Two");
+  EXPECT_TRUE(e.find("plain"));  // deferred until the frame ends
+  e.step(0.016f);
+  EXPECT_EQ(e.sceneName(), "Two");
+  EXPECT_TRUE(e.find("keeper"));
+  EXPECT_TRUE(e.find("fresh"));
+  EXPECT_FALSE(e.find("plain"));
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "p.destroyed"), 1);
+}
+
+TEST_F(EngineTest, LookupByNameAndTagSkipsInactiveObjects) {
+  auto& a = e.create("thing");
+  a.setTag("Floor");
+  auto& b = e.create("thing");
+  b.setTag("Floor");
+  e.activate(a);
+  e.activate(b);
+  a.setActive(false);
+  EXPECT_EQ(e.find("thing"), &b);
+  EXPECT_EQ(e.findIncludingInactive("thing"), &a);
+  EXPECT_EQ(e.findAllWithTag("Floor").size(), 1u);
+  EXPECT_EQ(e.find("nothing"), nullptr);
+}
+
+TEST_F(EngineTest, TransformHierarchyComposesPositionRotationAndScale) {
+  auto& parent = e.create("p");
+  parent.setPosition({10, 0});
+  parent.setRotation(90);
+  parent.setLocalScale({2, 2});
+  auto& child = e.create("c", &parent);
+  child.setLocalPosition({1, 0});
+  EXPECT_NEAR(child.position().x, 10, 1e-5);
+  EXPECT_NEAR(child.position().y, 2, 1e-5);
+  EXPECT_FLOAT_EQ(child.rotation(), 90);
+  child.setPosition({10, -4});
+  EXPECT_NEAR(child.localPosition().x, -2, 1e-5);
+  EXPECT_NEAR(child.localPosition().y, 0, 1e-5);
+  EXPECT_EQ(&parent.child(0), &child);
+}
+
+TEST(Random, RangesIncludeBothEndsAndReplayFromASeed) {
+  eng::Random::seed(7);
+  std::vector<float> first;
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float v = eng::Random::value();
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    if (i < 10) first.push_back(eng::Random::range(-5, 5));
+  }
+  EXPECT_GE(lo, 0.0f);
+  EXPECT_LE(hi, 1.0f);
+  EXPECT_LT(lo, 1e-4f);
+  EXPECT_GT(hi, 1 - 1e-4f);
+  eng::Random::seed(7);
+  for (int i = 0; i < 10; ++i) {
+    (void)eng::Random::value();
+  }
+  eng::Random::seed(7);
+  std::vector<float> again;
+  for (int i = 0; i < 200000; ++i) {
+    (void)eng::Random::value();
+    if (i < 10) again.push_back(eng::Random::range(-5, 5));
+  }
+  EXPECT_EQ(first, again);
+  for (int i = 0; i < 1000; ++i) {
+    const int k = eng::Random::rangeInt(2, 5);
+    EXPECT_TRUE(k >= 2 && k < 5);
+  }
+}

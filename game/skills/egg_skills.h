@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/core/scene_object.h"
+#include "game/profile/egg_catalogue.h"
+
+namespace game {
+
+/// Adds the egg's skill components to its template root with their authored values from the
+/// catalogue (the egg's [egg.boost], [egg.parachute], ... tables). The gold egg gets every skill
+/// switched off plus its GoldEggScript, which switches on the player's choice. Effect objects and
+/// pictures are our own templates and art. Throws ContentError on a malformed skill table.
+void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def);
+
+}  // namespace game

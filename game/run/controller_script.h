@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+class UIText;
+}
+
+namespace game {
+
+/// Runs one run on the scene object "Controller": turns the egg's x into the score, pauses and
+/// resumes, ends the run when the egg breaks (rewards, records, missions) and shows the death menu
+/// 1.2 s of game time later. Restart reloads "GrassScene".
+class ControllerScript : public eng::Component {
+ public:
+  // ---- set in the scene ----
+  bool online = false;  ///< online races are not built yet: always false
+  eng::SceneObject* pauseMenu = nullptr;
+  /// Children by position: 0 new-best marker, 1 score text, 2 gain text, 6 "XP : " text.
+  eng::SceneObject* deathMenu = nullptr;
+  eng::UIText* scoreText = nullptr;
+  eng::SceneObject* turnOffPause = nullptr;  ///< the pause button
+  eng::SceneObject* turnOnCoins = nullptr;   ///< coin display (a UIText on it or a child)
+
+  // ---- class-level run state ----
+  static inline int Score = 0;
+  static inline int extraCoins = 0;
+  /// Called when the death menu shows, with the run's score and gain (the app's --runs mode).
+  static inline std::function<void(int score, int gain)> onRunFinished;
+
+  /// Adds yolk coins and rehashes them.
+  static void addExtra(int a);
+  /// Rehashes extraCoins.
+  static void updateC();
+  /// Zeroes extraCoins when its hash does not match (changed from outside the game).
+  static void checkC();
+  /// Replaces a profane player name with "Name".
+  static void PCheck();
+
+  void onPause();
+  void unPause();
+  void restart();
+  void mainMenu();
+  /// Switches the egg on or off in place (online restarts).
+  void playerSet(bool o);
+  /// Ends the run; a second call in the same run does nothing.
+  void onDie();
+  eng::Routine menuWait(bool hi, int gain);
+  void DeathMenu(bool hi, int gain);
+
+  bool dead() const { return dead_; }
+  bool locked() const { return loc; }
+
+  void start() override;
+  void update() override;
+
+ private:
+  eng::ObjRef player;
+  int ts = 0;
+  bool loc = false;
+  float prevTScale = 1;
+  bool dead_ = false;
+  static inline int e_coinH = 0;
+};
+
+}  // namespace game

@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+class b2Body;
 class b2Fixture;
+class b2Body;
 
 namespace eng {
 
@@ -35,7 +38,9 @@ class Collider : public Component {
  private:
   RigidBody* body_ = nullptr;
   b2Fixture* fixture_ = nullptr;
-  void* ownBody_ = nullptr;  // static b2Body made for a collider without a RigidBody
+  b2Body* ownBody_ = nullptr;  // static body made for a collider without a RigidBody
+  unsigned syncedVersion_ = 0;
+  bool built_ = false;
 };
 
 class BoxCollider : public Collider {
@@ -58,7 +63,8 @@ class CircleCollider : public Collider {
   void shape(std::vector<Vec2>& points, float& radius) const override;
 };
 
-/// A convex polygon of at most 8 points, local space.
+/// A convex polygon, local space. Points that are not convex are replaced by their hull (logged);
+/// more than 8 are split into several convex pieces; an outline with no area makes no shape (logged).
 class PolygonCollider : public Collider {
  public:
   std::vector<Vec2> points;
@@ -67,7 +73,8 @@ class PolygonCollider : public Collider {
   void shape(std::vector<Vec2>& points, float& radius) const override;
 };
 
-/// An egg outline: `width` across, `height` tall, centred, fuller at the bottom.
+/// An egg outline of 8 points: `width` across at its widest (the centre line), `height` tall,
+/// centred, the lower half fuller than the upper.
 class EggCollider : public Collider {
  public:
   float width = 1.0f, height = 1.3f;

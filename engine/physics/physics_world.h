@@ -50,13 +50,20 @@ class PhysicsWorld : public System {
     bool begin;
   };
   void buildFixture(Collider& c);
+  void buildPending();
+  void syncBody(RigidBody& rb);
   void dispatch();
+  void deliverCollision(Collider& self, Collider& other, Vec2 point, Vec2 normalToSelf, Vec2 relVel, int points,
+                        int kind);
+  void deliverTrigger(Collider& self, Collider& other, bool enter);
 
   Engine& engine_;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::vector<Contact> events_;
   std::vector<RigidBody*> bodies_;
+  std::vector<Collider*> colliders_;
+  std::vector<Collider*> pending_;  // created, fixture not built yet
   long steps_ = 0;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 class b2Body;
+class b2Joint;
 
 namespace eng {
 
@@ -13,16 +16,20 @@ class PhysicsWorld;
 /// game code teleports the body.
 ///
 /// Units: world units (metres), seconds, kilograms; angles in degrees, counter-clockwise positive.
+/// The authored fields below may be set before the component is created; later changes are applied
+/// before the next physics step (setMass and setGravityScale apply at once). Box2D caps a body's
+/// travel at 2 units per physics step, so speeds top out at 100 units/s.
 class RigidBody : public Component {
  public:
   enum class Type { Dynamic, Kinematic, Static };
 
   // ---- authored before the body goes live (changes later are applied too) ----
   Type type = Type::Dynamic;
-  float mass = 1;            ///< total mass; the colliders' density is derived from it
+  float mass = 1;            ///< total mass, kg; the colliders' density is derived from it
   float gravityScale = 1;
   float linearDrag = 0;      ///< linear damping
   float angularDrag = 0.05f; ///< angular damping
+  /// Constraints of a dynamic body (frozen axes hold the position the body had when frozen).
   bool freezePositionX = false, freezePositionY = false, freezeRotation = false;
   bool bullet = false;       ///< continuous collision against other dynamic bodies
 
@@ -33,7 +40,8 @@ class RigidBody : public Component {
   void setAngularVelocity(float degPerSec);
   float speed() const { return velocity().length(); }
 
-  /// Accumulates a force (newtons) applied over the next physics step, then cleared.
+  /// Accumulates a force (newtons) applied over the next physics step, then cleared: forces added
+  /// between two steps add up (velocity change = force / mass × step).
   void addForce(Vec2 f);
   /// Accumulates a torque (newton-metres, counter-clockwise positive) for the next physics step.
   void addTorque(float t);
@@ -43,11 +51,16 @@ class RigidBody : public Component {
   Vec2 pendingForce() const { return force_; }
   float pendingTorque() const { return torque_; }
 
-  /// Takes the body out of the simulation (and back) without destroying it.
+  /// Rotational inertia about the body's origin, kg·m² (0 before creation or with fixed rotation).
+  float inertia() const;
+
+  /// Takes the body out of the simulation (and back) without destroying it: it keeps its place and
+  /// velocity, has no contacts and is not found by queries. Disabling the component does the same.
   void setSimulated(bool s);
   bool simulated() const { return simulated_; }
-  void setMass(float m);
-  void setGravityScale(float g);
+
+  // The authored fields above may be changed at any time; the body picks them up before the next
+  // physics step.
 
   b2Body* body() const { return body_; }
 
@@ -62,6 +75,8 @@ class RigidBody : public Component {
   float torque_ = 0;
   bool simulated_ = true;
   unsigned syncedVersion_ = 0;
+  float appliedMass_ = -1;
+  Vec2 frozenPos_{};
 };
 
 }  // namespace eng

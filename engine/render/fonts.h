@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+/// The game's fonts, opened on demand per pixel size and kept until the renderer closes.
+/// Available only while a renderer is open (the renderer starts and stops SDL_ttf).
+class Fonts {
+ public:
+  /// Font files; settings with the system's DejaVu Sans as default. Change before the first text.
+  static inline std::string regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static inline std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  /// The font at `pixelSize` (clamped to 4..400), or nullptr when fonts are not available or the
+  /// file cannot be read (said once in the log).
+  static TTF_Font* get(bool bold, int pixelSize);
+
+  /// Called by the renderer: after TTF_Init, before TTF_Quit.
+  static void startUp();
+  static void shutDown();
+  static bool ready() { return ready_; }
+
+ private:
+  struct Entry {
+    bool bold;
+    int size;
+    TTF_Font* font;
+  };
+  static inline std::vector<Entry> open_;
+  static inline bool ready_ = false, warned_ = false;
+};
+
+}  // namespace eng

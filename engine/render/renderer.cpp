@@ -1,0 +1,272 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/render/fonts.h"
+#include "engine/render/gpu_context.h"
+#include "engine/render/png_writer.h"
+
+namespace eng {
+
+Renderer::Renderer(Engine&) {
+  drawables_.reserve(512);
+  sortBuf_.reserve(512);
+  order_.reserve(512);
+  ctx_.vertices.reserve(1024);
+  ctx_.indices.reserve(1536);
+}
+
+Renderer::~Renderer() {
+  close();
+  // Components outlive nothing here: the engine frees every object before its systems. Still, never
+  // leave them pointing at a dead system.
+  for (Drawable* d : drawables_)
+    if (d) d->renderer_ = nullptr;
+  for (Camera* c : cameras_)
+    if (c) c->renderer_ = nullptr;
+}
+
+bool Renderer::open(const Options& o) {
+  close();
+  const int w = std::max(1, o.width), h = std::max(1, o.height);
+  if (o.windowed) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logf("video not started: {}", SDL_GetError());
+        return false;
+      }
+      videoInit_ = true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+      logf("window not opened: {}", SDL_GetError());
+      close();
+      return false;
+    }
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    // Nearest sampling keeps offscreen frames exact and the software renderer fast.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  if (!sdl_) {
+    logf("renderer not created: {}", SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (TTF_WasInit() || TTF_Init() == 0) {
+    ttf_ = true;
+    Fonts::startUp();
+  } else {
+    logf("fonts not started: {}", TTF_GetError());
+  }
+  GpuContext::renderer = sdl_;
+  ++GpuContext::generation;
+  return true;
+}
+
+void Renderer::close() {
+  if (ttf_) {
+    Fonts::shutDown();
+    TTF_Quit();
+    ttf_ = false;
+  }
+  if (GpuContext::renderer == sdl_ && sdl_) {
+    GpuContext::renderer = nullptr;
+    ++GpuContext::generation;
+  }
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  sdl_ = nullptr;
+  window_ = nullptr;
+  surface_ = nullptr;
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoInit_ = false;
+}
+
+Viewport Renderer::viewport() const {
+  int w = 1280, h = 720;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  return Viewport::letterboxed(w, h);
+}
+
+void Renderer::handleEvent(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+}
+
+void Renderer::toggleFullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int Renderer::addOverlay(Overlay draw) {
+  overlays_.push_back({nextOverlay_, std::move(draw)});
+  return nextOverlay_++;
+}
+
+void Renderer::removeOverlay(int id) {
+  std::erase_if(overlays_, [id](const OverlayEntry& o) { return o.id == id; });
+}
+
+// ---------------------------------------------------------------- registration
+
+void Renderer::add(Drawable& d) {
+  if (d.renderer_) return;
+  d.renderer_ = this;
+  d.serial_ = nextSerial_++;
+  d.seen_ = false;
+  drawables_.push_back(&d);
+}
+
+void Renderer::remove(Drawable& d) {
+  if (d.renderer_ != this) return;
+  d.renderer_ = nullptr;
+  // Nulled, not erased: this can run from a visibility hook while the list is being walked.
+  for (auto& p : drawables_)
+    if (p == &d) p = nullptr;
+  dirty_ = true;
+}
+
+void Renderer::addCamera(Camera& c) {
+  if (c.renderer_) return;
+  c.renderer_ = this;
+  cameras_.push_back(&c);
+}
+
+void Renderer::removeCamera(Camera& c) {
+  if (c.renderer_ != this) return;
+  c.renderer_ = nullptr;
+  std::erase(cameras_, &c);
+}
+
+Camera* Renderer::mainCamera() const {
+  for (Camera* c : cameras_)
+    if (c->namedMain_ && c->isActiveAndEnabled() && !c->object().destroyPending()) return c;
+  for (Camera* c : cameras_)
+    if (c->isActiveAndEnabled() && !c->object().destroyPending()) return c;
+  return nullptr;
+}
+
+void Renderer::compact() {
+  if (!dirty_) return;
+  std::erase(drawables_, nullptr);
+  dirty_ = false;
+}
+
+// ---------------------------------------------------------------- visibility
+
+void Renderer::notify(Drawable& d, bool visible) {
+  SceneObject& o = d.object();
+  // By index: a hook may add components to its object.
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    Component* c = o.components()[i].get();
+    if (!c->enabled()) continue;
+    if (visible) c->becameVisible();
+    else c->becameInvisible();
+  }
+}
+
+void Renderer::frameEnd() {
+  compact();
+  const Camera* cam = mainCamera();
+  const Rect view = cam ? cam->viewRect() : Rect{};
+  // By index, re-reading the list: hooks may spawn renderers (seen from the next frame) or
+  // destroy them (nulled in place).
+  const size_t n = drawables_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Drawable* d = drawables_[i];
+    if (!d) continue;
+    const bool now = cam && d->shown() && !d->object().destroyPending() && d->bounds().overlaps(view);
+    if (now == d->seen_) continue;
+    d->seen_ = now;
+    notify(*d, now);
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Renderer::sortVisible() {
+  compact();
+  sortBuf_.clear();
+  order_.clear();
+  const Camera* cam = mainCamera();
+  if (!cam) return;
+  const Rect view = cam->viewRect();
+  for (Drawable* d : drawables_)
+    if (d && d->shown() && d->bounds().overlaps(view)) sortBuf_.push_back({d->sortDepth(), d->serial_, d});
+  // Far first; equal depths in creation order, so a later object lies on top.
+  std::sort(sortBuf_.begin(), sortBuf_.end(), [](const SortItem& a, const SortItem& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.serial < b.serial;
+  });
+  for (const SortItem& s : sortBuf_) order_.push_back(s.d);
+}
+
+const std::vector<Drawable*>& Renderer::drawOrder() {
+  sortVisible();
+  return order_;
+}
+
+void Renderer::drawFrame() {
+  if (!sdl_) return;
+  const Viewport vp = viewport();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  if (Camera* cam = mainCamera()) {
+    const SDL_Rect world{vp.worldX, vp.worldY, vp.worldWidth, vp.worldHeight};
+    const SDL_Color bg = toSdl(cam->background);
+    SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(sdl_, &world);
+    SDL_RenderSetClipRect(sdl_, &world);
+    ctx_.sdl = sdl_;
+    ctx_.view = cam->viewRect();
+    ctx_.viewport = vp;
+    ctx_.pixelsPerUnit = static_cast<float>(vp.worldHeight) / ctx_.view.h;
+    sortVisible();
+    for (Drawable* d : order_) d->draw(ctx_);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+  }
+  for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i].draw(sdl_, vp);
+}
+
+void Renderer::render() {
+  if (!sdl_) return;
+  drawFrame();
+  if (window_) SDL_RenderPresent(sdl_);
+}
+
+Image Renderer::capture() {
+  if (!sdl_) return {};
+  drawFrame();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  Image img(w, h);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) != 0) {
+    logf("frame not read: {}", SDL_GetError());
+    return {};
+  }
+  return img;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+  if (!sdl_) {
+    logf("screenshot {} not written: no renderer open", path);
+    return false;
+  }
+  return writePng(path, capture());
+}
+
+}  // namespace eng

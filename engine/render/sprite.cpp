@@ -1,0 +1,25 @@
+#include "engine/render/sprite.h"
+
+namespace eng {
+
+Sprite Sprite::fromImage(Image image, Vec2 pivot, float pixelsPerUnit) {
+  Sprite s;
+  s.texture = Texture::create(std::move(image));
+  s.pivot = pivot;
+  s.pixelsPerUnit = pixelsPerUnit;
+  return s;
+}
+
+Rect Sprite::localRect() const {
+  const Vec2 size = worldSize();
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Color Sprite::pixel(int x, int y) const {
+  if (!texture) return {0, 0, 0, 0};
+  const int px = rectX + x, py = rectY + y;
+  const Image& img = texture->image();
+  return img.contains(px, py) ? Image::unpack(img.at(px, py)) : Color{0, 0, 0, 0};
+}
+
+}  // namespace eng

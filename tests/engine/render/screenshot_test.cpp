@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
+#include "engine/render/trail_renderer.h"
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u;
+const eng::Color kBackground{0.2f, 0.4f, 0.6f, 1};
+const std::uint32_t kBackgroundPixel = eng::Image::pack(kBackground);
+
+eng::Sprite solid(int w, int h, std::uint32_t px, eng::Vec2 pivot = {0.5f, 0.5f}) {
+  eng::Image img(w, h);
+  for (auto& p : img.pixels) p = px;
+  return eng::Sprite::fromImage(std::move(img), pivot, 10);  // 10 pixels per unit
+}
+
+// A 320x180 offscreen frame with orthoSize 9: 10 output pixels per world unit, origin at (160, 90).
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::SceneObject& cam = e.create("Main Camera");
+    cam.add<eng::Camera>().orthoSize = 9;
+    cam.get<eng::Camera>()->background = kBackground;
+    e.activate(cam);
+    ASSERT_TRUE(renderer().open({.windowed = false, .width = 320, .height = 180}));
+  }
+  eng::Renderer& renderer() { return e.system<eng::Renderer>(); }
+  eng::SpriteRenderer& sprite(eng::Sprite s, eng::Vec2 at, float depth = 0) {
+    eng::SceneObject& o = e.create("s");
+    o.setPosition(at);
+    o.setDepth(depth);
+    auto& sr = o.add<eng::SpriteRenderer>(std::move(s));
+    e.activate(o);
+    return sr;
+  }
+  eng::Engine e;
+};
+
+TEST_F(Frame, ScreenshotIsAPngWithBackgroundAndSpriteInPlace) {
+  sprite(solid(20, 10, kRed), {3, 2});  // 2x1 units centred at (3, 2): pixels x 180..199, y 65..74
+  e.step(1 / 60.f);
+  const std::string path = (std::filesystem::temp_directory_path() / "td_render_shot.png").string();
+  std::remove(path.c_str());
+  ASSERT_TRUE(renderer().saveScreenshot(path));
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 180);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = data + (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4;
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24));
+  };
+  EXPECT_EQ(at(5, 5), kBackgroundPixel);
+  EXPECT_EQ(at(181, 66), kRed);
+  EXPECT_EQ(at(198, 73), kRed);
+  EXPECT_EQ(at(178, 70), kBackgroundPixel);
+  EXPECT_EQ(at(190, 62), kBackgroundPixel);
+  stbi_image_free(data);
+  std::remove(path.c_str());
+}
+
+TEST_F(Frame, PivotRotationFlipAndDepthPlaceThePixels) {
+  // A 2x1-unit sprite, left half red and right half green, placed on its bottom-left corner.
+  eng::Image img(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) img.at(x, y) = x < 10 ? kRed : kGreen;
+  const eng::Sprite halves = eng::Sprite::fromImage(std::move(img), {0, 0}, 10);
+
+  struct Case {
+    const char* what;
+    float rotation;
+    bool flipX;
+    int probeX, probeY;  // output pixel
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"unrotated: red left of green", 0, false, 165, 85, kRed},
+      {"unrotated: green right", 0, false, 175, 85, kGreen},
+      {"unrotated: nothing below the pivot", 0, false, 165, 95, kBackgroundPixel},
+      {"flipped about the pivot: red stays next to it", 0, true, 155, 85, kRed},
+      {"flipped: green farthest left", 0, true, 145, 85, kGreen},
+      {"flipped: nothing right of the pivot", 0, true, 165, 85, kBackgroundPixel},
+      {"turned 90 degrees counter-clockwise: it rises", 90, false, 155, 85, kRed},
+      {"turned 90: green on top", 90, false, 155, 75, kGreen},
+  };
+  eng::SpriteRenderer& sr = sprite(halves, {0, 0});
+  for (const Case& c : cases) {
+    sr.object().setRotation(c.rotation);
+    sr.flipX = c.flipX;
+    const eng::Image frame = renderer().capture();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.at(c.probeX, c.probeY), c.expected) << c.what;
+  }
+
+  // A nearer blue square over the red half; a farther one does not cover it.
+  sr.object().setRotation(0);
+  sr.flipX = false;
+  sprite(solid(10, 10, kBlue), {0.5f, 0.5f}, -1);
+  sprite(solid(10, 10, kBlue), {1.5f, 0.5f}, 1);
+  const eng::Image frame = renderer().capture();
+  EXPECT_EQ(frame.at(165, 85), kBlue);
+  EXPECT_EQ(frame.at(175, 85), kGreen);
+}
+
+TEST_F(Frame, TextAndTrailsDrawInTheWorld) {
+  eng::SceneObject& label = e.create("label");
+  label.setPosition({-8, 5});
+  auto& t = label.add<eng::TextLabel>("SCORE");
+  t.fontSize = 3;
+  t.color = {1, 1, 0, 1};
+  e.activate(label);
+
+  eng::SceneObject& egg = e.create("egg");
+  auto& trail = egg.add<eng::TrailRenderer>();
+  trail.startWidth = trail.endWidth = 2;
+  trail.startColor = trail.endColor = {0, 1, 0, 1};
+  trail.time = 10;
+  e.activate(egg);
+  for (int i = 0; i <= 10; ++i) {
+    egg.setPosition({static_cast<float>(i) * 0.5f, -5});
+    e.step(1 / 60.f);
+  }
+  const eng::Image frame = renderer().capture();
+  int yellow = 0;
+  for (int y = 25; y < 65; ++y)
+    for (int x = 40; x < 120; ++x) yellow += frame.at(x, y) == 0xFF00FFFFu ? 1 : 0;
+  EXPECT_GT(yellow, 50) << "the label's glyphs";
+  EXPECT_EQ(frame.at(185, 140), kGreen) << "the trail's ribbon";
+  EXPECT_EQ(frame.at(185, 155), kBackgroundPixel) << "beside the ribbon";
+}
+
+TEST(Headless, WithoutOpeningNothingIsDrawnAndScreenshotsFail) {
+  eng::Engine e;
+  eng::SceneObject& o = e.create("s");
+  o.add<eng::SpriteRenderer>(solid(4, 4, kRed));
+  e.activate(o);
+  e.step(1 / 60.f);
+  eng::Renderer& r = e.system<eng::Renderer>();
+  r.render();
+  EXPECT_FALSE(r.isOpen());
+  EXPECT_TRUE(r.capture().empty());
+  EXPECT_FALSE(r.saveScreenshot("/nonexistent/x.png"));
+}
+
+}  // namespace

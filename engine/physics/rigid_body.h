@@ -60,7 +60,9 @@ class RigidBody : public Component {
   bool simulated() const { return simulated_; }
 
   // The authored fields above may be changed at any time; the body picks them up before the next
-  // physics step.
+  // physics step. The setters are the same for callers that prefer them.
+  void setMass(float m) { mass = m; }
+  void setGravityScale(float g) { gravityScale = g; }
 
   b2Body* body() const { return body_; }
 

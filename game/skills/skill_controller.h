@@ -68,6 +68,7 @@ class SkillController : public eng::Component {
 
   void start() override;
   void update() override;
+  void destroyed() override;
 
  private:
   eng::CompRef<PlayerScript> playerScript_;

@@ -1,0 +1,132 @@
+#include "game/skills/egg_skills.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/scenes/game_setup.h"
+#include "game/skills/boost.h"
+#include "game/skills/egg_skill_values.h"
+#include "game/skills/gold_egg_script.h"
+#include "game/skills/gravity.h"
+#include "game/skills/immune.h"
+#include "game/skills/jet_pack.h"
+#include "game/skills/parachute.h"
+#include "game/skills/regen.h"
+#include "game/skills/skill_art.h"
+#include "game/skills/skill_effect.h"
+#include "game/skills/slow_cloud.h"
+
+namespace game {
+
+namespace {
+
+const eng::Template* effectTemplate(const char* name, eng::Sprite (*picture)(), void (*tune)(SkillEffect&),
+                                    eng::Vec2 spriteOffset = {}) {
+  if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
+  return eng::TemplateCatalogue::add(name, [picture, tune, spriteOffset](eng::SceneObject& root) {
+    tune(root.add<SkillEffect>());
+    if (spriteOffset == eng::Vec2{}) {
+      root.add<eng::SpriteRenderer>(picture());
+      return;
+    }
+    // Offset pictures sit on a child so the root can be carried at the egg's centre.
+    auto& pic = root.engine().create("Picture", &root);
+    pic.setLocalPosition(spriteOffset);
+    pic.add<eng::SpriteRenderer>(picture());
+  });
+}
+
+const eng::Template* boostBurst() {
+  return effectTemplate("skill.boostBurst", &skillart::boostBurst, [](SkillEffect& fx) {
+    fx.lifetime = 0.45f;
+    fx.growTo = 1.8f;
+    fx.fadeFor = 0.35f;
+  });
+}
+const eng::Template* healEffect() {
+  return effectTemplate("skill.heal", &skillart::healSparkles, [](SkillEffect& fx) {
+    fx.lifetime = 0.9f;
+    fx.growTo = 1.3f;
+    fx.drift = {0, 1.2f};
+    fx.fadeFor = 0.5f;
+  });
+}
+const eng::Template* shield() {
+  // Lifetime and target are set by the skill that places it.
+  return effectTemplate("skill.shield", &skillart::shieldBubble, [](SkillEffect& fx) {
+    fx.lifetime = 0;
+    fx.fadeFor = 0.4f;
+  });
+}
+const eng::Template* jetFlame() {
+  // Carried as a child of the egg: it lives until the jet pack removes it.
+  return effectTemplate("skill.jetFlame", &skillart::jetFlame, [](SkillEffect& fx) { fx.lifetime = 0; }, {0, -0.62f});
+}
+
+}  // namespace
+
+void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
+  const EggSkillValues v = readEggSkillValues(def, contentPath("eggs.toml"));
+  const bool gold = def.index == kGoldEggIndex;
+  std::vector<Skill*> ops(kSkillCount, nullptr);
+  auto has = [&](int k) { return v.has[static_cast<size_t>(k)]; };
+
+  if (has(kBoost)) {
+    auto& s = eggRoot.add<Boost>();
+    s.coolDown = v.boost.coolDown;
+    s.power = v.boost.power;
+    s.spawnOffset = v.boost.spawnOffset;
+    s.spawn = boostBurst();
+    ops[kBoost] = &s;
+  }
+  if (has(kParachute)) {
+    auto& s = eggRoot.add<Parachute>();
+    s.coolDown = v.parachute.coolDown;
+    s.gravityReduce = v.parachute.gravityReduce;
+    s.par = skillart::parachuteEgg(def.index);
+    ops[kParachute] = &s;
+  }
+  if (has(kRegen)) {
+    auto& s = eggRoot.add<Regen>();
+    s.coolDown = v.regen.coolDown;
+    s.amount = v.regen.amount;
+    s.spawn = healEffect();
+    ops[kRegen] = &s;
+  }
+  if (has(kSlowCloud)) {
+    auto& s = eggRoot.add<SlowCloud>();
+    s.coolDown = v.slowCloud.coolDown;
+    s.spd_down = v.slowCloud.spd_down;
+    ops[kSlowCloud] = &s;
+  }
+  if (has(kImmune)) {
+    auto& s = eggRoot.add<Immune>();
+    s.coolDown = v.immune.coolDown;
+    s.time = v.immune.time;
+    s.spawn = shield();
+    ops[kImmune] = &s;
+  }
+  if (has(kJetPack)) {
+    auto& s = eggRoot.add<JetPack>();
+    s.coolDown = v.jetPack.coolDown;
+    s.jetTime = v.jetPack.jetTime;
+    s.jetPower = v.jetPack.jetPower;
+    s.toSpawn = jetFlame();
+    ops[kJetPack] = &s;
+  }
+  if (has(kGravity)) {
+    auto& s = eggRoot.add<Gravity>();
+    s.coolDown = v.gravity.coolDown;
+    s.newGrav = v.gravity.newGrav;
+    s.newPow = v.gravity.newPow;
+    s.newDam = v.gravity.newDam;
+    s.time = v.gravity.time;
+    ops[kGravity] = &s;
+  }
+  if (gold) {
+    for (Skill* s : ops)
+      if (s) s->setEnabled(false);
+    eggRoot.add<GoldEggScript>().ops = std::move(ops);
+  }
+}
+
+}  // namespace game

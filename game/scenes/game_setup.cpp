@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "game/profile/constants.h"
-#include "game/screens/unlock_panel_script.h"
+#include "game/run/egg_templates.h"
+#include "game/scenes/grass_scene.h"
+#include "game/scenes/main_menu_scene.h"
 
 namespace game {
 
@@ -14,12 +16,10 @@ std::unique_ptr<GameContent> g_content;
 const GameContent& loadGameContent() {
   auto c = std::make_unique<GameContent>();
   c->eggDefs = loadEggCatalogue(contentPath("eggs.toml"));
+  registerEggTemplates(*c);
   for (const EggDef& d : c->eggDefs) {
     Egg egg;
-    // The template's body, look and skills are filled in by the run's egg builder; until then the
-    // catalogue names an empty object.
     egg.templ = eng::TemplateCatalogue::find(d.templateName);
-    if (!egg.templ) egg.templ = eng::TemplateCatalogue::add(d.templateName, [](eng::SceneObject&) {});
     egg.cost = d.cost;
     egg.name = d.name;
     egg.skillDescription = d.skillDescription;
@@ -35,16 +35,13 @@ Constants& addConstants(eng::SceneObject& o) {
   auto& c = o.add<Constants>();
   c.eggPublic = gameContent().eggs;
   c.MIN_COMPATIBLE_VERSION_P = 15;
+  c.cloudPref_p = eng::TemplateCatalogue::find(kCloudPuffTemplate);
   return c;
 }
 
 void registerScenes(eng::Engine& e) {
-  e.registerScene("MainMenu", [](eng::Engine& en) {
-    auto& profile = en.create("Constants");
-    addConstants(profile);
-    auto& panel = en.create("UnlockPanel");
-    panel.add<UnlockPanelScript>();
-  });
+  e.registerScene("MainMenu", buildMainMenuScene);
+  e.registerScene("GrassScene", buildGrassScene);
 }
 
 }  // namespace game

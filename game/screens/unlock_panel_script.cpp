@@ -1,12 +1,60 @@
 #include "game/screens/unlock_panel_script.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_text.h"
 
 namespace game {
 
+void UnlockPanelScript::init() {
+  if (init_) return;
+  init_ = true;
+  myT1 = object().get<eng::UIText>();
+  if (object().childCount() > 1) myT2 = object().child(1).get<eng::UIText>();
+  myR = object().getInParent<eng::RectTransform>();
+  moveFrom_ = myR ? myR->anchoredPosition.y : 0;
+  moving_ = 0;
+  move = {};
+}
+
+// Level-ups may announce themselves before the scene's first frame, so the panel readies itself
+// on first use as well.
+void UnlockPanelScript::start() { init(); }
+
+float UnlockPanelScript::y() const { return myR ? myR->anchoredPosition.y : 0; }
+
+void UnlockPanelScript::moveBy(float dy) {
+  move = {0, dy};
+  if (myR) myR->translate(move);
+}
+
 void UnlockPanelScript::showNotif(const std::string& notif) {
+  init();
   shown_.push_back(notif);
   eng::logf("Notice: {}", notif);
+  if (moving_ != 0) moveBy(moveFrom_ - y());
+  if (myT1) myT1->text = notif;
+  if (myT2) myT2->text = notif;
+  moving_ = -1;
+}
+
+void UnlockPanelScript::update() {
+  if (moving_ == 0) return;
+  moveBy(moveSpd * engine().time.unscaledDeltaTime * static_cast<float>(moving_));
+  if (moving_ == -1 && y() <= moveTo) {
+    moveBy(moveTo - y());
+    moving_ = 0;
+    startRoutine(moveBack());
+  } else if (moving_ == 1 && y() >= moveFrom_) {
+    moveBy(moveFrom_ - y());
+    moving_ = 0;
+  }
+}
+
+eng::Routine UnlockPanelScript::moveBack() {
+  co_await eng::waitRealtime(stayOnScreenFor);
+  moving_ = 1;
 }
 
 }  // namespace game

@@ -1,22 +1,56 @@
 #pragma once
 #include <string>
 #include <vector>
-
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+class UIText;
+class RectTransform;
+}  // namespace eng
 
 namespace game {
 
-/// The notice panel on the scene object "UnlockPanel": shows a short text (a level reached, an
-/// egg unlocked).
+/// The notice panel on the scene object "UnlockPanel": a strip that slides down into view with a
+/// short text (a level reached, an egg unlocked), stays `stayOnScreenFor` seconds and slides back.
+/// It runs on real time, so notices come and go while the game is paused.
 class UnlockPanelScript : public eng::Component {
  public:
-  /// Shows a notice (and logs it).
+  /// Slide speed, anchored-position units per real second.
+  float moveSpd = 600;
+  /// Real seconds the panel stays in view.
+  float stayOnScreenFor = 2.5f;
+  /// Vertical anchored position at which the panel is in view (below the resting one).
+  float moveTo = -60;
+
+  /// Shows a notice (and logs it). A notice raised while another shows replaces it.
   void showNotif(const std::string& notif);
+  /// Waits `stayOnScreenFor` real seconds, then slides the panel back up.
+  eng::Routine moveBack();
 
   /// Every notice shown by this panel, oldest first.
   const std::vector<std::string>& shown() const { return shown_; }
+  /// 0 at rest, -1 sliding into view, 1 sliding back.
+  int moving() const { return moving_; }
+  /// The resting vertical anchored position.
+  float moveFrom() const { return moveFrom_; }
+
+  void start() override;
+  void update() override;
 
  private:
+  void init();
+  float y() const;
+  void moveBy(float dy);
+
+  eng::CompRef<eng::UIText> myT1, myT2;
+  eng::CompRef<eng::RectTransform> myR;
+  float moveFrom_ = 0;
+  int moving_ = 0;
+  eng::Vec2 move{};
+  bool init_ = false;
   std::vector<std::string> shown_;
 };
 

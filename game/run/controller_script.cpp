@@ -1,0 +1,221 @@
+#include "game/run/controller_script.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/ui_text.h"
+#include "game/profile/check_script.h"
+#include "game/profile/constants.h"
+#include "game/profile/integrity_hash.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/follow_script.h"
+#include "game/run/mission_log.h"
+#include "game/run/player_script.h"
+#include "game/screens/sound_manager.h"
+#if __has_include("game/world/cloud_script.h")
+#include "game/world/cloud_script.h"
+#define TD_HAVE_CLOUD 1
+#endif
+
+namespace game {
+
+namespace {
+constexpr std::string_view kExtraCoinSalt = "yolkyShell7";  // 11 characters, the extra coins' own
+
+int extraCoinHash(int v) { return integrityHash(std::to_string(v) + std::string(kExtraCoinSalt)); }
+
+void setText(eng::SceneObject* o, const std::string& s) {
+  if (!o) return;
+  if (auto* t = o->getInChildren<eng::UIText>()) t->text = s;
+}
+}  // namespace
+
+void ControllerScript::updateC() { e_coinH = extraCoinHash(extraCoins); }
+
+void ControllerScript::checkC() {
+  if (e_coinH != extraCoinHash(extraCoins)) {
+    extraCoins = 0;
+    updateC();
+  }
+}
+
+void ControllerScript::addExtra(int a) {
+  extraCoins += a;
+  updateC();
+}
+
+void ControllerScript::PCheck() {
+  if (Constants::isProfane(Constants::playerName)) {
+    Constants::playerName = "Name";
+    eng::Prefs::current().setString(keys::PLAYER_NAME, "Name");
+  }
+}
+
+void ControllerScript::start() {
+  PCheck();
+  dead_ = false;
+  loc = false;
+  extraCoins = 0;
+  Score = 0;
+  updateC();
+  player = EggControllerScript::Player;
+  // The per-egg records written at death are this run's, not the highest since launch.
+  PlayerScript::maxSpd = 0;
+  PlayerScript::maxDam = 0;
+}
+
+void ControllerScript::update() {
+  checkC();
+  if (loc) return;
+  auto* egg = player.get();
+  if (!egg) return;
+  ts = static_cast<int>(egg->position().x / 5.0f);
+  if (Score < ts) {
+    Score = ts;
+    if (!online && scoreText) scoreText->text = "SCORE : " + std::to_string(Score);
+  }
+}
+
+void ControllerScript::onPause() {
+  auto& time = engine().time;
+  prevTScale = time.timeScale;
+  if (pauseMenu) pauseMenu->setActive(true);
+  time.timeScale = 0;
+}
+
+void ControllerScript::unPause() {
+  if (pauseMenu) pauseMenu->setActive(false);
+  engine().time.timeScale = prevTScale;
+}
+
+void ControllerScript::mainMenu() {
+  engine().time.timeScale = 1;
+  engine().loadScene("MainMenu");
+}
+
+void ControllerScript::restart() {
+  dead_ = false;
+  engine().time.timeScale = 1;
+  engine().loadScene("GrassScene");
+}
+
+void ControllerScript::playerSet(bool o) {
+  auto* egg = player.get();
+  if (!egg) return;
+  if (auto* r = egg->get<eng::SpriteRenderer>()) r->setEnabled(o);
+  if (auto* rb = egg->get<eng::RigidBody>()) {
+    rb->setVelocity({0, 0});
+    rb->freezePositionX = rb->freezePositionY = rb->freezeRotation = !o;
+  }
+  if (auto* c = egg->get<eng::Collider>()) c->setEnabled(o);
+  if (auto* p = egg->get<PlayerScript>()) {
+    p->setEnabled(o);
+    if (o) {
+      p->lifeOn = p->life;
+      p->updateSprite();
+    }
+  }
+}
+
+void ControllerScript::onDie() {
+  if (dead_) return;
+  PCheck();
+  if (EggControllerScript::soundManager) EggControllerScript::soundManager->MakeCrackNoise();
+  loc = true;
+  dead_ = true;
+
+  const int egg = Constants::currentEgg;
+  auto* eggObj = player.get();
+  PlayerScript* ps = eggObj ? eggObj->get<PlayerScript>() : nullptr;
+  if (eggObj) {
+    // The engine has no component removal: the egg is made invisible and inert instead, which is
+    // what removing those components achieves.
+    if (auto* r = eggObj->get<eng::SpriteRenderer>()) {
+      r->visible = false;
+      r->setEnabled(false);
+    }
+    if (auto* rb = eggObj->get<eng::RigidBody>()) rb->setSimulated(false);
+    if (auto* c = eggObj->get<eng::Collider>()) c->setEnabled(false);
+    if (ps) ps->setEnabled(false);
+    if (ps)
+      for (const eng::Template* t : ps->deathObs)
+        if (t) engine().spawn(*t, eggObj->position());
+  }
+
+  auto& prefs = eng::Prefs::current();
+  int gain = 0;
+  bool hi = false;
+  if (Constants::is_zen_mode) {
+    gain = extraCoins + Score / 10;
+    // The zen gain shown on the death menu is credited too, so what the player sees is what they get.
+    Constants::ChangeCoins(gain);
+  } else {
+    Constants::AddXP(Score, egg);
+    if (Score >= 50) MissionLog::doneMission(0);
+    if (Score >= 200) MissionLog::doneMission(2);
+    if (Score >= 225 && egg == 7) MissionLog::doneMission(3);
+    if (Score >= 100 && egg == 0) MissionLog::doneMission(4);
+
+    if (prefs.getInt(keys::eggScore(egg), 0) < Score) {
+      prefs.setInt(keys::eggScore(egg), Score);
+      CheckScript::H_EGG_SCORE(egg);
+    }
+    if (PlayerScript::maxDam > prefs.getFloat(keys::eggDamage(egg), 0))
+      prefs.setFloat(keys::eggDamage(egg), PlayerScript::maxDam);
+    if (PlayerScript::maxSpd > prefs.getFloat(keys::eggSpeed(egg), 0))
+      prefs.setFloat(keys::eggSpeed(egg), PlayerScript::maxSpd);
+
+    hi = prefs.getInt(keys::BEST_SCORE, 0) < Score;
+    if (hi) prefs.setInt(keys::BEST_SCORE, Score);
+
+    gain = Score + extraCoins;
+    Constants::ChangeCoins(gain);
+    prefs.setInt(keys::eggTotalScore(egg), prefs.getInt(keys::eggTotalScore(egg), 0) + gain);
+  }
+
+  if (auto* cam = engine().find("Main Camera"))
+    if (auto* f = cam->get<FollowScript>()) f->setEnabled(false);
+
+#ifdef TD_HAVE_CLOUD
+  CloudScript::acceleration = CloudScript::cloud_spd / -1.5f;
+#endif
+
+  const int best = prefs.getInt(keys::eggScore(egg), 0);
+  if (CheckScript::scoreHash(best) == prefs.getInt(keys::eggScoreHash(egg), -1)) {
+    // The score server client posts the egg's best here once it exists; until then nothing is sent.
+  } else {
+    eng::logLine("egg high score cheaté??");
+  }
+
+  startRoutine(menuWait(hi, gain));
+}
+
+eng::Routine ControllerScript::menuWait(bool hi, int gain) {
+  co_await eng::wait(1.2f);
+  DeathMenu(hi, gain);
+}
+
+void ControllerScript::DeathMenu(bool hi, int gain) {
+  if (deathMenu) {
+    deathMenu->setActive(true);
+    const int n = deathMenu->childCount();
+    if (n > 0) deathMenu->child(0).setActive(hi);
+    if (n > 1) setText(&deathMenu->child(1), "Score : " + std::to_string(Score));
+    if (n > 2) setText(&deathMenu->child(2), std::to_string(gain));
+    if (n > 6) setText(&deathMenu->child(6), "XP : " + std::to_string(Score));
+  }
+  if (turnOffPause) turnOffPause->setActive(false);
+  if (turnOnCoins) {
+    turnOnCoins->setActive(true);
+    setText(turnOnCoins, std::to_string(Constants::GetCoins()));
+  }
+  if (onRunFinished) onRunFinished(Score, gain);
+}
+
+}  // namespace game

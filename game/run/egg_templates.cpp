@@ -1,0 +1,156 @@
+#include "game/run/egg_templates.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
+#include "engine/render/trail_renderer.h"
+#include "game/art/egg_art.h"
+#include "game/run/autoplay.h"
+#include "game/run/damage_text.h"
+#include "game/run/die_script.h"
+#include "game/run/player_script.h"
+#include "game/scenes/game_setup.h"
+#include "game/skills/egg_skills.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kPpu = 64;
+constexpr int kCrackStages = 4;
+constexpr int kTrailEgg = 12;
+
+/// Pictures of one egg kind, painted on first use.
+struct EggPictures {
+  std::vector<eng::Sprite> stages;
+  std::vector<eng::Sprite> shells;
+  bool painted = false;
+};
+
+EggPictures& picturesFor(int index) {
+  static std::map<int, EggPictures> cache;
+  EggPictures& p = cache[index];
+  if (!p.painted) {
+    p.painted = true;
+    const art::EggLook look = art::eggLookFor(index);
+    for (int s = 0; s < kCrackStages; ++s)
+      p.stages.push_back(eng::Sprite::fromImage(art::eggSprite(look, s, kCrackStages, kPpu), {0.5f, 0.5f}, kPpu));
+    for (int v = 0; v < art::kShellPieceVariants; ++v)
+      p.shells.push_back(eng::Sprite::fromImage(art::shellPiece(look, v, kPpu), {0.5f, 0.5f}, kPpu));
+  }
+  return p;
+}
+
+const eng::Sprite& splatSprite() {
+  static const eng::Sprite s = eng::Sprite::fromImage(art::yolkSplat(kPpu), {0.5f, 0.0f}, kPpu);
+  return s;
+}
+
+/// A shell piece flung by `force`: falls through the scenery and removes itself.
+void buildShellPiece(eng::SceneObject& o, const eng::Sprite& sprite, float life) {
+  o.add<eng::SpriteRenderer>(sprite);
+  auto& rb = o.add<eng::RigidBody>();
+  rb.mass = 0.2f;
+  rb.angularDrag = 0.5f;
+  o.add<DieScript>().waitTime = life;
+}
+
+void registerSharedTemplates() {
+  eng::TemplateCatalogue::add(kDamageTextTemplate, [](eng::SceneObject& o) {
+    auto& label = o.add<eng::TextLabel>();
+    label.bold = true;
+    o.add<DamageText>().fontSize = 10;
+  });
+  // TODO: give the puff the art's cloud puff picture once game/art paints one.
+  eng::TemplateCatalogue::add(kCloudPuffTemplate, [](eng::SceneObject& o) {
+    o.add<eng::SpriteRenderer>();
+    o.add<DieScript>().waitTime = 30;
+  });
+}
+
+void registerEggTemplate(const EggDef& def) {
+  const int index = def.index;
+  const std::string crackName = def.templateName + "_Shell";
+  const std::string splatName = def.templateName + "_Splat";
+  const std::string burstName = def.templateName + "_Burst";
+
+  const eng::Template* crack = eng::TemplateCatalogue::add(crackName, [index](eng::SceneObject& o) {
+    auto& pics = picturesFor(index);
+    buildShellPiece(o, pics.shells[static_cast<size_t>(eng::Random::rangeInt(0, art::kShellPieceVariants))], 3);
+  });
+  const eng::Template* splat = eng::TemplateCatalogue::add(splatName, [](eng::SceneObject& o) {
+    o.add<eng::SpriteRenderer>(splatSprite());
+    o.add<DieScript>().waitTime = 6;
+  });
+  // The shell bursts apart where the egg breaks: a handful of pieces flung up and outwards.
+  const eng::Template* burst = eng::TemplateCatalogue::add(burstName, [index](eng::SceneObject& o) {
+    auto& pics = picturesFor(index);
+    o.add<DieScript>().waitTime = 4;
+    for (int i = 0; i < 5; ++i) {
+      auto& piece = o.engine().create("Shell", &o);
+      piece.setLocalPosition({0, 0});
+      buildShellPiece(piece, pics.shells[static_cast<size_t>(i % art::kShellPieceVariants)], 4);
+      auto& rb = *piece.get<eng::RigidBody>();
+      rb.addForce({eng::Random::range(-150, 150), eng::Random::range(100, 300)});
+      rb.addTorque(eng::Random::range(-200, 200));
+    }
+  });
+
+  eng::TemplateCatalogue::add(def.templateName, [def, crack, splat, burst](eng::SceneObject& o) {
+    auto& pics = picturesFor(def.index);
+    o.setTag("Player");
+    auto& rb = o.add<eng::RigidBody>();
+    rb.mass = def.mass;
+    rb.gravityScale = def.gravityScale;
+    auto& col = o.add<eng::EggCollider>();
+    col.width = art::kEggWidthUnits;
+    col.height = art::kEggHeightUnits;
+    o.add<eng::SpriteRenderer>(pics.stages.front());
+
+    auto& p = o.add<PlayerScript>();
+    p.life = p.lifeOn = def.life;
+    p.pow = def.pow;
+    p.sidePush = def.sidePush;
+    p.damageBound = def.damageBound;
+    p.dmgTextInRed = def.dmgTextInRed;
+    p.skillList = def.skills;
+    p.eggs = pics.stages;
+    p.dmgObj = eng::TemplateCatalogue::find(kDamageTextTemplate);
+    p.deathObs = {splat, burst};
+    p.spawnOnCrack = true;
+    p.crackRelease = crack;
+    p.cloudPref = eng::TemplateCatalogue::find(kCloudPuffTemplate);
+
+    // Two anchor points the effects hang on: the narrow tip and the bottom of the shell.
+    auto& tip = o.engine().create("Tip", &o);
+    tip.setLocalPosition({0, art::kEggHeightUnits * 0.5f});
+    auto& tail = o.engine().create("Tail", &o);
+    tail.setLocalPosition({0, -art::kEggHeightUnits * 0.3f});
+    if (def.index == kTrailEgg) {
+      auto& trail = tail.add<eng::TrailRenderer>();
+      trail.time = 0.4f;
+      trail.startWidth = 0.5f;
+      trail.startColor = {1.0f, 0.85f, 0.3f, 0.9f};
+      trail.endColor = {1.0f, 0.3f, 0.1f, 0.0f};
+    }
+
+    addEggSkills(o, def);
+    if (Autoplay::enabled) o.add<Autoplay>();
+  });
+}
+
+}  // namespace
+
+void registerEggTemplates(const GameContent& content) {
+  registerSharedTemplates();
+  for (const EggDef& def : content.eggDefs) registerEggTemplate(def);
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "game/screens/back_button_sense_script.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "game/run/controller_script.h"
+
+namespace game {
+
+void BackButtonSenseScript::update() {
+  if (!eng::Input::backPressed()) return;
+  if (exitapp) engine().requestQuit();
+  if (ingame)
+    if (auto* c = engine().find("Controller"))
+      if (auto* ctl = c->get<ControllerScript>()) ctl->onPause();
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The pictures of the world's small props: yolk, cloud fog and spikes, the egg's cloud puffs,
+// mist and the wing frames of a bird.
+#include <vector>
+
+#include "engine/render/sprite.h"
+
+namespace game::props {
+
+eng::Sprite yolkSprite();
+eng::Sprite cloudFogSprite();
+eng::Sprite puffSprite();
+std::vector<eng::Sprite> spikeSprites();
+std::vector<eng::Sprite> mistSprites();
+std::vector<eng::Sprite> birdSprites();
+
+}  // namespace game::props

@@ -1,0 +1,18 @@
+#include "game/world/spiky_script.h"
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+
+namespace game {
+
+void SpikyScript::Randomize() {
+  rotSpd = eng::Random::range(-4, 4);
+  const float s = eng::Random::range(0.7f, 1.3f);
+  object().setLocalScale({s, s});
+  const float z = object().worldDepth();
+  object().setDepth(object().depth() + eng::Random::range(-5 - z, -3 - z));
+}
+
+void SpikyScript::update() { object().setLocalRotation(object().localRotation() + rotSpd); }
+
+}  // namespace game

@@ -1,0 +1,156 @@
+#include "game/world/world_templates.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/art/floor_art.h"
+#include "game/art/scenery_art.h"
+#include "game/world/bird_script.h"
+#include "game/world/left_behind_script.h"
+#include "game/world/mist_script.h"
+#include "game/world/prop_pictures.h"
+#include "game/world/spike_controller.h"
+#include "game/world/spiky_script.h"
+#include "game/world/world_content.h"
+
+namespace game {
+
+namespace world_templates {
+std::string floorName(int zone, int floor) { return "floor." + std::to_string(zone) + "." + std::to_string(floor); }
+std::string sceneryName(int look, int item) { return "scenery." + std::to_string(look) + "." + std::to_string(item); }
+}  // namespace world_templates
+
+namespace {
+
+constexpr int kFloorPpu = 64;
+
+/// A picture painted the first time it is needed, then shared by every copy.
+template <class Paint>
+auto lazySprite(Paint paint) {
+  auto cache = std::make_shared<eng::Sprite>();
+  return [cache, paint]() -> const eng::Sprite& {
+    if (!cache->valid()) *cache = paint();
+    return *cache;
+  };
+}
+
+const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef& f, float thickness) {
+  auto sprite = lazySprite([=] {
+    return eng::Sprite::fromImage(art::floorPiece(art::floorStyleFor(look, f.variant), f.length, thickness, kFloorPpu),
+                                  {0, 1}, static_cast<float>(kFloorPpu));
+  });
+  const float length = f.length;
+  const std::string tag = f.tag;
+  return eng::TemplateCatalogue::add(world_templates::floorName(zone, floor), [=](eng::SceneObject& o) {
+    o.setTag(tag);
+    o.add<eng::SpriteRenderer>(sprite());
+    auto& box = o.add<eng::BoxCollider>(eng::Vec2{length, thickness});
+    box.offset = {length / 2, -thickness / 2};
+  });
+}
+
+const eng::Template* registerScenery(int look, int item) {
+  const std::string name = world_templates::sceneryName(look, item);
+  if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
+  auto sprite = lazySprite([=] {
+    art::SceneryItem s = art::sceneryFor(look, item, kFloorPpu);
+    return eng::Sprite::fromImage(std::move(s.image), {0.5f, 0}, static_cast<float>(kFloorPpu));
+  });
+  return eng::TemplateCatalogue::add(name, [=](eng::SceneObject& o) {
+    o.add<eng::SpriteRenderer>(sprite());
+    o.add<LeftBehindScript>().behind = 30;
+  });
+}
+
+void registerProps() {
+  auto yolk = lazySprite(props::yolkSprite);
+  eng::TemplateCatalogue::add(world_templates::kYolk, [=](eng::SceneObject& o) {
+    o.setTag("YolkPickup");
+    o.add<eng::SpriteRenderer>(yolk());
+    auto& c = o.add<eng::CircleCollider>(0.45f);
+    c.isTrigger = true;
+    // Missed yolks go with the ground they floated over.
+    o.add<LeftBehindScript>().behind = 40;
+  });
+
+  auto fog = lazySprite(props::cloudFogSprite);
+  auto spikeDefault = lazySprite([] { return props::spikeSprites().front(); });
+  eng::TemplateCatalogue::add(world_templates::kSpikeHolder, [=](eng::SceneObject& o) {
+    o.setTag("Spiky");
+    // The holder's own dark fog makes the body of the cloud and tells it when it comes into view;
+    // it sorts behind the spikes but in front of the ground and the egg.
+    auto& body = o.add<eng::SpriteRenderer>(fog());
+    body.color = {0.16f, 0.13f, 0.2f, 0.78f};
+    body.sortingOffset = 6;
+    auto& ctl = o.add<SpikeController>();
+    ctl.holder = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
+    eng::SceneObject& spike = o.engine().create("Spike", &o);
+    ctl.Sr = &spike.add<eng::SpriteRenderer>(spikeDefault());
+    ctl.S = &spike.add<SpikyScript>();
+    ctl.child = spike.ref();
+    spike.setActive(false);
+  });
+
+  auto puff = lazySprite(props::puffSprite);
+  eng::TemplateCatalogue::add(world_templates::kCloudPuff, [=](eng::SceneObject& o) {
+    auto& r = o.add<eng::SpriteRenderer>(puff());
+    r.color = {1, 1, 1, 0.85f};
+    auto& gone = o.add<LeftBehindScript>();
+    gone.behind = 25;
+    gone.lifetime = 40;
+  });
+
+  auto mists = std::make_shared<std::vector<eng::Sprite>>();
+  eng::TemplateCatalogue::add(world_templates::kMist, [=](eng::SceneObject& o) {
+    if (mists->empty()) *mists = props::mistSprites();
+    o.add<eng::SpriteRenderer>(mists->front());
+    auto& m = o.add<MistScript>();
+    m.mists = *mists;
+    m.cloudCol = {0.95f, 0.97f, 1, 0.45f};
+    m.maxSpd = 0.6f;
+    o.add<LeftBehindScript>().lifetime = 90;
+  });
+
+  auto wings = std::make_shared<std::vector<eng::Sprite>>();
+  eng::TemplateCatalogue::add(world_templates::kBird, [=](eng::SceneObject& o) {
+    if (wings->empty()) *wings = props::birdSprites();
+    o.add<eng::SpriteRenderer>(wings->front());
+    auto& b = o.add<BirdScript>();
+    b.sprites = *wings;
+    b.spriteSwapSpd = 0.12f;
+    // A bird that never crosses the view is still removed.
+    auto& gone = o.add<LeftBehindScript>();
+    gone.behind = 30;
+    gone.lifetime = 45;
+  });
+}
+
+}  // namespace
+
+void registerWorldTemplates(WorldContent& w) {
+  registerProps();
+  w.zones.clear();
+  for (size_t k = 0; k < w.zoneDefs.size(); ++k) {
+    const ZoneDef& d = w.zoneDefs[k];
+    Zone z;
+    z.zoneProb = d.zoneProb;
+    z.yolkProb = d.yolkProb;
+    z.background = d.background;
+    for (size_t i = 0; i < d.floors.size(); ++i) {
+      z.floors.push_back(registerFloor(static_cast<int>(k), static_cast<int>(i), d.look, d.floors[i], w.floorThickness));
+      z.lengths.push_back(d.floors[i].length);
+      z.floorProb.push_back(d.floors[i].prob);
+    }
+    for (const SceneryDef& s : d.scenery) {
+      z.scenery.push_back(registerScenery(d.look, s.item));
+      z.sceneryProb.push_back(s.prob);
+      z.scenerySize.push_back(s.size);
+    }
+    w.zones.push_back(std::move(z));
+  }
+}
+
+}  // namespace game

@@ -58,8 +58,10 @@ class PlayerScript : public eng::Component {
 
   /// Crack stage currently shown.
   int crackStage() const { return prevSprite; }
-  /// Last landing impact value (before the bound was subtracted).
+  /// Last landing damage (after the bound was subtracted).
   float lastLandingDamage() const { return dmg; }
+  /// The damage text spawned last (may be gone).
+  eng::ObjRef lastDamageText() const { return dmgO; }
 
   void start() override;
   void update() override;

@@ -1,0 +1,185 @@
+#include "game/run/controller_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/store/prefs.h"
+#include "game/profile/check_script.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/mission_log.h"
+#include "game/run/player_script.h"
+#include "game/screens/unlock_panel_script.h"
+#include "support/headless.h"
+
+namespace {
+
+using game::ControllerScript;
+using game::Constants;
+namespace keys = game::keys;
+using testsupport::HeadlessGame;
+using testsupport::inFreshProcess;
+
+TEST(ControllerScript, ScoreIsTheBestFifthOfTheEggsX) {
+  HeadlessGame g;
+  auto& e = g.engine();
+  auto& egg = e.create("Egg");
+  e.activate(egg);
+  game::EggControllerScript::Player = egg.ref();
+  auto& ctlObj = e.create("Controller");
+  auto& ctl = ctlObj.add<ControllerScript>();
+  e.activate(ctlObj);
+  g.step();
+
+  struct Step {
+    float x;
+    int score;
+  };
+  const Step steps[] = {{-20, 0}, {9.9f, 1}, {10, 2}, {3, 2}, {24.99f, 4}};
+  for (const auto& s : steps) {
+    egg.setPosition({s.x, 0});
+    g.step();
+    EXPECT_EQ(ControllerScript::Score, s.score) << "at x " << s.x;
+  }
+  ctl.onDie();
+  egg.setPosition({100, 0});
+  g.step();
+  EXPECT_EQ(ControllerScript::Score, 4) << "scoring locks at death";
+}
+
+TEST(ControllerScript, ExtraCoinsChangedFromOutsideAreDropped) {
+  ControllerScript::extraCoins = 0;
+  ControllerScript::updateC();
+  ControllerScript::addExtra(5);
+  ControllerScript::addExtra(5);
+  ControllerScript::checkC();
+  EXPECT_EQ(ControllerScript::extraCoins, 10);
+  ControllerScript::extraCoins = 500;
+  ControllerScript::checkC();
+  EXPECT_EQ(ControllerScript::extraCoins, 0);
+}
+
+/// The main menu loaded (profile and missions ready) and a controller that has started.
+struct RunScene {
+  HeadlessGame g;
+  ControllerScript* ctl = nullptr;
+  RunScene() {
+    g.load("MainMenu");
+    auto& o = g.engine().create("Controller");
+    ctl = &o.add<ControllerScript>();
+    g.engine().activate(o);
+    g.step();
+  }
+  void die(int score, int extra = 0) {
+    ControllerScript::Score = score;
+    ControllerScript::addExtra(extra);
+    ctl->onDie();
+  }
+  std::set<int> missionsDone() {
+    std::set<int> s;
+    for (int i = 0; i < 5; ++i)
+      if (g.prefs().getInt(keys::mission(i)) == 1) s.insert(i);
+    return s;
+  }
+};
+
+TEST(ControllerScript, RewardsMissionsAndRecordsPerScoreAndEgg) {
+  struct Case {
+    int egg, score;
+    std::set<int> missions;
+  };
+  const Case cases[] = {
+      {0, 49, {}},
+      {0, 120, {0, 4}},
+      {7, 225, {0, 2, 3}},
+      {7, 224, {0, 2}},
+      {3, 200, {0, 2}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(inFreshProcess([&] {
+      RunScene r;
+      Constants::currentEgg = c.egg;
+      game::PlayerScript::maxDam = 12.5f;
+      r.die(c.score, 10);
+      EXPECT_EQ(r.missionsDone(), c.missions) << "egg " << c.egg << " score " << c.score;
+      auto& p = r.g.prefs();
+      EXPECT_EQ(Constants::GetCoins(), c.score + 10);
+      EXPECT_EQ(p.getInt(keys::eggScore(c.egg)), c.score);
+      EXPECT_EQ(p.getInt(keys::BEST_SCORE), c.score);
+      EXPECT_EQ(p.getInt(keys::eggTotalScore(c.egg)), c.score + 10);
+      EXPECT_FLOAT_EQ(p.getFloat(keys::eggDamage(c.egg)), 12.5f);
+      EXPECT_FALSE(game::CheckScript::CHECK()) << "everything written with its hash";
+    }));
+  }
+}
+
+TEST(ControllerScript, SecondDeathAndRepeatedRunsAwardOnce) {
+  EXPECT_TRUE(inFreshProcess([] {
+    RunScene r;
+    Constants::currentEgg = 7;
+    r.die(250);
+    r.ctl->onDie();  // e.g. the host leaving right after the egg broke
+    EXPECT_EQ(Constants::GetCoins(), 250);
+    EXPECT_EQ(r.g.prefs().getInt(keys::eggTotalScore(7)), 250);
+
+    auto* panel = r.g.engine().find("UnlockPanel")->get<game::UnlockPanelScript>();
+    auto unlocks = [&] {
+      return std::count_if(panel->shown().begin(), panel->shown().end(),
+                           [](const std::string& s) { return s.rfind("Unlocked ", 0) == 0; });
+    };
+    EXPECT_EQ(unlocks(), 2) << "missions 2 and 3 announce their eggs; mission 0's egg 4 comes quietly";
+
+    // The next run of the same launch with the same result unlocks nothing more.
+    auto& o = r.g.engine().create("Controller");
+    auto& next = o.add<ControllerScript>();
+    r.g.engine().activate(o);
+    r.g.step();
+    ControllerScript::Score = 250;
+    next.onDie();
+    EXPECT_EQ(r.missionsDone(), (std::set<int>{0, 2, 3}));
+    EXPECT_EQ(unlocks(), 2);
+  }));
+}
+
+TEST(ControllerScript, NewBestOnlyWhenStrictlyAbove) {
+  EXPECT_TRUE(inFreshProcess([] {
+    RunScene r;
+    r.g.prefs().setInt(keys::BEST_SCORE, 300);
+    int gain = -1;
+    bool newBest = true;
+    ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
+    auto& menu = r.g.engine().create("DeathMenu");
+    auto& marker = r.g.engine().create("NewBest", &menu);
+    r.g.engine().activate(menu);
+    r.ctl->deathMenu = &menu;
+    r.die(300);
+    r.g.step(75);
+    newBest = marker.activeSelf();
+    EXPECT_FALSE(newBest);
+    EXPECT_EQ(gain, 300);
+    ControllerScript::onRunFinished = nullptr;
+  }));
+}
+
+TEST(ControllerScript, ZenRunShowsAndCreditsTheTenthAndRecordsNothing) {
+  EXPECT_TRUE(inFreshProcess([] {
+    RunScene r;
+    Constants::is_zen_mode = true;
+    int gain = -1;
+    ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
+    r.die(95, 5);
+    r.g.step(75);
+    EXPECT_EQ(gain, 14);
+    EXPECT_EQ(Constants::GetCoins(), 14);
+    EXPECT_EQ(r.g.prefs().getInt(keys::eggScore(0)), 0);
+    EXPECT_EQ(r.g.prefs().getInt(keys::BEST_SCORE), 0);
+    EXPECT_TRUE(r.missionsDone().empty());
+    EXPECT_FALSE(r.g.log().has("egg high score cheaté??")) << "the untouched best still checks out";
+    ControllerScript::onRunFinished = nullptr;
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "game/run/player_script.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/prefs.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/damage_text.h"
+#include "game/run/egg_templates.h"
+#include "game/run/mission_log.h"
+#include "support/headless.h"
+
+namespace {
+
+using game::PlayerScript;
+
+/// A bare egg with 4 crack sprites (told apart by their pixelsPerUnit 1..4) and 40 life, started.
+struct EggFixture : ::testing::Test {
+  testsupport::HeadlessGame g;
+  eng::SceneObject* egg = nullptr;
+  PlayerScript* p = nullptr;
+  eng::RigidBody* rb = nullptr;
+
+  void SetUp() override {
+    auto& e = g.engine();
+    e.create("MissionLog").add<game::MissionLog>().missionDescriptions = {"a", "b", "c", "d", "e"};
+    egg = &e.create("Egg");
+    rb = &egg->add<eng::RigidBody>();
+    rb->gravityScale = 0;
+    egg->add<eng::SpriteRenderer>();
+    p = &egg->add<PlayerScript>();
+    p->life = 40;
+    for (int i = 1; i <= 4; ++i) {
+      eng::Sprite s;
+      s.pixelsPerUnit = static_cast<float>(i);
+      p->eggs.push_back(s);
+    }
+    p->dmgObj = eng::TemplateCatalogue::find(game::kDamageTextTemplate);
+    e.activate(*egg);
+    g.step();
+  }
+
+  /// The text and colour of the damage number spawned last.
+  std::pair<std::string, eng::Color> lastText() const {
+    auto* o = p->lastDamageText().get();
+    if (!o) return {"<none>", {}};
+    auto* t = o->get<game::DamageText>();
+    return {t->dam, t->c};
+  }
+  float shownPpu() const { return egg->get<eng::SpriteRenderer>()->sprite.pixelsPerUnit; }
+};
+
+constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1};
+
+TEST_F(EggFixture, LandingDamageFollowsImpactAboveTheBound) {
+  struct Case {
+    const char* what;
+    eng::Vec2 normal, rel, vel;
+    std::string tag;
+    bool immune;
+    float lifeAfter;
+  };
+  const Case cases[] = {
+      {"head-on 3/3 stays under the bound", {0, 1}, {0, 3}, {0, -3}, "Floor", false, 40},
+      {"head-on 6/6 hurts by 2.96", {0, 1}, {0, 6}, {6, 0}, "Floor", false, 40 - 2.96f},
+      {"damaging ground counts as ground", {0, 1}, {0, 6}, {6, 0}, "DamageFloor", false, 40 - 2.96f},
+      {"grazing contact", {1, 0}, {0, 6}, {6, 0}, "Floor", false, 40},
+      {"not ground", {0, 1}, {0, 6}, {6, 0}, "Untagged", false, 40},
+      {"immune egg", {0, 1}, {0, 6}, {6, 0}, "Floor", true, 40},
+  };
+  auto& floor = g.engine().create("Ground");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->lifeOn = 40;
+    p->immune = c.immune;
+    floor.setTag(c.tag);
+    rb->setVelocity(c.vel);
+    eng::Collision col;
+    col.other = &floor;
+    col.normal = c.normal;
+    col.relativeVelocity = c.rel;
+    p->collisionEnter(col);
+    EXPECT_NEAR(p->lifeOn, c.lifeAfter, 1e-4f);
+    if (c.lifeAfter < 40) {
+      EXPECT_EQ(lastText(), std::make_pair(std::string("3.0"), kBlack));
+      EXPECT_TRUE(p->immune) << "a hurting landing shields the bounces that follow";
+    }
+  }
+  EXPECT_NEAR(PlayerScript::landingImpact({0, 1}, {0, 3}, {3, 0}), 3.39f, 1e-5f);
+}
+
+TEST_F(EggFixture, TakeDamageImmunityHealingAndCrackStages) {
+  struct Case {
+    const char* what;
+    float lifeOn;
+    bool immune;
+    float dmg;
+    bool red;
+    float lifeAfter;
+    std::string text;
+    eng::Color colour;
+    float ppuShown;  // which crack sprite shows afterwards
+  };
+  const Case cases[] = {
+      {"stage 1 at 25 of 40", 30, false, 5, false, 25, "5.0", kBlack, 2},
+      {"stage 3 at 9 of 40", 30, false, 21 - 0.0f, true, 9, "21.0", kRed, 4},
+      {"exactly 0 lives on with the last sprite", 10, false, 10, false, 0, "10.0", kBlack, 4},
+      {"healing capped at the maximum", 35, false, -10, false, 40, "5.0", kGreen, 1},
+      {"healing passes through immunity", 20, true, -4, false, 24, "4.0", kGreen, 2},
+      {"zero shows as green", 40, false, 0, false, 40, "0.0", kGreen, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->lifeOn = c.lifeOn;
+    p->immune = c.immune;
+    p->dmgTextInRed = c.red;
+    EXPECT_FALSE(p->takeDamage(c.dmg));
+    EXPECT_FLOAT_EQ(p->lifeOn, c.lifeAfter);
+    EXPECT_EQ(lastText(), std::make_pair(c.text, c.colour));
+    EXPECT_EQ(shownPpu(), c.ppuShown);
+  }
+}
+
+TEST_F(EggFixture, ImmuneHitLeavesNoTraceAndBigHitsCompleteMissionOne) {
+  PlayerScript::maxDam = 0;
+  p->immune = true;
+  const auto before = p->lastDamageText();
+  EXPECT_FALSE(p->takeDamage(30));
+  EXPECT_EQ(p->lifeOn, 40);
+  EXPECT_EQ(PlayerScript::maxDam, 0) << "an ignored hit is not a record";
+  EXPECT_EQ(p->lastDamageText(), before);
+
+  p->immune = false;
+  EXPECT_FALSE(p->takeDamage(20));
+  EXPECT_EQ(g.prefs().getInt(game::keys::mission(1)), 0) << "20 is not more than 20";
+  // A hit that breaks the egg still counts.
+  EXPECT_TRUE(p->takeDamage(20.5f));
+  EXPECT_EQ(g.prefs().getInt(game::keys::mission(1)), 1);
+  EXPECT_FLOAT_EQ(PlayerScript::maxDam, 20.5f);
+}
+
+TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {
+  struct Case {
+    bool left, right;
+    float spin;
+    float torque, force;
+  };
+  p->pow = 25;
+  p->sidePush = 4;
+  p->start();  // pick up the push
+  const Case cases[] = {
+      {true, false, 0, 25, -4},
+      {false, true, 0, -25, 4},
+      {true, true, 0, 0, 0},
+      {true, true, 1490, -25, 0},  // the left torque is withheld at the spin limit
+  };
+  for (const auto& c : cases) {
+    eng::Input::reset();
+    if (c.left) eng::Input::pressKey(eng::Key::Left);
+    if (c.right) eng::Input::pressKey(eng::Key::Right);
+    rb->setAngularVelocity(c.spin);
+    const float t0 = rb->pendingTorque();
+    const float f0 = rb->pendingForce().x;
+    p->update();
+    EXPECT_FLOAT_EQ(rb->pendingTorque() - t0, c.torque);
+    EXPECT_FLOAT_EQ(rb->pendingForce().x - f0, c.force);
+  }
+  eng::Input::reset();
+}
+
+}  // namespace

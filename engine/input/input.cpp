@@ -11,24 +11,49 @@ int keyIndex(Key k) { return static_cast<int>(k); }
 
 bool mapKey(SDL_Keycode sym, Key& out) {
   switch (sym) {
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: out = Key::Escape; return true;  // the phone's back key
-    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_AC_BACK:
+      out = Key::Escape;
+      return true;  // the phone's back key
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
     case SDLK_1:
-    case SDLK_KP_1: out = Key::Num1; return true;
+    case SDLK_KP_1:
+      out = Key::Num1;
+      return true;
     case SDLK_2:
-    case SDLK_KP_2: out = Key::Num2; return true;
+    case SDLK_KP_2:
+      out = Key::Num2;
+      return true;
     case SDLK_3:
-    case SDLK_KP_3: out = Key::Num3; return true;
-    case SDLK_F11: out = Key::F11; return true;
+    case SDLK_KP_3:
+      out = Key::Num3;
+      return true;
+    case SDLK_F11:
+      out = Key::F11;
+      return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Enter; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
-    default: return false;
+    case SDLK_KP_ENTER:
+      out = Key::Enter;
+      return true;
+    case SDLK_BACKSPACE:
+      out = Key::Backspace;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -142,10 +167,14 @@ Touch Input::touch(int i) {
   out.fingerId = t->fingerId;
   out.position = t->position;
   out.deltaPosition = t->posFrame == n ? t->position - t->framePosition : Vec2{};
-  if (t->endedFrame == n) out.phase = TouchPhase::Ended;
-  else if (t->beganFrame == n) out.phase = TouchPhase::Began;
-  else if (t->movedFrame == n) out.phase = TouchPhase::Moved;
-  else out.phase = TouchPhase::Stationary;
+  if (t->endedFrame == n)
+    out.phase = TouchPhase::Ended;
+  else if (t->beganFrame == n)
+    out.phase = TouchPhase::Began;
+  else if (t->movedFrame == n)
+    out.phase = TouchPhase::Moved;
+  else
+    out.phase = TouchPhase::Stationary;
   return out;
 }
 
@@ -312,7 +341,8 @@ void Input::handleEvent(const SDL_Event& e) {
     }
     case SDL_FINGERMOTION:
       if (TouchSlot* t = findDownSdl(static_cast<std::int64_t>(e.tfinger.fingerId)))
-        moveSlot(*t, {e.tfinger.x * static_cast<float>(screenW_), e.tfinger.y * static_cast<float>(screenH_)});
+        moveSlot(*t,
+                 {e.tfinger.x * static_cast<float>(screenW_), e.tfinger.y * static_cast<float>(screenH_)});
       break;
     case SDL_FINGERUP:
       if (TouchSlot* t = findDownSdl(static_cast<std::int64_t>(e.tfinger.fingerId)))
@@ -322,7 +352,14 @@ void Input::handleEvent(const SDL_Event& e) {
       typeText(e.text.text);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        setScreenSize(e.window.data1, e.window.data2);
+      } else if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
+        // The first events of a new window (shown, exposed) carry no size: ask for it.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        setScreenSize(width, height);
+      }
       break;
     default:
       break;

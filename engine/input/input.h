@@ -10,7 +10,21 @@ union SDL_Event;
 namespace eng {
 
 /// The keys the game reads. Backspace serves text entry.
-enum class Key : std::uint8_t { Left, Right, Up, Down, Escape, Space, Num1, Num2, Num3, F11, Enter, Backspace, Count };
+enum class Key : std::uint8_t {
+  Left,
+  Right,
+  Up,
+  Down,
+  Escape,
+  Space,
+  Num1,
+  Num2,
+  Num3,
+  F11,
+  Enter,
+  Backspace,
+  Count
+};
 
 /// Phase of a touch as seen in the current frame.
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };

@@ -13,9 +13,9 @@ namespace eng {
 /// mapping from world units to output pixels, and scratch buffers reused frame to frame.
 struct DrawContext {
   SDL_Renderer* sdl = nullptr;
-  Rect view;               ///< the camera's view, world units
-  Viewport viewport;       ///< output pixels
-  float pixelsPerUnit = 1; ///< output pixels per world unit
+  Rect view;                ///< the camera's view, world units
+  Viewport viewport;        ///< output pixels
+  float pixelsPerUnit = 1;  ///< output pixels per world unit
 
   /// World point to output pixels (y from the top).
   Vec2 toScreen(Vec2 world) const {

@@ -51,7 +51,8 @@ bool Renderer::open(const Options& o) {
       close();
       return false;
     }
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    sdl_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   } else {
     // Nearest sampling keeps offscreen frames exact and the software renderer fast.
@@ -65,7 +66,7 @@ bool Renderer::open(const Options& o) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  if (TTF_WasInit() || TTF_Init() == 0) {
+  if (TTF_Init() == 0) {  // counted by SDL_ttf: our TTF_Quit undoes only this one
     ttf_ = true;
     Fonts::startUp();
   } else {
@@ -174,8 +175,10 @@ void Renderer::notify(Drawable& d, bool visible) {
   for (size_t i = 0; i < o.components().size(); ++i) {
     Component* c = o.components()[i].get();
     if (!c->enabled()) continue;
-    if (visible) c->becameVisible();
-    else c->becameInvisible();
+    if (visible)
+      c->becameVisible();
+    else
+      c->becameInvisible();
   }
 }
 

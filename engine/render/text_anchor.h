@@ -7,9 +7,15 @@ namespace eng {
 
 /// Where text sits relative to its point (world text) or inside its rectangle (UI text).
 enum class TextAnchor : std::uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 /// The anchor as fractions from the bottom-left (0..1 on each axis).

@@ -33,8 +33,9 @@ SDL_Texture* TextTexture::get(std::string_view text, int pixelSize, bool bold, i
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s;
   if (wrapWidth > 0 || text_.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                             : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
+    TTF_SetFontWrappedAlign(font, align == 1
+                                      ? TTF_WRAPPED_ALIGN_CENTER
+                                      : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
     s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, static_cast<Uint32>(wrapWidth));
   } else {
     s = TTF_RenderUTF8_Blended(font, text_.c_str(), white);

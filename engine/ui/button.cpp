@@ -20,8 +20,10 @@ Color Button::tint() const {
 
 void Button::draw(UIDrawContext& ctx, const Rect& rect, Color) {
   if (keyLabel.empty() || !Input::isDesktop()) return;
-  const Rect corner{rect.xMax() - keyLabelSize * 1.2f, rect.yMax() - keyLabelSize * 1.2f, keyLabelSize, keyLabelSize};
-  drawUIText(ctx, label_, keyLabel, corner, keyLabelSize, true, false, TextAnchor::MiddleCenter, {1, 1, 1, 0.9f});
+  const Rect corner{rect.xMax() - keyLabelSize * 1.2f, rect.yMax() - keyLabelSize * 1.2f, keyLabelSize,
+                    keyLabelSize};
+  drawUIText(ctx, label_, keyLabel, corner, keyLabelSize, true, false, TextAnchor::MiddleCenter,
+             {1, 1, 1, 0.9f});
 }
 
 }  // namespace eng

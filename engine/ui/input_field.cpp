@@ -1,5 +1,7 @@
 #include "engine/ui/input_field.h"
 
+#include <SDL.h>
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
@@ -20,11 +22,14 @@ void InputField::focus() {
   engine().system<UISystem>().setFocus(this);
   focused_ = true;
   before_ = text;
+  // Desktops deliver typing anyway; a phone needs this to show its keyboard.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
 }
 
 void InputField::endEdit(bool keep) {
   if (!focused_) return;
   focused_ = false;
+  if (!Input::isDesktop() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
   if (UISystem* ui = engine().findSystem<UISystem>(); ui && ui->focus() == this) ui->setFocus(nullptr);
   if (!keep) {
     text = before_;
@@ -64,8 +69,8 @@ void InputField::draw(UIDrawContext& ctx, const Rect& rect, Color tint) {
              empty ? placeholderColor : textColor);
   if (focused_ && static_cast<long>(ctx.realtime * 2) % 2 == 0) {
     const float x = empty ? inner.x : inner.x + static_cast<float>(cache_.width()) / ctx.scale;
-    drawUIText(ctx, caret_, "|", {x, inner.y, fontSize, inner.h}, fontSize, false, false, TextAnchor::MiddleLeft,
-               textColor);
+    drawUIText(ctx, caret_, "|", {x, inner.y, fontSize, inner.h}, fontSize, false, false,
+               TextAnchor::MiddleLeft, textColor);
   }
 }
 

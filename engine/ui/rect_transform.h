@@ -15,7 +15,10 @@ class RectTransform : public Component {
   RectTransform() = default;
   RectTransform(Vec2 anchorMin_, Vec2 anchorMax_, Vec2 anchoredPosition_, Vec2 sizeDelta_,
                 Vec2 pivot_ = {0.5f, 0.5f})
-      : anchorMin(anchorMin_), anchorMax(anchorMax_), pivot(pivot_), anchoredPosition(anchoredPosition_),
+      : anchorMin(anchorMin_),
+        anchorMax(anchorMax_),
+        pivot(pivot_),
+        anchoredPosition(anchoredPosition_),
         sizeDelta(sizeDelta_) {}
 
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};

@@ -17,7 +17,9 @@ struct UIDrawContext {
   double realtime = 0;     ///< seconds, for blinking carets
 
   Vec2 toPixels(Vec2 p) const { return {p.x * scale, screenHeight - p.y * scale}; }
-  SDL_FRect toPixels(const Rect& r) const { return {r.x * scale, screenHeight - r.yMax() * scale, r.w * scale, r.h * scale}; }
+  SDL_FRect toPixels(const Rect& r) const {
+    return {r.x * scale, screenHeight - r.yMax() * scale, r.w * scale, r.h * scale};
+  }
 
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;

@@ -67,7 +67,8 @@ void UIImage::drawRadial(UIDrawContext& ctx, const Rect& rect, SDL_Color c, SDL_
   auto vertex = [&](Vec2 p) {
     const Vec2 s = ctx.toPixels(p);
     const float u = (p.x - rect.x) / rect.w, v = (rect.yMax() - p.y) / rect.h;
-    return SDL_Vertex{{s.x, s.y}, c,
+    return SDL_Vertex{{s.x, s.y},
+                      c,
                       {(static_cast<float>(sprite.rectX) + u * static_cast<float>(sprite.width())) / tw,
                        (static_cast<float>(sprite.rectY) + v * static_cast<float>(sprite.height())) / th}};
   };
@@ -81,13 +82,14 @@ void UIImage::drawRadial(UIDrawContext& ctx, const Rect& rect, SDL_Color c, SDL_
   for (float a : corners)
     if (a < sweep) ctx.vertices.push_back(vertex(edge(a)));
   ctx.vertices.push_back(vertex(edge(sweep)));
-  for (int i = 1; i + 1 < static_cast<int>(ctx.vertices.size()); ++i) ctx.indices.insert(ctx.indices.end(), {0, i, i + 1});
+  for (int i = 1; i + 1 < static_cast<int>(ctx.vertices.size()); ++i)
+    ctx.indices.insert(ctx.indices.end(), {0, i, i + 1});
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
-  SDL_RenderGeometry(ctx.sdl, tex, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()), ctx.indices.data(),
-                     static_cast<int>(ctx.indices.size()));
+  SDL_RenderGeometry(ctx.sdl, tex, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
+                     ctx.indices.data(), static_cast<int>(ctx.indices.size()));
 }
 
 }  // namespace eng

@@ -26,7 +26,7 @@ struct Item {
 
 struct OrderCase {
   const char* what;
-  std::vector<Item> items;  // in creation order
+  std::vector<Item> items;            // in creation order
   std::vector<std::string> expected;  // far first, nearest (on top) last
 };
 
@@ -55,15 +55,18 @@ TEST_P(DrawOrder, FarthestFirstTiesInCreationOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawOrder,
-    ::testing::Values(
-        OrderCase{"smaller depth is nearer", {{"a", 0, nullptr, 0}, {"b", -1, nullptr, 0}, {"c", 2, nullptr, 0}},
-                  {"c", "a", "b"}},
-        OrderCase{"equal depth keeps creation order", {{"a", 1, nullptr, 0}, {"b", 1, nullptr, 0}, {"c", 1, nullptr, 0}},
-                  {"a", "b", "c"}},
-        OrderCase{"a child adds to its parent's depth",
-                  {{"p", 5, nullptr, 0}, {"child", -4, "p", 0}, {"near", 2, nullptr, 0}}, {"p", "near", "child"}},
-        OrderCase{"sorting offset shifts the depth",
-                  {{"a", 0, nullptr, -0.5f}, {"b", 0, nullptr, 0}, {"c", 0.2f, nullptr, -1}}, {"b", "a", "c"}}));
+    ::testing::Values(OrderCase{"smaller depth is nearer",
+                                {{"a", 0, nullptr, 0}, {"b", -1, nullptr, 0}, {"c", 2, nullptr, 0}},
+                                {"c", "a", "b"}},
+                      OrderCase{"equal depth keeps creation order",
+                                {{"a", 1, nullptr, 0}, {"b", 1, nullptr, 0}, {"c", 1, nullptr, 0}},
+                                {"a", "b", "c"}},
+                      OrderCase{"a child adds to its parent's depth",
+                                {{"p", 5, nullptr, 0}, {"child", -4, "p", 0}, {"near", 2, nullptr, 0}},
+                                {"p", "near", "child"}},
+                      OrderCase{"sorting offset shifts the depth",
+                                {{"a", 0, nullptr, -0.5f}, {"b", 0, nullptr, 0}, {"c", 0.2f, nullptr, -1}},
+                                {"b", "a", "c"}}));
 
 TEST(DrawOrderCulling, OnlyRenderersInViewAndShownAreDrawn) {
   eng::Engine e;

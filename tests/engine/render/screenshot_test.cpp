@@ -157,3 +157,40 @@ TEST(Headless, WithoutOpeningNothingIsDrawnAndScreenshotsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, OpensWithoutADisplayAndLetterboxesTheWorld) {
+  eng::Engine e;
+  eng::SceneObject& cam = e.create("Main Camera");
+  cam.add<eng::Camera>().background = kBackground;
+  e.activate(cam);
+  eng::Renderer& r = e.system<eng::Renderer>();
+  ASSERT_TRUE(r.open({.windowed = true, .width = 1000, .height = 400})) << "SDL_VIDEODRIVER=dummy";
+  EXPECT_TRUE(r.isWindowed());
+  const eng::Viewport vp = r.viewport();
+  EXPECT_EQ(vp.worldWidth, 711);
+  EXPECT_EQ(vp.worldHeight, 400);
+  EXPECT_EQ(vp.worldX, 144);
+  e.step(1 / 60.f);
+  r.render();
+  const eng::Image frame = r.capture();
+  ASSERT_EQ(frame.width, 1000);
+  EXPECT_EQ(frame.at(100, 200), 0xFF000000u) << "the bar";
+  EXPECT_EQ(frame.at(500, 200), kBackgroundPixel) << "the world";
+
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  const auto fullscreen = [&] {
+    return (SDL_GetWindowFlags(r.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  };
+  r.handleEvent(f11);
+  EXPECT_TRUE(fullscreen());
+  r.handleEvent(f11);
+  EXPECT_FALSE(fullscreen());
+  r.close();
+  EXPECT_FALSE(r.isOpen());
+}
+
+}  // namespace

@@ -49,10 +49,10 @@ TEST_F(Visibility, EnterAndLeaveAsTheObjectCrossesTheView) {
   };
   const Step steps[] = {
       {-20, {}},
-      {-9.5f, {}},              // right edge at -9.0: still out
-      {-9.3f, {"visible"}},     // right edge at -8.8 crosses the left border
+      {-9.5f, {}},           // right edge at -9.0: still out
+      {-9.3f, {"visible"}},  // right edge at -8.8 crosses the left border
       {0, {}},
-      {9.3f, {}},               // left edge at 8.8 still in
+      {9.3f, {}},  // left edge at 8.8 still in
       {9.5f, {"invisible"}},
       {30, {}},
       {0, {"visible"}},

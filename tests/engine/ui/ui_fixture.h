@@ -22,7 +22,8 @@ class UITest : public ::testing::Test {
 
   /// A child of `parent` (the canvas by default) centred on (cx, cy) reference units from the
   /// bottom-left, of size w x h.
-  eng::SceneObject& box(const char* name, float cx, float cy, float w, float h, eng::SceneObject* parent = nullptr) {
+  eng::SceneObject& box(const char* name, float cx, float cy, float w, float h,
+                        eng::SceneObject* parent = nullptr) {
     eng::SceneObject& o = e.create(name, parent ? parent : canvas);
     o.add<eng::RectTransform>(eng::Vec2{0, 0}, eng::Vec2{0, 0}, eng::Vec2{cx, cy}, eng::Vec2{w, h});
     return o;

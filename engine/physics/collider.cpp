@@ -9,8 +9,12 @@ namespace eng {
 
 void Collider::created() { engine().system<PhysicsWorld>().addCollider(*this); }
 
-void Collider::destroyed() {
-  if (auto* w = engine().findSystem<PhysicsWorld>()) w->removeCollider(*this);
+// The world frees the shapes in objectDestroyed(), once every destroyed() hook of the batch has run.
+void Collider::destroyed() {}
+
+void Collider::refresh() {
+  if (!registered_) return;
+  if (auto* w = engine().findSystem<PhysicsWorld>()) w->rebuildCollider(*this);
 }
 
 void BoxCollider::shape(std::vector<Vec2>& pts, float& r) const {
@@ -30,14 +34,15 @@ void PolygonCollider::shape(std::vector<Vec2>& pts, float& r) const {
 }
 
 void EggCollider::shape(std::vector<Vec2>& pts, float& r) const {
-  // Eight points on an egg curve: the lower half is a half ellipse, the upper half narrows.
+  // Eight points round an ellipse, from the bottom counter-clockwise; the upper half narrows
+  // towards the tip, so the lower half is the fuller one.
   pts.clear();
   const float a = width * 0.5f, b = height * 0.5f;
   for (int i = 0; i < 8; ++i) {
-    const float t = static_cast<float>(i) / 8.0f * 2.0f * 3.14159265f - 3.14159265f * 0.5f;
-    const float y = b * std::sin(t);
-    const float narrowing = y > 0 ? 1.0f - 0.18f * (y / b) : 1.0f;
-    pts.push_back({a * std::cos(t) * narrowing, y - b * 0.04f});
+    const float t = (static_cast<float>(i) * 45.0f - 90.0f) * kDegToRad;
+    const float s = std::sin(t);
+    const float narrowing = s > 0 ? 1.0f - 0.18f * s : 1.0f;
+    pts.push_back({a * std::cos(t) * narrowing, b * s});
   }
   r = 0;
 }

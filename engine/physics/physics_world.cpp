@@ -7,327 +7,594 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/convex_hull.h"
 #include "engine/physics/rigid_body.h"
 
 namespace eng {
 
 namespace {
+
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
 Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
-constexpr int kEnter = 0, kStay = 1, kExit = 2;
+
+b2BodyType toB2(RigidBody::Type t) {
+  switch (t) {
+    case RigidBody::Type::Dynamic: return b2_dynamicBody;
+    case RigidBody::Type::Kinematic: return b2_kinematicBody;
+    case RigidBody::Type::Static: return b2_staticBody;
+  }
+  return b2_dynamicBody;
+}
+
+// Changes whenever a transform on the chain from `o` up to `stop` (excluded) is written, or the
+// chain is re-parented. Versions only grow, so comparing stamps is enough to notice game code's
+// moves without comparing positions.
+std::uint64_t chainStamp(const SceneObject* o, const SceneObject* stop) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (; o && o != stop; o = o->parent()) {
+    mix(reinterpret_cast<std::uintptr_t>(o));
+    mix(o->transformVersion());
+  }
+  mix(reinterpret_cast<std::uintptr_t>(o));
+  return h;
+}
+
+// Inertia per kilogram of a disc one unit across, for a body with no solid shape: without some
+// inertia Box2D would never let it turn.
+constexpr float kLoneInertiaPerKg = 0.5f * 0.5f * 0.5f;
+constexpr float kMinMass = 1e-4f;
+
 }  // namespace
 
-// Buffers contact begins and ends; game code only runs after the step.
 struct PhysicsWorld::Listener : b2ContactListener {
-  std::vector<Contact>* out = nullptr;
-  void record(b2Contact* c, bool begin) {
-    Collider* a = colliderOf(c->GetFixtureA());
-    Collider* b = colliderOf(c->GetFixtureB());
-    if (!a || !b) return;
-    Contact e{a, b, {}, {}, {}, 0, begin};
-    if (begin && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) {
-      b2WorldManifold wm;
-      c->GetWorldManifold(&wm);
-      e.points = c->GetManifold()->pointCount;
-      const b2Vec2 p = e.points > 0 ? wm.points[0] : c->GetFixtureA()->GetBody()->GetPosition();
-      e.point = fromB2(p);
-      e.normal = fromB2(wm.normal);
-      // Taken here, before the solver has touched the bodies' velocities.
-      const b2Vec2 va = c->GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(p);
-      const b2Vec2 vb = c->GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(p);
-      e.relVel = fromB2(vb - va);
-    }
-    out->push_back(e);
-  }
-  void BeginContact(b2Contact* c) override { record(c, true); }
-  void EndContact(b2Contact* c) override { record(c, false); }
+  PhysicsWorld* w = nullptr;
+  void BeginContact(b2Contact* c) override { w->beginContact(c); }
+  void EndContact(b2Contact* c) override { w->endContact(c); }
+  void PreSolve(b2Contact* c, const b2Manifold*) override { w->preSolve(c); }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& e)
-    : engine_(e), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>()) {
-  listener_->out = &events_;
+    : engine_(e), listener_(std::make_unique<Listener>()), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+  listener_->w = this;
   world_->SetContactListener(listener_.get());
-  events_.reserve(256);
+  touches_.reserve(64);
+  events_.reserve(128);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  // Components may outlive the world during teardown: make them forget their Box2D handles.
+  // The engine frees every object before its systems, so these lists are normally empty; a
+  // component left behind must not keep handles into the freed world.
   for (auto* c : colliders_) {
-    c->fixture_ = nullptr;
+    c->fixtures_.clear();
     c->ownBody_ = nullptr;
     c->body_ = nullptr;
+    c->registered_ = c->built_ = false;
   }
   for (auto* rb : bodies_) {
     rb->body_ = nullptr;
+    rb->lock_ = nullptr;
     rb->world_ = nullptr;
   }
+  muted_ = true;
   world_->SetContactListener(nullptr);
 }
 
 Vec2 PhysicsWorld::gravity() const { return fromB2(world_->GetGravity()); }
 void PhysicsWorld::setGravity(Vec2 g) { world_->SetGravity(toB2(g)); }
 
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount() - (ground_ ? 1 : 0); }
+
+b2Body* PhysicsWorld::ground() {
+  if (!ground_) {
+    b2BodyDef def;
+    ground_ = world_->CreateBody(&def);
+  }
+  return ground_;
+}
+
+// ---------------------------------------------------------------- bodies
+
 void PhysicsWorld::addBody(RigidBody& rb) {
   SceneObject& o = rb.object();
   b2BodyDef def;
+  def.type = toB2(rb.type);
   def.position = toB2(o.position());
   def.angle = o.rotation() * kDegToRad;
+  def.linearVelocity = toB2(rb.startVelocity_);
+  def.angularVelocity = rb.startAngularVelocity_ * kDegToRad;
+  def.gravityScale = rb.gravityScale;
+  def.linearDamping = rb.linearDrag;
+  def.angularDamping = rb.angularDrag;
+  def.fixedRotation = rb.freezeRotation;
+  def.bullet = rb.bullet;
+  def.enabled = rb.simulated_ && rb.isActiveAndEnabled();
+  def.userData.pointer = reinterpret_cast<std::uintptr_t>(&rb);
   rb.body_ = world_->CreateBody(&def);
   rb.world_ = this;
-  rb.syncedVersion_ = o.transformVersion();
+  rb.applied_ = rb.authored();
+  rb.stamp_ = chainStamp(&o, nullptr);
   bodies_.push_back(&rb);
-  syncBody(rb);
-  // Colliders of this hierarchy that were created before the body re-attach to it.
-  for (auto* c : colliders_)
-    if (c->built_ && c->ownBody_ && c->object().getInParent<RigidBody>() == &rb) {
-      world_->DestroyBody(c->ownBody_);
-      c->ownBody_ = nullptr;
-      c->fixture_ = nullptr;
-      c->built_ = false;
-      pending_.push_back(c);
+  // Colliders created before this body, on its object or below it, join it.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider& c = *colliders_[i];
+    if (c.body_ != &rb && nearestBody(c) == &rb) {
+      dropShapes(c);
+      buildShapes(c);
     }
+  }
+  updateMass(rb);
+  updateLock(rb);
 }
 
 void PhysicsWorld::removeBody(RigidBody& rb) {
-  for (auto* c : colliders_)
-    if (c->body_ == &rb) {
-      c->body_ = nullptr;
-      c->fixture_ = nullptr;  // destroyed with the body
-      c->built_ = true;       // and not rebuilt: the collider is going with its body
-    }
-  if (rb.body_) world_->DestroyBody(rb.body_);
+  if (!rb.body_) return;
+  const bool wasMuted = muted_;
+  muted_ = true;
+  detachAll(rb);
+  world_->DestroyBody(rb.body_);  // its joint goes with it
+  muted_ = wasMuted;
   rb.body_ = nullptr;
+  rb.lock_ = nullptr;
   rb.world_ = nullptr;
   std::erase(bodies_, &rb);
 }
 
+void PhysicsWorld::detachAll(RigidBody& rb) {
+  for (auto* c : colliders_)
+    if (c->body_ == &rb) {
+      forget(*c);
+      c->fixtures_.clear();  // freed with the body
+      c->body_ = nullptr;
+      c->built_ = false;
+      c->stamp_ = 0;  // a collider that lives on finds its new body at the next step
+    }
+}
+
+void PhysicsWorld::applyBody(RigidBody& rb) {
+  b2Body* b = rb.body_;
+  if (!b) return;
+  const RigidBody::Applied want = rb.authored(), had = rb.applied_;
+  if (want == had) return;
+  rb.applied_ = want;
+  if (want.type != had.type) b->SetType(toB2(want.type));  // its touches end and begin again
+  if (want.gravityScale != had.gravityScale) b->SetGravityScale(want.gravityScale);
+  if (want.linearDrag != had.linearDrag) b->SetLinearDamping(want.linearDrag);
+  if (want.angularDrag != had.angularDrag) b->SetAngularDamping(want.angularDrag);
+  if (want.bullet != had.bullet) b->SetBullet(want.bullet);
+  if (want.type != had.type || want.mass != had.mass) updateMass(rb);
+  if (want.type != had.type || want.freezePositionX != had.freezePositionX ||
+      want.freezePositionY != had.freezePositionY || want.freezeRotation != had.freezeRotation)
+    updateLock(rb);
+  if (want.gravityScale != had.gravityScale) b->SetAwake(true);
+}
+
+void PhysicsWorld::updateMass(RigidBody& rb) {
+  b2Body* b = rb.body_;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  const float mass = std::max(rb.mass, kMinMass);
+  float area = 0;  // the mass the solid shapes would have at density 1
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->IsSensor()) continue;
+    b2MassData md;
+    f->GetShape()->ComputeMass(&md, 1.0f);
+    area += md.mass;
+  }
+  const float density = area > 0 ? mass / area : 0;
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(f->IsSensor() ? 0 : density);
+  b->ResetMassData();
+  if (area <= 0) {
+    b2MassData md;
+    md.mass = mass;
+    md.center.SetZero();
+    md.I = mass * kLoneInertiaPerKg;
+    b->SetMassData(&md);
+  }
+}
+
+void PhysicsWorld::updateLock(RigidBody& rb) {
+  b2Body* b = rb.body_;
+  if (!b) return;
+  if (rb.lock_) {
+    world_->DestroyJoint(rb.lock_);
+    rb.lock_ = nullptr;
+  }
+  if (b->IsFixedRotation() != rb.freezeRotation) b->SetFixedRotation(rb.freezeRotation);
+  if (b->GetType() != b2_dynamicBody || (!rb.freezePositionX && !rb.freezePositionY)) return;
+  // A joint to the ground holds the frozen axes inside the solver, so contacts push against the
+  // constraint instead of moving the body and having it snapped back afterwards.
+  const b2Vec2 at = b->GetPosition();
+  if (rb.freezePositionX && rb.freezePositionY) {
+    b2RevoluteJointDef d;
+    d.Initialize(ground(), b, at);
+    rb.lock_ = world_->CreateJoint(&d);
+  } else {
+    b2WheelJointDef d;  // free along the axis, no spring: a plain slider that still lets the body turn
+    d.Initialize(ground(), b, at, rb.freezePositionX ? b2Vec2(0, 1) : b2Vec2(1, 0));
+    rb.lock_ = world_->CreateJoint(&d);
+  }
+  b2Vec2 v = b->GetLinearVelocity();
+  if (rb.freezePositionX) v.x = 0;
+  if (rb.freezePositionY) v.y = 0;
+  b->SetLinearVelocity(v);
+}
+
+// ---------------------------------------------------------------- colliders
+
+RigidBody* PhysicsWorld::nearestBody(const Collider& c) const {
+  for (const SceneObject* o = &c.object(); o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->body_) return rb;
+  return nullptr;
+}
+
 void PhysicsWorld::addCollider(Collider& c) {
   colliders_.push_back(&c);
-  pending_.push_back(&c);
+  c.registered_ = true;
+  buildShapes(c);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
-  if (c.fixture_ && c.body_ && c.body_->body_) c.body_->body_->DestroyFixture(c.fixture_);
-  if (c.ownBody_) world_->DestroyBody(c.ownBody_);
-  c.fixture_ = nullptr;
-  c.ownBody_ = nullptr;
-  if (c.body_) c.body_->appliedMass_ = -1;  // recompute its mass without this shape
+  if (!c.registered_) return;
+  const bool wasMuted = muted_;
+  muted_ = true;
+  forget(c);
+  dropShapes(c);
+  muted_ = wasMuted;
+  c.registered_ = false;
   c.body_ = nullptr;
   std::erase(colliders_, &c);
-  std::erase(pending_, &c);
-  // Buffered events must not outlive the collider.
-  std::erase_if(events_, [&](const Contact& e) { return e.a == &c || e.b == &c; });
 }
 
-void PhysicsWorld::buildFixture(Collider& c) {
-  c.built_ = true;
+void PhysicsWorld::rebuildCollider(Collider& c) {
+  if (!c.registered_) return;
+  dropShapes(c);
+  buildShapes(c);
+}
+
+void PhysicsWorld::forget(const Collider& c) {
+  std::erase_if(touches_, [&](const Touch& t) { return t.a == &c || t.b == &c; });
+  std::erase_if(events_, [&](const Event& e) { return e.a == &c || e.b == &c; });
+}
+
+void PhysicsWorld::dropShapes(Collider& c) {
+  if (c.ownBody_) {
+    world_->DestroyBody(c.ownBody_);
+    c.ownBody_ = nullptr;
+  } else if (c.body_ && c.body_->body_) {
+    for (b2Fixture* f : c.fixtures_) c.body_->body_->DestroyFixture(f);
+  }
+  const bool had = !c.fixtures_.empty();
+  c.fixtures_.clear();
+  c.built_ = false;
+  if (had && c.body_) updateMass(*c.body_);
+}
+
+void PhysicsWorld::buildShapes(Collider& c) {
   SceneObject& o = c.object();
-  RigidBody* rb = o.getInParent<RigidBody>();
-  if (rb && !rb->body_) rb = nullptr;
-  b2Body* body;
-  if (rb) {
-    body = rb->body_;
+  c.body_ = nearestBody(c);
+  const SceneObject& host = c.body_ ? c.body_->object() : o;
+  c.stamp_ = chainStamp(&o, c.body_ ? &host : nullptr);
+  if (!c.isActiveAndEnabled()) return;  // joins when it is active again
+  c.built_ = true;
+
+  float radius = 0;
+  outline_.clear();
+  c.shape(outline_, radius);
+  // Shape points from the collider's object space into the body's (unscaled) space.
+  const Vec2 hostPos = host.position();
+  const float hostRot = host.rotation();
+  auto toBody = [&](Vec2 local) { return rotate(o.transformPoint(local + c.offset) - hostPos, -hostRot); };
+
+  b2CircleShape circle;
+  if (outline_.empty()) {
+    const Vec2 s = o.lossyScale();
+    circle.m_radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    circle.m_p = toB2(toBody({0, 0}));
+    if (!(circle.m_radius >= b2_linearSlop)) {
+      logf("Collider on '{}': circle radius {} is too small; it has no shape", o.name(), circle.m_radius);
+      return;
+    }
   } else {
+    const size_t given = outline_.size();
+    for (Vec2& p : outline_) p = toBody(p);
+    // Box2D would quietly take the hull and replace a degenerate one by a unit box; do it here,
+    // where the problem can be reported.
+    convexHull(outline_, 0.5f * b2_linearSlop);
+    if (outline_.size() < 3 || doubleArea(outline_) < 2 * b2_linearSlop * b2_linearSlop) {
+      logf("Collider on '{}': its outline encloses no area; it has no shape", o.name());
+      return;
+    }
+    if (outline_.size() < given)
+      logf("Collider on '{}': {} of its {} points are not on a convex outline; using their hull", o.name(),
+           given - outline_.size(), given);
+  }
+
+  b2Body* body = c.body_ ? c.body_->body_ : nullptr;
+  if (!body) {
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position = toB2(o.position());
-    def.angle = o.rotation() * kDegToRad;
-    c.ownBody_ = world_->CreateBody(&def);
-    c.syncedVersion_ = o.transformVersion();
-    body = c.ownBody_;
+    def.position = toB2(hostPos);
+    def.angle = hostRot * kDegToRad;
+    body = c.ownBody_ = world_->CreateBody(&def);
   }
-  // Shape points from the collider's object space into the body's space.
-  std::vector<Vec2> pts;
-  float radius = 0;
-  c.shape(pts, radius);
-  const SceneObject& bodyObj = rb ? rb->object() : o;
-  const Vec2 bodyPos = bodyObj.position();
-  const float bodyRot = bodyObj.rotation();
-  auto toBody = [&](Vec2 local) { return rotate(o.transformPoint(local + c.offset) - bodyPos, -bodyRot); };
   b2FixtureDef fd;
   fd.friction = c.friction;
   fd.restitution = c.bounciness;
   fd.isSensor = c.isTrigger;
-  fd.density = 1;
-  fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-  b2PolygonShape poly;
-  b2CircleShape circle;
-  if (pts.empty()) {
-    const Vec2 s = o.lossyScale();
-    circle.m_radius = std::max(0.005f, radius * std::max(std::fabs(s.x), std::fabs(s.y)));
-    circle.m_p = toB2(toBody({0, 0}));
+  fd.density = 0;  // set from the body's mass below
+  fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+  if (outline_.empty()) {
     fd.shape = &circle;
+    c.fixtures_.push_back(body->CreateFixture(&fd));
   } else {
+    // A fan of convex pieces of at most b2_maxPolygonVertices corners, all sharing the first point.
+    const int n = static_cast<int>(outline_.size());
+    b2PolygonShape poly;
     b2Vec2 v[b2_maxPolygonVertices];
-    const int n = std::min<int>(static_cast<int>(pts.size()), b2_maxPolygonVertices);
-    for (int i = 0; i < n; ++i) v[i] = toB2(toBody(pts[static_cast<size_t>(i)]));
-    float area2 = 0;
-    for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
-    if (n >= 3 && std::fabs(area2) > 1e-4f) {
-      poly.Set(v, n);
-    } else {
-      logf("Collider on {}: degenerate shape, using a small box", o.name());
-      poly.SetAsBox(0.05f, 0.05f, toB2(toBody({0, 0})), 0);
+    for (int start = 1; start < n - 1;) {
+      const int end = std::min(start + b2_maxPolygonVertices - 2, n - 1);
+      int k = 0;
+      v[k++] = toB2(outline_[0]);
+      for (int i = start; i <= end; ++i) v[k++] = toB2(outline_[static_cast<size_t>(i)]);
+      start = end;
+      poly.Set(v, k);
+      fd.shape = &poly;
+      c.fixtures_.push_back(body->CreateFixture(&fd));
     }
-    fd.shape = &poly;
   }
-  c.fixture_ = body->CreateFixture(&fd);
-  c.body_ = rb;
-  if (rb) rb->appliedMass_ = -1;
+  if (c.body_) updateMass(*c.body_);
 }
 
-void PhysicsWorld::buildPending() {
-  if (pending_.empty()) return;
-  std::vector<Collider*> now;
-  now.swap(pending_);
-  for (auto* c : now)
-    if (!c->built_) buildFixture(*c);
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::fixedStep(float dt) {
+  syncBeforeStep();
+  ++steps_;
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  writeBack();
+  dispatch();
+}
+
+void PhysicsWorld::syncBeforeStep() {
+  // Bodies first: colliders rebuilt below are placed relative to their body's object.
+  for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+  for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
 }
 
 void PhysicsWorld::syncBody(RigidBody& rb) {
   b2Body* b = rb.body_;
-  const b2BodyType type = rb.type == RigidBody::Type::Dynamic     ? b2_dynamicBody
-                          : rb.type == RigidBody::Type::Kinematic ? b2_kinematicBody
-                                                                  : b2_staticBody;
-  if (b->GetType() != type) b->SetType(type);
-  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
-  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
-  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
-  if (b->IsFixedRotation() != rb.freezeRotation) b->SetFixedRotation(rb.freezeRotation);
-  if (b->IsBullet() != rb.bullet) b->SetBullet(rb.bullet);
-  if (b->IsEnabled() != rb.simulated_) b->SetEnabled(rb.simulated_);
-  if (rb.appliedMass_ != rb.mass && type == b2_dynamicBody && b->GetFixtureList()) {
-    b->ResetMassData();
-    b2MassData md;
-    b->GetMassData(&md);
-    const float ratio = md.mass > 0 ? rb.mass / md.mass : 1;
-    md.mass = rb.mass;
-    md.I *= ratio;
-    b->SetMassData(&md);
-    rb.appliedMass_ = rb.mass;
+  const bool live = rb.simulated_ && rb.isActiveAndEnabled();
+  if (b->IsEnabled() != live) b->SetEnabled(live);  // leaving ends its touches with exits
+  if (!live) {
+    rb.force_ = {};
+    rb.torque_ = 0;
+    return;
+  }
+  applyBody(rb);
+  SceneObject& o = rb.object();
+  const std::uint64_t stamp = chainStamp(&o, nullptr);
+  if (stamp != rb.stamp_) {
+    rb.stamp_ = stamp;
+    b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
+    b->SetAwake(true);
+    if (rb.lock_) updateLock(rb);  // frozen axes hold the new place
+  }
+  if (rb.force_ != Vec2{}) b->ApplyForceToCenter(toB2(rb.force_), true);
+  if (rb.torque_ != 0) b->ApplyTorque(rb.torque_, true);
+  rb.force_ = {};
+  rb.torque_ = 0;
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+  const std::uint64_t stamp = chainStamp(&c.object(), c.body_ ? &c.body_->object() : nullptr);
+  if (stamp != c.stamp_) {
+    if (c.ownBody_ && !nearestBody(c)) {
+      // A lone collider that game code moved: its static body follows.
+      c.stamp_ = stamp;
+      const SceneObject& o = c.object();
+      c.ownBody_->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
+    } else {
+      // Moved relative to its body, re-parented, or its body is gone: build it anew.
+      dropShapes(c);
+      buildShapes(c);
+      return;
+    }
+  }
+  if (c.isActiveAndEnabled() != c.built_) {
+    dropShapes(c);
+    buildShapes(c);
   }
 }
 
-void PhysicsWorld::fixedStep(float dt) {
-  buildPending();
+void PhysicsWorld::writeBack() {
+  // Creation order puts a parent's body before a child's, so a nested body is written after the
+  // body that carries its parent and keeps its own world pose.
   for (auto* rb : bodies_) {
     b2Body* b = rb->body_;
+    if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
     SceneObject& o = rb->object();
-    syncBody(*rb);
-    if (o.transformVersion() != rb->syncedVersion_) {
-      b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
-      b->SetAwake(true);
-      rb->syncedVersion_ = o.transformVersion();
-    }
-    if (rb->force_ != Vec2{}) b->ApplyForceToCenter(toB2(rb->force_), true);
-    if (rb->torque_ != 0) b->ApplyTorque(rb->torque_ * kDegToRad, true);
-    rb->force_ = {};
-    rb->torque_ = 0;
-    rb->frozenPos_ = fromB2(b->GetPosition());
-    if (rb->freezePositionX || rb->freezePositionY) {
-      b2Vec2 v = b->GetLinearVelocity();
-      if (rb->freezePositionX) v.x = 0;
-      if (rb->freezePositionY) v.y = 0;
-      b->SetLinearVelocity(v);
-    }
-  }
-  for (auto* c : colliders_)
-    if (c->ownBody_ && c->object().transformVersion() != c->syncedVersion_) {
-      c->ownBody_->SetTransform(toB2(c->object().position()), c->object().rotation() * kDegToRad);
-      c->syncedVersion_ = c->object().transformVersion();
-    }
-
-  world_->Step(dt, 8, 3);
-  ++steps_;
-
-  for (auto* rb : bodies_) {
-    b2Body* b = rb->body_;
-    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-    b2Vec2 p = b->GetPosition();
-    if (rb->freezePositionX || rb->freezePositionY) {
-      if (rb->freezePositionX) p.x = rb->frozenPos_.x;
-      if (rb->freezePositionY) p.y = rb->frozenPos_.y;
-      b->SetTransform(p, b->GetAngle());
-    }
-    SceneObject& o = rb->object();
-    o.setPosition(fromB2(p));
+    o.setPosition(fromB2(b->GetPosition()));
     o.setRotation(b->GetAngle() * kRadToDeg);
-    rb->syncedVersion_ = o.transformVersion();
+    rb->stamp_ = chainStamp(&o, nullptr);
   }
-  dispatch();
 }
 
-void PhysicsWorld::deliverCollision(Collider& self, Collider& other, Vec2 point, Vec2 normalToSelf, Vec2 relVel,
-                                    int points, int kind) {
-  Collision col{&self, &other, &other.object(), point, normalToSelf, relVel, points};
-  auto send = [&](SceneObject& target) {
-    const auto& comps = target.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      Component& k = *comps[i];
-      if (!k.started() || !k.isActiveAndEnabled()) continue;
-      if (kind == kEnter)
-        k.collisionEnter(col);
-      else if (kind == kStay)
-        k.collisionStay(col);
-      else
-        k.collisionExit(col);
-    }
-  };
-  send(self.object());
-  if (self.body_ && &self.body_->object() != &self.object()) send(self.body_->object());
+// ---------------------------------------------------------------- contacts
+
+PhysicsWorld::Touch* PhysicsWorld::findTouch(const Collider* a, const Collider* b) {
+  for (auto& t : touches_)
+    if ((t.a == a && t.b == b) || (t.a == b && t.b == a)) return &t;
+  return nullptr;
 }
 
-void PhysicsWorld::deliverTrigger(Collider& self, Collider& other, bool enter) {
-  auto send = [&](SceneObject& target) {
-    const auto& comps = target.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      Component& k = *comps[i];
-      if (!k.started() || !k.isActiveAndEnabled()) continue;
-      if (enter)
-        k.triggerEnter(other);
-      else
-        k.triggerExit(other);
-    }
-  };
-  send(self.object());
-  if (self.body_ && &self.body_->object() != &self.object()) send(self.body_->object());
+void PhysicsWorld::capture(Touch& t, b2Contact* contact) const {
+  const int n = contact->GetManifold()->pointCount;
+  if (n == 0) return;
+  b2WorldManifold wm;
+  contact->GetWorldManifold(&wm);
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider* ca = colliderOf(fa);
+  Collider* cb = colliderOf(fb);
+  const b2Vec2 p = wm.points[0];
+  const Vec2 va = fromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
+  const Vec2 vb = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p));
+  const Vec2 aToB = fromB2(wm.normal);  // Box2D's normal points from fixture A to fixture B
+  Collision& ofA = ca == t.a ? t.viewA : t.viewB;
+  Collision& ofB = ca == t.a ? t.viewB : t.viewA;
+  ofA = {ca, cb, &cb->object(), fromB2(p), -aToB, vb - va, n};
+  ofB = {cb, ca, &ca->object(), fromB2(p), aToB, va - vb, n};
+  t.captured = steps_;
+}
+
+void PhysicsWorld::beginContact(b2Contact* contact) {
+  if (muted_) return;
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider* a = colliderOf(fa);
+  Collider* b = colliderOf(fb);
+  if (!a || !b) return;
+  if (Touch* t = findTouch(a, b)) {
+    ++t->pieces;
+    return;
+  }
+  Touch t{a, b, 1, fa->IsSensor() || fb->IsSensor(), steps_, -1, {}, {}};
+  t.viewA = {a, b, &b->object(), {}, {}, {}, 0};
+  t.viewB = {b, a, &a->object(), {}, {}, {}, 0};
+  // Box2D calls this before the solver has touched the velocities: the impact as it arrives.
+  if (!t.trigger) capture(t, contact);
+  touches_.push_back(t);
+  events_.push_back({t.trigger ? Kind::TriggerEnter : Kind::Enter, a, b, t.viewA, t.viewB});
+}
+
+void PhysicsWorld::preSolve(b2Contact* contact) {
+  if (muted_) return;
+  Touch* t = findTouch(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
+  if (t && t->captured != steps_) capture(*t, contact);
+}
+
+void PhysicsWorld::endContact(b2Contact* contact) {
+  if (muted_) return;
+  Touch* t = findTouch(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
+  if (!t || --t->pieces > 0) return;
+  Event e{t->trigger ? Kind::TriggerExit : Kind::Exit, t->a, t->b, t->viewA, t->viewB};
+  const b2Body* ba = contact->GetFixtureA()->GetBody();
+  const b2Body* bb = contact->GetFixtureB()->GetBody();
+  const Vec2 rel = colliderOf(contact->GetFixtureA()) == t->a
+                       ? fromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity())
+                       : fromB2(ba->GetLinearVelocity() - bb->GetLinearVelocity());
+  for (Collision* v : {&e.viewA, &e.viewB}) {
+    v->point = {};
+    v->normal = {};
+    v->pointCount = 0;
+  }
+  e.viewA.relativeVelocity = rel;
+  e.viewB.relativeVelocity = -rel;
+  touches_.erase(touches_.begin() + (t - touches_.data()));
+  events_.push_back(e);
 }
 
 void PhysicsWorld::dispatch() {
-  // Handlers may remove colliders (which prunes events_), so walk by index over a stable copy count.
+  for (const Touch& t : touches_)
+    if (!t.trigger && t.since < steps_) events_.push_back({Kind::Stay, t.a, t.b, t.viewA, t.viewB});
+  // Hooks may end touches (a body's type changed, a collider refreshed): those exits are appended
+  // and delivered in this same pass. Each event is copied because the buffer may grow.
   for (size_t i = 0; i < events_.size(); ++i) {
-    const Contact e = events_[i];
-    const bool trigger = e.a->isTrigger || e.b->isTrigger;
-    if (trigger) {
-      deliverTrigger(*e.a, *e.b, e.begin);
-      deliverTrigger(*e.b, *e.a, e.begin);
-    } else {
-      const int kind = e.begin ? kEnter : kExit;
-      deliverCollision(*e.a, *e.b, e.point, -e.normal, e.relVel, e.points, kind);
-      deliverCollision(*e.b, *e.a, e.point, e.normal, -e.relVel, e.points, kind);
-    }
+    const Event e = events_[i];
+    deliver(e);
   }
   events_.clear();
-  // Every touching pair, after every step.
-  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
-    if (!c->IsTouching() || !c->IsEnabled()) continue;
-    b2Fixture* fa = c->GetFixtureA();
-    b2Fixture* fb = c->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor()) continue;
-    Collider* a = colliderOf(fa);
-    Collider* b = colliderOf(fb);
-    if (!a || !b) continue;
-    b2WorldManifold wm;
-    c->GetWorldManifold(&wm);
-    const int n = c->GetManifold()->pointCount;
-    const b2Vec2 p = n > 0 ? wm.points[0] : fa->GetBody()->GetPosition();
-    const Vec2 rel = fromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p) - fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
-    deliverCollision(*a, *b, fromB2(p), -fromB2(wm.normal), rel, n, kStay);
-    deliverCollision(*b, *a, fromB2(p), fromB2(wm.normal), -rel, n, kStay);
+}
+
+void PhysicsWorld::deliver(const Event& e) {
+  auto each = [](Collider& self, auto&& hook) {
+    auto send = [&](SceneObject& target) {
+      const auto& comps = target.components();
+      for (size_t i = 0; i < comps.size(); ++i) {  // a hook may add components
+        Component& k = *comps[i];
+        if (k.started() && k.isActiveAndEnabled()) hook(k);
+      }
+    };
+    send(self.object());
+    if (self.body_ && &self.body_->object() != &self.object()) send(self.body_->object());
+  };
+  switch (e.kind) {
+    case Kind::Enter:
+      each(*e.a, [&](Component& k) { k.collisionEnter(e.viewA); });
+      each(*e.b, [&](Component& k) { k.collisionEnter(e.viewB); });
+      break;
+    case Kind::Stay:
+      each(*e.a, [&](Component& k) { k.collisionStay(e.viewA); });
+      each(*e.b, [&](Component& k) { k.collisionStay(e.viewB); });
+      break;
+    case Kind::Exit:
+      each(*e.a, [&](Component& k) { k.collisionExit(e.viewA); });
+      each(*e.b, [&](Component& k) { k.collisionExit(e.viewB); });
+      break;
+    case Kind::TriggerEnter:
+      each(*e.a, [&](Component& k) { k.triggerEnter(*e.b); });
+      each(*e.b, [&](Component& k) { k.triggerEnter(*e.a); });
+      break;
+    case Kind::TriggerExit:
+      each(*e.a, [&](Component& k) { k.triggerExit(*e.b); });
+      each(*e.b, [&](Component& k) { k.triggerExit(*e.a); });
+      break;
   }
 }
 
-void PhysicsWorld::objectDestroyed(SceneObject&) {}
+void PhysicsWorld::objectDestroyed(SceneObject& o) {
+  for (const auto& comp : o.components()) {
+    if (auto* rb = dynamic_cast<RigidBody*>(comp.get()))
+      removeBody(*rb);
+    else if (auto* c = dynamic_cast<Collider*>(comp.get()))
+      removeCollider(*c);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float maxDistance,
+                                                bool hitTriggers) const {
+  struct Closest : b2RayCastCallback {
+    bool triggers = false;
+    float length = 0;
+    std::optional<RaycastHit> hit;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+      if (f->IsSensor() && !triggers) return -1;  // ignore it, look on
+      hit = RaycastHit{colliderOf(f), fromB2(p), fromB2(n), fraction * length};
+      return fraction;  // only nearer hits from now on
+    }
+  };
+  const Vec2 dir = direction.normalized();
+  if (!(maxDistance > 0) || dir == Vec2{}) return std::nullopt;
+  Closest cb;
+  cb.triggers = hitTriggers;
+  cb.length = maxDistance;
+  world_->RayCast(&cb, toB2(origin), toB2(origin + dir * maxDistance));
+  return cb.hit;
+}
+
+Collider* PhysicsWorld::overlapPoint(Vec2 point, bool hitTriggers) const {
+  struct Containing : b2QueryCallback {
+    b2Vec2 p;
+    bool triggers = false;
+    Collider* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      if ((f->IsSensor() && !triggers) || !f->TestPoint(p)) return true;
+      found = colliderOf(f);
+      return false;
+    }
+  };
+  Containing cb;
+  cb.p = toB2(point);
+  cb.triggers = hitTriggers;
+  b2AABB box;
+  box.lowerBound = cb.p - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = cb.p + b2Vec2(1e-4f, 1e-4f);
+  world_->QueryAABB(&cb, box);
+  return cb.found;
+}
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -7,64 +9,135 @@
 
 class b2World;
 class b2Body;
+class b2Contact;
 
 namespace eng {
 
 class RigidBody;
 class Collider;
 
-/// The physics system on Box2D: get it with engine.system<PhysicsWorld>(). It steps once per fixed
-/// step (0.02 s of game time; none while the time scale is 0). Each step: teleports bodies whose
-/// objects game code moved, applies the accumulated forces and torques, steps Box2D, writes the
-/// bodies' transforms back to their objects, then dispatches the contact hooks it buffered during
-/// the step (never from inside Box2D): collisionEnter / collisionExit / triggerEnter / triggerExit
-/// as contacts begin and end, then collisionStay for every touching pair.
+/// The closest collider found by PhysicsWorld::raycast.
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec2 point{};   ///< world units
+  Vec2 normal{};  ///< surface normal at the point
+  float distance = 0;
+};
+
+/// The physics system on Box2D: get it with engine.system<PhysicsWorld>(). RigidBody and Collider
+/// components register themselves when created; the world frees their Box2D parts in
+/// objectDestroyed(), after every destroyed() hook of the batch has run.
+///
+/// It steps once per fixed step (0.02 s of game time; none while the time scale is 0). Each step:
+/// 1. bodies and colliders follow their component's enabled state and their object's active state;
+///    bodies whose objects game code moved (or whose parents it moved) are teleported there,
+///    keeping their velocity; changed authored fields are applied; pending forces are applied;
+/// 2. Box2D steps, and contact begins and ends are recorded (never acted on inside Box2D);
+/// 3. dynamic and kinematic bodies write their position and rotation into their objects (which
+///    does not count as a teleport);
+/// 4. the contact hooks run, on every started, enabled component of both colliders' objects (and of
+///    the body's object when a collider sits on a child of it): collisionEnter when two colliders
+///    begin to touch, collisionExit when they part, triggerEnter / triggerExit when either is a
+///    trigger, in the order they happened; then collisionStay for every pair that already touched
+///    before this step and still does.
+/// A collider that is destroyed reports no exit to the other side (there is nothing left to name);
+/// one that is disabled, or whose body stops being simulated, does.
 class PhysicsWorld : public System {
  public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
   explicit PhysicsWorld(Engine& e);
   ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+  /// World units/s², default (0, -9.81).
   Vec2 gravity() const;
   void setGravity(Vec2 g);
 
   void fixedStep(float dt) override;
   void objectDestroyed(SceneObject& o) override;
 
+  /// The closest collider along the ray from `origin` in `direction` (need not be unit length)
+  /// within `maxDistance`; triggers count only with `hitTriggers`.
+  std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float maxDistance,
+                                    bool hitTriggers = false) const;
+  /// A collider whose shape contains `point` (one of them when several do), or null;
+  /// triggers count only with `hitTriggers`.
+  Collider* overlapPoint(Vec2 point, bool hitTriggers = false) const;
+
   b2World& world() { return *world_; }
   /// Steps taken so far.
   long steps() const { return steps_; }
+  /// Box2D bodies, the static ones of colliders without a RigidBody included.
+  int bodyCount() const;
+  /// Pairs of colliders touching now, triggers included.
+  int touchCount() const { return static_cast<int>(touches_.size()); }
 
   // ---- used by RigidBody and Collider ----
   void addBody(RigidBody& rb);
   void removeBody(RigidBody& rb);
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
+  /// Rebuilds a collider's shape (Collider::refresh).
+  void rebuildCollider(Collider& c);
+  /// Hands changed fields of a body to Box2D now (RigidBody setters).
+  void applyBody(RigidBody& rb);
 
  private:
   struct Listener;
-  struct Contact {
+  enum class Kind : std::uint8_t { Enter, Stay, Exit, TriggerEnter, TriggerExit };
+  // Two colliders touching: one record per pair, however many of their pieces touch.
+  struct Touch {
     Collider* a;
     Collider* b;
-    Vec2 point, normal, relVel;  // normal from a to b; relVel = vb - va
-    int points;
-    bool begin;
+    int pieces;       // touching fixture pairs
+    bool trigger;
+    long since;       // step in which the touch began
+    long captured;    // step of the last capture of the views
+    Collision viewA;  // as seen by a
+    Collision viewB;  // as seen by b
   };
-  void buildFixture(Collider& c);
-  void buildPending();
+  struct Event {
+    Kind kind;
+    Collider* a;
+    Collider* b;
+    Collision viewA, viewB;
+  };
+
+  void syncBeforeStep();
   void syncBody(RigidBody& rb);
+  void syncCollider(Collider& c);
+  void writeBack();
   void dispatch();
-  void deliverCollision(Collider& self, Collider& other, Vec2 point, Vec2 normalToSelf, Vec2 relVel, int points,
-                        int kind);
-  void deliverTrigger(Collider& self, Collider& other, bool enter);
+  void deliver(const Event& e);
+  void buildShapes(Collider& c);
+  void dropShapes(Collider& c);
+  void detachAll(RigidBody& rb);
+  void forget(const Collider& c);
+  void updateMass(RigidBody& rb);
+  void updateLock(RigidBody& rb);
+  RigidBody* nearestBody(const Collider& c) const;
+  b2Body* ground();
+
+  void beginContact(b2Contact* contact);
+  void endContact(b2Contact* contact);
+  void preSolve(b2Contact* contact);
+  Touch* findTouch(const Collider* a, const Collider* b);
+  void capture(Touch& t, b2Contact* contact) const;
 
   Engine& engine_;
-  std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
-  std::vector<Contact> events_;
-  std::vector<RigidBody*> bodies_;
-  std::vector<Collider*> colliders_;
-  std::vector<Collider*> pending_;  // created, fixture not built yet
+  std::unique_ptr<b2World> world_;
+  b2Body* ground_ = nullptr;            // anchor of the joints that hold frozen axes
+  std::vector<RigidBody*> bodies_;      // creation order, so stepping is deterministic
+  std::vector<Collider*> colliders_;    // creation order
+  std::vector<Touch> touches_;
+  std::vector<Event> events_;           // kept between steps: the step does not allocate
+  std::vector<Vec2> outline_;           // scratch for building shapes
   long steps_ = 0;
+  bool muted_ = false;  // while freeing objects: their touches are dropped, not reported
 };
 
 }  // namespace eng

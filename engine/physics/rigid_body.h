@@ -12,30 +12,34 @@ namespace eng {
 class PhysicsWorld;
 
 /// A rigid body on its scene object. Colliders on the object or its children (down to the next
-/// body) make up its shape. A dynamic body drives its object's transform; moving the object from
-/// game code teleports the body.
+/// body) make up its shape. A dynamic or kinematic body drives its object's transform; moving the
+/// object (or a parent of it) from game code teleports the body, keeping its velocity.
 ///
 /// Units: world units (metres), seconds, kilograms; angles in degrees, counter-clockwise positive.
-/// The authored fields below may be set before the component is created; later changes are applied
-/// before the next physics step (setMass and setGravityScale apply at once). Box2D caps a body's
-/// travel at 2 units per physics step, so speeds top out at 100 units/s.
+/// The authored fields may be set before the component is created; later changes are applied
+/// before the next physics step (the setters apply at once). Box2D caps a body's travel at 2 units
+/// and its turn at 90 degrees per physics step, so speeds top out at 100 units/s and 4500 °/s.
 class RigidBody : public Component {
  public:
   enum class Type { Dynamic, Kinematic, Static };
 
   // ---- authored before the body goes live (changes later are applied too) ----
   Type type = Type::Dynamic;
-  float mass = 1;            ///< total mass, kg; the colliders' density is derived from it
+  /// Total mass, kg. The colliders' density is derived from it, whatever their sizes; a body with
+  /// no solid collider gets it directly, with the inertia of a disc half a unit across.
+  float mass = 1;
   float gravityScale = 1;
-  float linearDrag = 0;      ///< linear damping
-  float angularDrag = 0.05f; ///< angular damping
-  /// Constraints of a dynamic body (frozen axes hold the position the body had when frozen).
+  float linearDrag = 0;       ///< linear damping, 1/s
+  float angularDrag = 0.05f;  ///< angular damping, 1/s
+  /// Constraints of a dynamic body: a frozen axis holds the position the body had when it was
+  /// frozen (or last teleported); a frozen rotation holds the angle.
   bool freezePositionX = false, freezePositionY = false, freezeRotation = false;
-  bool bullet = false;       ///< continuous collision against other dynamic bodies
+  bool bullet = false;        ///< continuous collision against other dynamic bodies
 
+  /// World units per second; takes effect at once.
   Vec2 velocity() const;
   void setVelocity(Vec2 v);
-  /// Degrees per second, counter-clockwise positive.
+  /// Degrees per second, counter-clockwise positive; takes effect at once.
   float angularVelocity() const;
   void setAngularVelocity(float degPerSec);
   float speed() const { return velocity().length(); }
@@ -43,7 +47,8 @@ class RigidBody : public Component {
   /// Accumulates a force (newtons) applied over the next physics step, then cleared: forces added
   /// between two steps add up (velocity change = force / mass × step).
   void addForce(Vec2 f);
-  /// Accumulates a torque (newton-metres, counter-clockwise positive) for the next physics step.
+  /// Accumulates a torque (N·m, counter-clockwise positive) applied over the next physics step,
+  /// then cleared (angular velocity change = torque / inertia × step, in radians per second).
   void addTorque(float t);
   /// An instant change of momentum (newton-seconds) at the centre of mass.
   void addImpulse(Vec2 j);
@@ -51,7 +56,8 @@ class RigidBody : public Component {
   Vec2 pendingForce() const { return force_; }
   float pendingTorque() const { return torque_; }
 
-  /// Rotational inertia about the body's origin, kg·m² (0 before creation or with fixed rotation).
+  /// Rotational inertia about the body's origin, kg·m² (0 before creation, for a fixed rotation
+  /// and for bodies that are not dynamic).
   float inertia() const;
 
   /// Takes the body out of the simulation (and back) without destroying it: it keeps its place and
@@ -59,11 +65,11 @@ class RigidBody : public Component {
   void setSimulated(bool s);
   bool simulated() const { return simulated_; }
 
-  // The authored fields above may be changed at any time; the body picks them up before the next
-  // physics step. The setters are the same for callers that prefer them.
-  void setMass(float m) { mass = m; }
-  void setGravityScale(float g) { gravityScale = g; }
+  /// The same as writing the fields, applied at once.
+  void setMass(float m);
+  void setGravityScale(float g);
 
+  /// The Box2D body, null before creation and after destruction.
   b2Body* body() const { return body_; }
 
   void created() override;
@@ -71,14 +77,28 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsWorld;
+  // The authored fields as last handed to Box2D, to notice changes.
+  struct Applied {
+    Type type = Type::Dynamic;
+    float mass = 0, gravityScale = 0, linearDrag = 0, angularDrag = 0;
+    bool freezePositionX = false, freezePositionY = false, freezeRotation = false, bullet = false;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied authored() const {
+    return {type, mass, gravityScale, linearDrag, angularDrag, freezePositionX, freezePositionY, freezeRotation,
+            bullet};
+  }
+
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
+  b2Joint* lock_ = nullptr;  // holds frozen position axes
+  Applied applied_{};
   Vec2 force_{};
   float torque_ = 0;
+  Vec2 startVelocity_{};  // set before the body exists
+  float startAngularVelocity_ = 0;
   bool simulated_ = true;
-  unsigned syncedVersion_ = 0;
-  float appliedMass_ = -1;
-  Vec2 frozenPos_{};
+  std::uint64_t stamp_ = 0;  // the object's transform chain as last synced
 };
 
 }  // namespace eng

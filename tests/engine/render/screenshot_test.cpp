@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
+#include "engine/render/text_texture.h"
 #include "engine/render/trail_renderer.h"
 
 namespace {
@@ -141,6 +142,20 @@ TEST_F(Frame, TextAndTrailsDrawInTheWorld) {
   EXPECT_GT(yellow, 50) << "the label's glyphs";
   EXPECT_EQ(frame.at(185, 140), kGreen) << "the trail's ribbon";
   EXPECT_EQ(frame.at(185, 155), kBackgroundPixel) << "beside the ribbon";
+}
+
+TEST_F(Frame, TextIsRasterisedOnlyWhenItsContentChanges) {
+  eng::TextTexture cache;
+  SDL_Texture* first = cache.get("SCORE : 1", 20, false);
+  ASSERT_NE(first, nullptr);
+  const int w = cache.width();
+  EXPECT_EQ(cache.get("SCORE : 1", 20, false), first);
+  SDL_Texture* longer = cache.get("SCORE : 10", 20, false);
+  EXPECT_GT(cache.width(), w);
+  EXPECT_EQ(cache.get("SCORE : 10", 20, false), longer);
+  EXPECT_GT((cache.get("SCORE : 10", 40, false), cache.height()), 30) << "a new size is a new texture";
+  renderer().close();
+  EXPECT_EQ(cache.get("SCORE : 10", 40, false), nullptr) << "nothing without a renderer";
 }
 
 TEST(Headless, WithoutOpeningNothingIsDrawnAndScreenshotsFail) {

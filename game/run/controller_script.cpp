@@ -18,10 +18,7 @@
 #include "game/run/mission_log.h"
 #include "game/run/player_script.h"
 #include "game/screens/sound_manager.h"
-#if __has_include("game/world/cloud_script.h")
 #include "game/world/cloud_script.h"
-#define TD_HAVE_CLOUD 1
-#endif
 
 namespace game {
 
@@ -182,9 +179,8 @@ void ControllerScript::onDie() {
   if (auto* cam = engine().find("Main Camera"))
     if (auto* f = cam->get<FollowScript>()) f->setEnabled(false);
 
-#ifdef TD_HAVE_CLOUD
+  // The cloud stops 1.5 s later and then drifts back.
   CloudScript::acceleration = CloudScript::cloud_spd / -1.5f;
-#endif
 
   const int best = prefs.getInt(keys::eggScore(egg), 0);
   if (CheckScript::scoreHash(best) == prefs.getInt(keys::eggScoreHash(egg), -1)) {

@@ -73,6 +73,11 @@ struct RunScene {
     g.engine().activate(o);
     g.step();
   }
+  /// Runs with egg `n`, which the player must own (the profile check falls back to egg 0 otherwise).
+  void useEgg(int n) {
+    Constants::UnlockEgg(n);
+    Constants::currentEgg = n;
+  }
   void die(int score, int extra = 0) {
     ControllerScript::Score = score;
     ControllerScript::addExtra(extra);
@@ -101,7 +106,7 @@ TEST(ControllerScript, RewardsMissionsAndRecordsPerScoreAndEgg) {
   for (const auto& c : cases) {
     EXPECT_TRUE(inFreshProcess([&] {
       RunScene r;
-      Constants::currentEgg = c.egg;
+      r.useEgg(c.egg);
       game::PlayerScript::maxDam = 12.5f;
       r.die(c.score, 10);
       EXPECT_EQ(r.missionsDone(), c.missions) << "egg " << c.egg << " score " << c.score;
@@ -119,7 +124,7 @@ TEST(ControllerScript, RewardsMissionsAndRecordsPerScoreAndEgg) {
 TEST(ControllerScript, SecondDeathAndRepeatedRunsAwardOnce) {
   EXPECT_TRUE(inFreshProcess([] {
     RunScene r;
-    Constants::currentEgg = 7;
+    r.useEgg(7);
     r.die(250);
     r.ctl->onDie();  // e.g. the host leaving right after the egg broke
     EXPECT_EQ(Constants::GetCoins(), 250);

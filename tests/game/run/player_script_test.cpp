@@ -26,7 +26,9 @@ struct EggFixture : ::testing::Test {
 
   void SetUp() override {
     auto& e = g.engine();
-    e.create("MissionLog").add<game::MissionLog>().missionDescriptions = {"a", "b", "c", "d", "e"};
+    auto& missions = e.create("MissionLog");
+    missions.add<game::MissionLog>().missionDescriptions = {"a", "b", "c", "d", "e"};
+    e.activate(missions);
     egg = &e.create("Egg");
     rb = &egg->add<eng::RigidBody>();
     rb->gravityScale = 0;

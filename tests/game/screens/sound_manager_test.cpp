@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/audio/audio_source.h"
 #include "game/profile/pref_keys.h"
 #include "support/headless.h"
@@ -24,6 +26,9 @@ struct Sounds : ::testing::Test {
     t1 = &o.add<eng::AudioSource>();
     t2 = &o.add<eng::AudioSource>();
     crack = &o.add<eng::AudioSource>();
+    auto clip = std::make_shared<eng::SoundBuffer>();
+    clip->samples.assign(441, 0.1f);
+    for (auto* s : {click, t1, t2, crack}) s->clip = clip;
     sm->ClickNoise = click;
     sm->Thud1 = t1;
     sm->Thud2 = t2;

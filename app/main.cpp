@@ -1,16 +1,27 @@
 // Tumbledown: command line, profile location, and the frame loop (windowed or headless).
 #include <CLI/CLI.hpp>
+#include <SDL.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/ui_system.h"
+#include "game/profile/constants.h"
 #include "game/profile/content_error.h"
+#include "game/run/autoplay.h"
+#include "game/run/controller_script.h"
 #include "game/scenes/game_setup.h"
 
 namespace {
@@ -21,32 +32,67 @@ std::string defaultProfileDir() {
   return "tumbledown-profile";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app{"Tumbledown: steer a fragile egg down an endless slope"};
-  bool headless = false;
+struct Options {
+  bool headless = false, autoplay = false, touch = false, noSkills = false, stats = false;
   long frames = -1;
   std::uint64_t seed = 0;
   bool seeded = false;
   std::string profileDir = defaultProfileDir();
+  std::string screenshot;
   float frameDt = 1.0f / 60.0f;
-  app.add_flag("--headless", headless, "Run without window and audio, with a fixed frame duration");
-  app.add_option("--frames", frames, "Stop after this many frames");
-  app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)")->each([&](const std::string&) { seeded = true; });
-  app.add_option("--profile-dir", profileDir, "Directory of the player's profile");
-  app.add_option("--frame-dt", frameDt, "Fixed frame duration in seconds when headless")->check(CLI::Range(0.001f, 0.25f));
+  int egg = -1;
+  int runs = 0;
+  int width = 1280, height = 720;
+};
+
+// Selects egg `egg` for the runs of this launch, as the shop does when leaving it.
+void selectEgg(eng::Prefs& prefs, int egg) {
+  if (egg < 0) return;
+  if (egg >= game::Constants::eggNo) {
+    std::fprintf(stderr, "tumbledown: there is no egg %d (0 to %d)\n", egg, game::Constants::eggNo - 1);
+    std::exit(2);
+  }
+  if (prefs.getInt("EGG" + std::to_string(egg), 0) != 1) {
+    std::printf("Egg %d is not owned in this profile: unlocking it for testing\n", egg);
+    game::Constants::UnlockEgg(egg);
+  }
+  game::Constants::currentEgg = egg;
+  prefs.setInt("currentEgg", egg);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Tumbledown: steer a fragile egg down an endless slope"};
+  Options o;
+  app.add_flag("--headless", o.headless, "Run without window and audio, with a fixed frame duration");
+  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  app.add_option("--seed", o.seed, "Seed of the random generator (reproducible runs)")
+      ->each([&](const std::string&) { o.seeded = true; });
+  app.add_option("--profile-dir", o.profileDir, "Directory of the player's profile");
+  app.add_option("--frame-dt", o.frameDt, "Fixed frame duration in seconds when headless")
+      ->check(CLI::Range(0.001f, 0.25f));
+  app.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG, software renderer");
+  app.add_option("--size", o.width, "Window or screenshot width in pixels (height follows 16:9)")
+      ->check(CLI::Range(320, 7680));
+  app.add_option("--egg", o.egg, "Play with egg N (unlocked in the profile if needed)");
+  app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
+  app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
+  app.add_option("--runs", o.runs, "Play N runs, print each score and gain, then quit")->check(CLI::PositiveNumber);
+  app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
+  app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
   CLI11_PARSE(app, argc, argv);
+  o.height = o.width * 9 / 16;
 
   std::error_code ec;
-  std::filesystem::create_directories(profileDir, ec);
+  std::filesystem::create_directories(o.profileDir, ec);
   if (ec) {
-    std::fprintf(stderr, "tumbledown: cannot create the profile directory %s: %s\n", profileDir.c_str(),
+    std::fprintf(stderr, "tumbledown: cannot create the profile directory %s: %s\n", o.profileDir.c_str(),
                  ec.message().c_str());
     return 1;
   }
-  eng::Random::seed(seeded ? seed : static_cast<std::uint64_t>(std::time(nullptr)));
-  eng::Prefs prefs(profileDir + "/profile.db");
+  eng::Random::seed(o.seeded ? o.seed : static_cast<std::uint64_t>(std::time(nullptr)));
+  eng::Prefs prefs(o.profileDir + "/profile.db");
   eng::Prefs::setCurrent(&prefs);
 
   try {
@@ -56,10 +102,89 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const bool shooting = !o.screenshot.empty();
+  const bool windowed = !o.headless && !shooting;
+  eng::AudioMixer::setHeadless(!windowed);
+  eng::Input::setTouchMode(o.touch);
+  game::Autoplay::enabled = o.autoplay;
+  game::Autoplay::useSkills = !o.noSkills;
+
   eng::Engine engine;
   game::registerScenes(engine);
+  auto& renderer = engine.system<eng::Renderer>();
+  engine.system<eng::UISystem>();
+  if (windowed || shooting) {
+    eng::Renderer::Options ro;
+    ro.windowed = windowed;
+    ro.width = o.width;
+    ro.height = o.height;
+    if (!renderer.open(ro)) {
+      if (shooting) {
+        std::fprintf(stderr, "tumbledown: cannot open the software renderer for the screenshot\n");
+        return 1;
+      }
+      std::printf("No window could be opened: running headless\n");
+    }
+    eng::Input::setScreenSize(o.width, o.height);
+  }
+
   engine.loadSceneNow("MainMenu");
-  (void)headless;
-  for (long f = 0; (frames < 0 || f < frames) && !engine.quitRequested(); ++f) engine.step(frameDt);
+  selectEgg(prefs, o.egg);
+
+  int runsDone = 0;
+  if (o.runs > 0) {
+    game::ControllerScript::onRunFinished = [&](int score, int gain) {
+      ++runsDone;
+      std::printf("run %d: egg %d score %d gain %d\n", runsDone, game::Constants::currentEgg, score, gain);
+      std::fflush(stdout);
+      if (runsDone >= o.runs) {
+        engine.requestQuit();
+        return;
+      }
+      if (auto* c = engine.find("Controller"))
+        if (auto* cs = c->get<game::ControllerScript>()) cs->restart();
+    };
+    engine.loadScene("GrassScene");
+  } else if (o.autoplay || o.egg >= 0 || shooting) {
+    engine.loadScene("GrassScene");  // straight into a run
+  }
+
+  auto last = std::chrono::steady_clock::now();
+  int maxLive = 0;
+  long maxLiveFrame = 0;
+  for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested(); ++f) {
+    float dt = o.frameDt;
+    if (windowed && renderer.isWindowed()) {
+      if (!eng::Input::pumpEvents([&](const SDL_Event& e) { renderer.handleEvent(e); })) break;
+      const auto now = std::chrono::steady_clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    engine.step(dt);
+    if (windowed && renderer.isWindowed()) renderer.render();
+    if (engine.liveObjectCount() > maxLive) {
+      maxLive = engine.liveObjectCount();
+      maxLiveFrame = f;
+    }
+    if (o.stats && f % 3600 == 0) {
+      std::printf("stats: frame %ld game time %.0f s live objects %d\n", f, engine.time.time, engine.liveObjectCount());
+    }
+  }
+  if (o.stats) {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("stats: peak resident memory %.1f MB, most live objects %d (frame %ld), game time %.0f s\n",
+                static_cast<double>(ru.ru_maxrss) / 1024.0, maxLive, maxLiveFrame, engine.time.time);
+  }
+  if (shooting) {
+    if (!renderer.saveScreenshot(o.screenshot)) {
+      std::fprintf(stderr, "tumbledown: could not write %s\n", o.screenshot.c_str());
+      return 1;
+    }
+    std::printf("Screenshot written to %s\n", o.screenshot.c_str());
+  }
+  if (o.runs > 0 && runsDone < o.runs) {
+    std::printf("stopped after %d of %d runs\n", runsDone, o.runs);
+  }
   return 0;
 }

@@ -1,0 +1,58 @@
+// Start-up to the first rendered frame (art generation included), against a bare SDL program that
+// opens a window and presents one frame. Both run as child processes with the dummy video driver.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string binDir() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+
+double runOnce(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&fa);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const std::string game = binDir() + "/../app/tumbledown";
+  const std::string dir = (std::filesystem::temp_directory_path() / "td-startup").string();
+  std::filesystem::create_directories(dir);
+  for (auto _ : state)
+    state.SetIterationTime(runOnce({game, "--screenshot", dir + "/first.png", "--frames", "1", "--profile-dir", dir,
+                                    "--seed", "1"}));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BareSdlFirstFrame(benchmark::State& state) {
+  const std::string bare = binDir() + "/sdl_bare_frame";
+  for (auto _ : state) state.SetIterationTime(runOnce({bare}));
+}
+BENCHMARK(BM_BareSdlFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

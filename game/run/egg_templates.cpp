@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/render/trail_renderer.h"
+#include "game/art/effects_art.h"
 #include "game/art/egg_art.h"
 #include "game/run/autoplay.h"
 #include "game/run/damage_text.h"
@@ -68,9 +69,17 @@ void registerSharedTemplates() {
     label.bold = true;
     o.add<DamageText>().fontSize = 10;
   });
-  // TODO: give the puff the art's cloud puff picture once game/art paints one.
   eng::TemplateCatalogue::add(kCloudPuffTemplate, [](eng::SceneObject& o) {
-    o.add<eng::SpriteRenderer>();
+    static const std::vector<eng::Sprite> puffs = [] {
+      std::vector<eng::Sprite> v;
+      for (int i = 0; i < art::kPuffVariants; ++i)
+        v.push_back(eng::Sprite::fromImage(art::cloudPuff(false, i, kPpu), {0.5f, 0.5f}, kPpu));
+      return v;
+    }();
+    auto& r = o.add<eng::SpriteRenderer>(puffs[static_cast<size_t>(eng::Random::rangeInt(0, art::kPuffVariants))]);
+    r.color = {1, 1, 1, 0.85f};
+    const float s = eng::Random::range(1.5f, 3.0f);
+    o.setLocalScale({s, s});
     o.add<DieScript>().waitTime = 30;
   });
 }

@@ -1,5 +1,8 @@
 #include "game/scenes/grass_scene.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -8,6 +11,8 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "engine/ui/vertical_layout.h"
+#include "game/art/icon_art.h"
+#include "game/art/sounds.h"
 #include "game/profile/constants.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
@@ -32,11 +37,20 @@ constexpr eng::Color kGold{0.98f, 0.84f, 0.35f, 1};
 eng::SceneObject& buildSoundManager(eng::Engine& e) {
   auto& o = e.create("SoundManager");
   auto& s = o.add<SoundManager>();
-  // TODO: give the sources the synthesized clips of game/art once it publishes them.
-  s.ClickNoise = &o.add<eng::AudioSource>();
-  s.Thud1 = &o.add<eng::AudioSource>();
-  s.Thud2 = &o.add<eng::AudioSource>();
-  s.CrackNoise = &o.add<eng::AudioSource>();
+  // Synthesized once per launch and shared by every run scene.
+  static const auto click = std::make_shared<const eng::SoundBuffer>(art::clickSound());
+  static const auto thud0 = std::make_shared<const eng::SoundBuffer>(art::thudSound(0));
+  static const auto thud1 = std::make_shared<const eng::SoundBuffer>(art::thudSound(1));
+  static const auto crack = std::make_shared<const eng::SoundBuffer>(art::crackSound());
+  auto source = [&o](const std::shared_ptr<const eng::SoundBuffer>& clip) {
+    auto& a = o.add<eng::AudioSource>();
+    a.clip = clip;
+    return &a;
+  };
+  s.ClickNoise = source(click);
+  s.Thud1 = source(thud0);
+  s.Thud2 = source(thud1);
+  s.CrackNoise = source(crack);
   return o;
 }
 
@@ -65,6 +79,12 @@ eng::SceneObject& buildSkillBar(eng::SceneObject& canvas) {
   layout.fitHeight = true;
   auto& sc = bar.add<SkillController>();
   sc.spawnButton = eng::TemplateCatalogue::find("SkillButton");
+  static const std::vector<eng::Sprite> icons = [] {
+    std::vector<eng::Sprite> v;
+    for (int k = 0; k < kSkillCount; ++k) v.push_back(eng::Sprite::fromImage(art::skillIcon(k)));
+    return v;
+  }();
+  sc.images = icons;
   // The boost and the parachute wait for the egg to be back on the ground.
   sc.startOnFloor = {true, true, false, false, false, false, false};
   sc.skillButtonParent = bar.ref();

@@ -38,7 +38,8 @@ TEST(GrassScene, SeededRunEndsByTheCloudAndLeavesItsResultInTheProfile) {
     g.load("GrassScene");
     auto* ctl = controller(g);
     ASSERT_NE(ctl, nullptr);
-    // The player brakes all the way, so the cloud is what ends the run.
+    // A sturdy egg that brakes all the way: the cloud is what ends the run.
+    game::EggControllerScript::Player->get<game::PlayerScript>()->damageBound = 1e6f;
     eng::Input::pressKey(eng::Key::Left);
     int frames = 0;
     float lastX = 0, lastCloud = 0;

@@ -26,6 +26,7 @@ std::string sceneryName(int look, int item) { return "scenery." + std::to_string
 namespace {
 
 constexpr int kFloorPpu = 64;
+constexpr float kLip = 0.25f, kLipDrop = 0.04f;
 
 /// A picture painted the first time it is needed, then shared by every copy.
 template <class Paint>
@@ -47,8 +48,12 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   return eng::TemplateCatalogue::add(world_templates::floorName(zone, floor), [=](eng::SceneObject& o) {
     o.setTag(tag);
     o.add<eng::SpriteRenderer>(sprite());
-    auto& box = o.add<eng::BoxCollider>(eng::Vec2{length, thickness});
-    box.offset = {length / 2, -thickness / 2};
+    // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
+    // an egg rolling over a joint meets a lip under it, never the next piece's square corner
+    // (which would bounce it as if it had landed).
+    auto& shape = o.add<eng::PolygonCollider>();
+    shape.points = {{0, -thickness}, {length, -thickness}, {length + kLip, -kLipDrop}, {length + kLip, 0},
+                    {kLip, 0}, {0, -kLipDrop}};
   });
 }
 

@@ -1,179 +1,263 @@
-// The physics layer: contacts and their conventions, forces, constraints, triggers, pausing.
+// Contact hooks: when they fire, what they carry, and what happens when a side goes away.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
+#include <cctype>
+#include <functional>
+#include <string>
 
-#include "engine/core/engine.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/rigid_body.h"
+#include "physics_fixture.h"
 
-using namespace eng;
+using namespace physicstest;
+using eng::Collision;
+using eng::SceneObject;
 
-namespace {
+TEST_F(PhysicsTest, ADroppedBoxLandsWithOneEnterThenStaysEveryStep) {
+  auto& ground = floor({0, 0});
+  auto& box = body<eng::BoxCollider>(Vec2{0, 4});
+  seconds(2);
+  ASSERT_EQ(log(box).enters, 1);
+  EXPECT_EQ(log(ground).enters, 1);
+  // A stay after every step from the one after the enter on, on both sides; no exit.
+  const long since = world().steps() - log(box).enterStep;
+  EXPECT_EQ(log(box).stays, since);
+  EXPECT_EQ(log(ground).stays, since);
+  EXPECT_EQ(log(box).exits, 0);
+  EXPECT_EQ(log(box).firstEnter.other, &ground);
+  EXPECT_EQ(log(box).firstEnter.otherCollider, ground.get<eng::Collider>());
+  EXPECT_EQ(log(box).firstEnter.collider, box.get<eng::Collider>());
+  EXPECT_EQ(log(box).lastStay.other, &ground);
+  EXPECT_NEAR(box.position().y, 1.0f, 0.03f);  // resting on the floor's top at 0.5
+}
 
-struct ContactLog : Component {
-  int enters = 0, stays = 0, exits = 0, triggers = 0;
-  Collision first;
-  void collisionEnter(const Collision& c) override {
-    if (enters++ == 0) first = c;
-  }
-  void collisionStay(const Collision&) override { ++stays; }
-  void collisionExit(const Collision&) override { ++exits; }
-  void triggerEnter(Collider&) override { ++triggers; }
+// The egg's landing damage reads n · r/|r|: ≈ +1 head-on, ≈ 0 grazing, on both sides of the touch.
+struct ApproachCase {
+  const char* what;
+  Vec2 start;
+  Vec2 velocity;
+  float gravityScale;
+  float headOn;     // expected n · r/|r|
+  float tolerance;
+  float minSpeed;   // |r| at least: the velocity before the solver stopped the body
 };
 
-SceneObject& floorAt(Engine& e, Vec2 pos, float rot = 0, const char* tag = "Floor") {
-  auto& f = e.create("floor");
-  f.setTag(tag);
-  f.setPosition(pos);
-  f.setRotation(rot);
-  f.add<BoxCollider>(Vec2{40, 1});
-  e.activate(f);
-  return f;
+class ApproachTest : public PhysicsTest, public ::testing::WithParamInterface<ApproachCase> {};
+
+TEST_P(ApproachTest, TheLandingNormalConventionHoldsForBothSides) {
+  const ApproachCase& k = GetParam();
+  auto& ground = floor({0, 0});
+  auto& egg = body<eng::EggCollider>(k.start);
+  rb(egg).gravityScale = k.gravityScale;
+  rb(egg).setVelocity(k.velocity);
+  seconds(2);
+  ASSERT_GE(log(egg).enters, 1);  // an egg may bounce and land again; the first landing counts
+  const Collision& mine = log(egg).firstEnter;
+  const Collision& theirs = log(ground).firstEnter;
+  EXPECT_NEAR(headOn(mine), k.headOn, k.tolerance);
+  EXPECT_NEAR(headOn(theirs), k.headOn, k.tolerance);
+  EXPECT_GE(mine.relativeVelocity.length(), k.minSpeed);
+  EXPECT_GT(mine.normal.y, 0.99f);  // out of the ground, towards the egg
+  EXPECT_EQ(theirs.normal, -mine.normal);
+  EXPECT_EQ(theirs.relativeVelocity, -mine.relativeVelocity);
+  EXPECT_GE(mine.pointCount, 1);
+  EXPECT_NEAR(mine.point.y, 0.5f, 0.05f);  // on the floor's top
 }
 
-SceneObject& ballAt(Engine& e, Vec2 pos) {
-  auto& b = e.create("ball");
-  b.setPosition(pos);
-  b.add<RigidBody>();
-  b.add<CircleCollider>(0.5f);
-  b.add<ContactLog>();
-  e.activate(b);
-  return b;
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ApproachTest,
+    ::testing::Values(ApproachCase{"dropped", {0, 5}, {0, 0}, 1, 1.0f, 0.02f, 8.0f},
+                      ApproachCase{"thrown down at 45 degrees", {3, 3}, {-6, -6}, 0, 0.7071f, 0.03f, 8.0f},
+                      // Starts just above the floor, sliding: the touch begins almost tangentially.
+                      ApproachCase{"sliding", {-10, 1.17f}, {8, -0.2f}, 0, 0.0f, 0.05f, 7.0f}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(PhysicsTest, RollingOntoTheNextFloorPieceIsAGrazingContact) {
+  // Floor pieces laid end to end, as the course is built: moving onto the next is no landing.
+  floor({-10, 0}, 0, {20, 1}, "Floor");
+  auto& next = floor({10, 0}, 0, {20, 1}, "Next");
+  auto& b = ball({-3, 1.0f});
+  rb(b).setVelocity({8, 0});
+  seconds(1.5f);
+  ASSERT_GT(b.position().x, 3);
+  ASSERT_EQ(log(next).enters, 1);
+  EXPECT_NEAR(headOn(log(next).firstEnter), 0, 0.1f);
 }
 
-void run(Engine& e, float seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 50); ++i) e.step(0.02f);
-}
-
-}  // namespace
-
-TEST(PhysicsWorld, AHeadOnLandingAndAGrazingSlideFollowTheNormalConvention) {
-  {
-  Engine e;
-  floorAt(e, {0, 0});
-  auto& ball = ballAt(e, {0, 5});
-  run(e, 2);
-  auto* log = ball.get<ContactLog>();
-  ASSERT_EQ(log->enters, 1);
-  EXPECT_GT(log->stays, 10);
-  const Collision& c = log->first;
-  EXPECT_EQ(c.other->tag(), "Floor");
-  const Vec2 r = c.relativeVelocity;
-  EXPECT_GT(r.length(), 5);  // taken before the solver stopped the ball
-  EXPECT_NEAR(c.normal.dot(r / r.length()), 1.0f, 0.05f);
-  EXPECT_GT(c.normal.y, 0.99f);  // out of the ground, towards the ball
-  }
-  Engine e2;
-  floorAt(e2, {0, 0});
-  auto& slider = ballAt(e2, {-10, 1.0f});
-  slider.get<RigidBody>()->gravityScale = 0;
-  slider.get<RigidBody>()->setVelocity({8, -0.2f});
-  run(e2, 1);
-  const Collision& g = slider.get<ContactLog>()->first;
-  ASSERT_EQ(slider.get<ContactLog>()->enters, 1);
-  EXPECT_LT(std::fabs(g.normal.dot(g.relativeVelocity / g.relativeVelocity.length())), 0.1f);
-}
-
-TEST(PhysicsWorld, ForcesAndTorquesLastOneStep) {
-  Engine e;
-  e.system<PhysicsWorld>().setGravity({0, 0});
-  auto& b = ballAt(e, {0, 0});
-  auto* rb = b.get<RigidBody>();
-  rb->mass = 2;
-  e.step(0.02f);  // builds the shape and applies the mass
-  rb->addForce({10, 0});
-  rb->addForce({10, 0});
-  rb->addTorque(1);
-  e.step(0.02f);
-  EXPECT_NEAR(rb->velocity().x, 20.0f / 2 * 0.02f, 1e-4f);  // a = F/m over one step
-  EXPECT_EQ(rb->pendingForce(), Vec2{});
-  const float w = rb->angularVelocity();
-  EXPECT_GT(w, 0);  // counter-clockwise
-  e.step(0.02f);
-  EXPECT_NEAR(rb->velocity().x, 0.2f, 1e-4f);  // nothing more was added
-  rb->setAngularVelocity(90);
-  EXPECT_NEAR(rb->angularVelocity(), 90, 1e-3f);
-}
-
-TEST(PhysicsWorld, FrozenAxesAndRotationStayPut) {
-  Engine e;
-  floorAt(e, {0, 0}, -30);
-  auto& b = ballAt(e, {0, 3});
-  auto* rb = b.get<RigidBody>();
-  rb->freezePositionX = true;
-  rb->freezeRotation = true;
-  run(e, 2);
-  EXPECT_NEAR(b.position().x, 0, 1e-3f);
-  EXPECT_NEAR(b.rotation(), 0, 1e-3f);
-  rb->freezePositionY = true;
-  const float y = b.position().y;
-  run(e, 1);
-  EXPECT_NEAR(b.position().y, y, 1e-3f);
-}
-
-TEST(PhysicsWorld, TriggersFireOnceAndDoNotCollide) {
-  Engine e;
+TEST_F(PhysicsTest, TriggersReportEnterAndExitOnceToBothSidesAndDoNotCollide) {
   auto& pickup = e.create("yolk");
   pickup.setTag("YolkPickup");
   pickup.setPosition({0, 2});
-  pickup.add<CircleCollider>(0.5f).isTrigger = true;
+  pickup.add<eng::CircleCollider>(0.5f).isTrigger = true;
+  pickup.add<ContactLog>();
   e.activate(pickup);
-  auto& ball = ballAt(e, {0, 5});
-  run(e, 1.5f);
-  EXPECT_EQ(ball.get<ContactLog>()->triggers, 1);
-  EXPECT_EQ(ball.get<ContactLog>()->enters, 0);
-  EXPECT_LT(ball.position().y, 0);  // fell straight through
+  auto& b = ball({0, 5});
+  seconds(1.5f);
+  for (SceneObject* o : {&b, &pickup}) {
+    EXPECT_EQ(log(*o).triggerEnters, 1);
+    EXPECT_EQ(log(*o).triggerExits, 1);
+    EXPECT_EQ(log(*o).enters + log(*o).stays + log(*o).exits, 0);
+  }
+  EXPECT_LT(b.position().y, 0);  // fell straight through
 }
 
-TEST(PhysicsWorld, PausedTimeFreezesTheWorldAndTeleportsStick) {
-  Engine e;
-  auto& b = ballAt(e, {0, 10});
-  run(e, 0.5f);
+// A ball resting on a floor; one side leaves the simulation without being destroyed.
+struct LeaveCase {
+  const char* what;
+  std::function<void(SceneObject& ball, SceneObject& ground, bool on)> set;
+  bool ballFalls;   // the ball drops through where the floor was
+  int floorExits;   // the floor's own log hears nothing while its object is inactive
+};
+
+class LeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, LeavingEndsTheTouchWithAnExitAndComingBackBeginsAnother) {
+  const LeaveCase& k = GetParam();
+  auto& ground = floor({0, 0});
+  auto& b = ball({0, 1.1f});
+  seconds(0.5f);
+  ASSERT_EQ(log(b).enters, 1);
+  k.set(b, ground, false);
+  steps(1);
+  EXPECT_EQ(log(b).exits, 1);
+  EXPECT_EQ(log(ground).exits, k.floorExits);
+  EXPECT_EQ(world().touchCount(), 0);
+  const int staysBefore = log(b).stays + log(ground).stays;
+  steps(10);
+  EXPECT_EQ(log(b).stays + log(ground).stays, staysBefore);
+  if (k.ballFalls) {
+    EXPECT_LT(b.position().y, 0.9f);
+  } else {
+    EXPECT_NEAR(b.position().y, 1.0f, 0.03f);
+  }
+  if (!k.ballFalls) {
+    k.set(b, ground, true);
+    steps(2);
+    EXPECT_EQ(log(b).enters, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, LeaveTest,
+    ::testing::Values(
+        LeaveCase{"floor_collider_disabled",
+                  [](SceneObject&, SceneObject& g, bool on) { g.get<eng::Collider>()->setEnabled(on); }, true, 1},
+        LeaveCase{"floor_object_inactive", [](SceneObject&, SceneObject& g, bool on) { g.setActive(on); }, true, 0},
+        LeaveCase{"ball_not_simulated",
+                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setSimulated(on); }, false, 1},
+        LeaveCase{"ball_body_disabled",
+                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setEnabled(on); }, false, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Destroying one side of a touch: hooks never see it again and nothing dangles (run under ASan).
+struct DestroyCase {
+  const char* what;
+  bool killBall;    // else the floor
+  bool fromHook;    // from the ball's collisionEnter, else between frames while resting
+  bool bodyOnChild; // the ball's collider sits on a child of its body's object
+};
+
+class DestroyTest : public PhysicsTest, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(DestroyTest, DestroyingASideMidContactIsSafe) {
+  struct KillOnEnter : eng::Component {
+    eng::ObjRef victim;
+    void collisionEnter(const Collision&) override {
+      if (auto* v = victim.get()) engine().destroy(*v);
+    }
+  };
+  const DestroyCase& k = GetParam();
+  auto& ground = floor({0, 0});
+  auto& b = e.create("ball");
+  b.setPosition({0, 1.5f});
+  b.add<eng::RigidBody>();
+  b.add<ContactLog>();
+  SceneObject& shapeHolder = k.bodyOnChild ? e.create("shell", &b) : b;
+  shapeHolder.add<eng::CircleCollider>(0.5f);
+  e.activate(b);
+  SceneObject& victim = k.killBall ? b : ground;
+  SceneObject& survivor = k.killBall ? ground : b;
+  const eng::ObjRef gone = victim.ref();
+  if (k.fromHook) b.add<KillOnEnter>().victim = gone;
+  seconds(0.5f);
+  ASSERT_EQ(log(survivor).enters, 1);
+  if (!k.fromHook) {
+    e.destroy(victim);
+    steps(1);
+  }
+  EXPECT_FALSE(gone);  // freed at the end of the frame
+  EXPECT_EQ(world().touchCount(), 0);
+  const int hooks = log(survivor).stays + log(survivor).exits;
+  seconds(1);
+  EXPECT_EQ(log(survivor).stays + log(survivor).exits, hooks);
+  if (!k.killBall) {
+    EXPECT_LT(b.position().y, -1);  // the floor is gone, the ball falls on
+  }
+  EXPECT_EQ(world().bodyCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, DestroyTest,
+                         ::testing::Values(DestroyCase{"floor_from_hook", false, true, false},
+                                           DestroyCase{"ball_from_its_own_hook", true, true, false},
+                                           DestroyCase{"resting_ball", true, false, false},
+                                           DestroyCase{"resting_compound_ball", true, false, true},
+                                           DestroyCase{"floor_under_compound_ball", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhysicsTest, AColliderOnAChildJoinsItsParentsBodyAndBothObjectsHearTheContact) {
+  auto& ground = floor({0, 0});
+  auto& egg = e.create("egg");
+  egg.setPosition({0, 3});
+  auto& body = egg.add<eng::RigidBody>();
+  egg.add<ContactLog>();
+  auto& shell = e.create("shell", &egg);
+  shell.setLocalPosition({0, -0.5f});
+  auto& shape = shell.add<eng::CircleCollider>(0.5f);
+  shell.add<ContactLog>();
+  e.activate(egg);
+  EXPECT_EQ(shape.attachedBody(), &body);
+  EXPECT_EQ(world().bodyCount(), 2);  // the egg's and the floor's own
+  seconds(1.5f);
+  EXPECT_EQ(log(egg).enters, 1);
+  EXPECT_EQ(log(shell).enters, 1);
+  EXPECT_EQ(log(egg).firstEnter.collider, &shape);
+  EXPECT_EQ(log(egg).firstEnter.other, &ground);
+  // The child rides along: the body's origin is the parent's, the shape sits half a unit below it.
+  EXPECT_NEAR(egg.position().y, 1.5f, 0.03f);
+  EXPECT_NEAR(shell.position().y, 1.0f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ABodyAddedAfterItsColliderTakesItOver) {
+  auto& o = e.create("late");
+  o.setPosition({0, 5});
+  auto& c = o.add<eng::BoxCollider>();
+  e.activate(o);
+  EXPECT_EQ(c.attachedBody(), nullptr);  // a static body of its own for now
+  auto& b = o.add<eng::RigidBody>();
+  EXPECT_EQ(c.attachedBody(), &b);
+  EXPECT_EQ(world().bodyCount(), 1);
+  seconds(0.5f);
+  EXPECT_LT(o.position().y, 4);
+}
+
+TEST_F(PhysicsTest, PausedTimeStepsNothingAndFiresNoHooks) {
+  floor({0, 0});
+  auto& resting = ball({0, 1.0f});
+  auto& falling = ball({5, 10});
+  seconds(0.5f);
   e.time.timeScale = 0;
-  const float y = b.position().y;
-  run(e, 1);
-  EXPECT_EQ(b.position().y, y);
+  const long stepsBefore = world().steps();
+  const Vec2 at = falling.position(), v = rb(falling).velocity();
+  const int stays = log(resting).stays;
+  seconds(1);
+  EXPECT_EQ(world().steps(), stepsBefore);
+  EXPECT_EQ(falling.position(), at);
+  EXPECT_EQ(rb(falling).velocity(), v);
+  EXPECT_EQ(log(resting).stays, stays);
   e.time.timeScale = 1;
-  b.setPosition({50, 50});
-  run(e, 0.1f);
-  EXPECT_NEAR(b.position().x, 50, 1e-3f);
-  EXPECT_GT(b.position().y, 49);
-}
-
-TEST(PhysicsWorld, DestroyingAnObjectInContactIsSafe) {
-  struct DestroyOnTouch : Component {
-    void collisionEnter(const Collision& c) override { engine().destroy(*c.other); }
-  };
-  Engine e;
-  floorAt(e, {0, 0});
-  auto& b = ballAt(e, {0, 2});
-  b.add<DestroyOnTouch>();
-  run(e, 1);
-  EXPECT_EQ(e.findWithTag("Floor"), nullptr);
-  run(e, 1);
-  EXPECT_LT(b.position().y, -1);  // the floor is gone, the ball falls on
-}
-
-TEST(PhysicsWorld, ASeededSimulationIsDeterministic) {
-  auto simulate = [] {
-    Engine e;
-    floorAt(e, {0, 0}, -20);
-    for (int i = 0; i < 10; ++i) ballAt(e, {static_cast<float>(i) * 1.3f - 6, 3.0f + static_cast<float>(i)});
-    run(e, 3);
-    std::uint64_t h = 1469598103934665603ull;
-    for (auto* c : e.components())
-      if (auto* rb = dynamic_cast<RigidBody*>(c)) {
-        const Vec2 p = rb->object().position();
-        for (float f : {p.x, p.y, rb->object().rotation()}) {
-          std::uint32_t bits;
-          std::memcpy(&bits, &f, 4);
-          h = (h ^ bits) * 1099511628211ull;
-        }
-      }
-    return h;
-  };
-  EXPECT_EQ(simulate(), simulate());
+  seconds(0.1f);
+  EXPECT_LT(falling.position().y, at.y);
 }

@@ -1,0 +1,199 @@
+// Rigid bodies: forces and torques per step, units, constraints, mass, teleports.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <string>
+
+#include "physics_fixture.h"
+
+using namespace physicstest;
+using eng::RigidBody;
+using eng::SceneObject;
+
+TEST_F(PhysicsTest, ForcesAndTorquesAddUpUntilTheNextStepThenClear) {
+  world().setGravity({0, 0});
+  auto& b = ball({0, 0}, 0.5f);
+  RigidBody& r = rb(b);
+  r.mass = 2;
+  r.angularDrag = 0;
+  // Half-step frames: the first runs no physics step, so both forces wait for the second.
+  r.addForce({10, 0});
+  r.addTorque(1);
+  e.step(0.01f);
+  EXPECT_EQ(r.pendingForce(), Vec2(10, 0));
+  EXPECT_EQ(r.velocity(), Vec2{});
+  r.addForce({10, 0});
+  r.addTorque(1);
+  e.step(0.01f);
+  EXPECT_EQ(r.pendingForce(), Vec2{});
+  EXPECT_EQ(r.pendingTorque(), 0);
+  EXPECT_NEAR(r.velocity().x, 20.0f / 2 * 0.02f, 1e-5f);  // Δv = F/m × step
+  // A disc of 2 kg and radius 0.5 has I = 0.25 kg·m²: 2 N·m for one step is 0.16 rad/s.
+  ASSERT_NEAR(r.inertia(), 0.25f, 1e-4f);
+  EXPECT_NEAR(r.angularVelocity(), 2.0f / 0.25f * 0.02f * eng::kRadToDeg, 1e-3f);
+  steps(3);
+  EXPECT_NEAR(r.velocity().x, 0.2f, 1e-5f);  // nothing more was added
+}
+
+TEST_F(PhysicsTest, AngularVelocityIsInDegreesPerSecondCounterClockwise) {
+  world().setGravity({0, 0});
+  auto& b = body<eng::BoxCollider>(Vec2{0, 0});
+  rb(b).angularDrag = 0;
+  rb(b).setAngularVelocity(90);
+  EXPECT_NEAR(rb(b).body()->GetAngularVelocity(), b2_pi / 2, 1e-5f);
+  seconds(1);
+  EXPECT_NEAR(b.rotation(), 90, 0.01f);
+  EXPECT_NEAR(rb(b).angularVelocity(), 90, 1e-3f);
+}
+
+TEST_F(PhysicsTest, VelocitySetBeforeCreationIsKept) {
+  auto& o = e.create("thrown");
+  auto& r = o.add<RigidBody>();
+  r.setVelocity({3, 4});
+  r.setAngularVelocity(-45);
+  EXPECT_EQ(r.speed(), 5);
+  o.add<eng::CircleCollider>();
+  e.activate(o);
+  EXPECT_EQ(r.velocity(), Vec2(3, 4));
+  EXPECT_NEAR(r.angularVelocity(), -45, 1e-4f);
+}
+
+// A ball thrown up a slope while spinning; frozen axes must not move, free ones must.
+struct FreezeCase {
+  const char* what;
+  bool x, y, rotation;
+  bool later;  // frozen after flying a while, the way the run switches the egg off
+};
+
+class FreezeTest : public PhysicsTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FreezeTest, FrozenAxesHoldAndFreeOnesMove) {
+  const FreezeCase& k = GetParam();
+  floor({0, 0}, -30);
+  auto& b = ball({0, 3});
+  RigidBody& r = rb(b);
+  r.setVelocity({2, 3});
+  r.setAngularVelocity(200);
+  auto freeze = [&] {
+    r.freezePositionX = k.x;
+    r.freezePositionY = k.y;
+    r.freezeRotation = k.rotation;
+  };
+  if (k.later)
+    seconds(0.3f);
+  else
+    freeze();
+  if (k.later) freeze();
+  steps(1);  // the fields are picked up before this step
+  const Vec2 p0 = b.position();
+  const float a0 = b.rotation();
+  seconds(2);
+  const Vec2 p = b.position();
+  EXPECT_EQ(std::abs(p.x - p0.x) < 2e-3f, k.x) << "x moved by " << p.x - p0.x;
+  EXPECT_EQ(std::abs(p.y - p0.y) < 2e-3f, k.y) << "y moved by " << p.y - p0.y;
+  EXPECT_EQ(std::abs(b.rotation() - a0) < 1e-3f, k.rotation) << "turned by " << b.rotation() - a0;
+  if (k.x) {
+    EXPECT_NEAR(r.velocity().x, 0, 1e-3f);
+  }
+  if (k.y) {
+    EXPECT_NEAR(r.velocity().y, 0, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FreezeTest,
+                         ::testing::Values(FreezeCase{"x", true, false, false, false},
+                                           FreezeCase{"y", false, true, false, false},
+                                           FreezeCase{"rotation", false, false, true, false},
+                                           FreezeCase{"x_and_y", true, true, false, false},
+                                           FreezeCase{"everything_in_flight", true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhysicsTest, FrozenAxesHoldWhereAPauseTeleportLeftThem) {
+  auto& b = ball({0, 5});
+  rb(b).freezePositionY = true;
+  steps(5);
+  b.setPosition({2, 8});
+  steps(10);
+  EXPECT_NEAR(b.position().y, 8, 2e-3f);
+  EXPECT_NEAR(b.position().x, 2, 2e-3f);
+}
+
+// The set mass is the body's, however the shapes are sized or spread over children.
+struct MassCase {
+  const char* what;
+  std::function<void(SceneObject&, eng::Engine&)> shapes;
+};
+
+class MassTest : public PhysicsTest, public ::testing::WithParamInterface<MassCase> {};
+
+TEST_P(MassTest, TheSetMassIsTheBodysMass) {
+  auto& o = e.create("massive");
+  auto& r = o.add<RigidBody>();
+  r.mass = 3;
+  GetParam().shapes(o, e);
+  e.activate(o);
+  EXPECT_NEAR(r.body()->GetMass(), 3, 1e-4f);
+  EXPECT_GT(r.inertia(), 0);  // it can turn
+  r.setMass(0.5f);
+  EXPECT_NEAR(r.body()->GetMass(), 0.5f, 1e-5f);
+  // A force acts on that mass: 1 N for one step on 0.5 kg is 0.04 m/s.
+  world().setGravity({0, 0});
+  r.addForce({1, 0});
+  steps(1);
+  EXPECT_NEAR(r.velocity().x, 0.04f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, MassTest,
+    ::testing::Values(MassCase{"small_box", [](SceneObject& o, eng::Engine&) { o.add<eng::BoxCollider>(Vec2{0.2f, 0.2f}); }},
+                      MassCase{"large_egg", [](SceneObject& o, eng::Engine&) { o.add<eng::EggCollider>(); }},
+                      MassCase{"box_and_child_circle_with_a_trigger",
+                               [](SceneObject& o, eng::Engine& en) {
+                                 o.add<eng::BoxCollider>();
+                                 o.add<eng::CircleCollider>(3.0f).isTrigger = true;  // senses, weighs nothing
+                                 en.create("child", &o).add<eng::CircleCollider>(0.5f);
+                               }},
+                      MassCase{"no_shape_at_all", [](SceneObject&, eng::Engine&) {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhysicsTest, GameCodeMovesTeleportBodiesAndPhysicsMovesDoNot) {
+  auto& holder = e.create("holder");
+  e.activate(holder);
+  auto& b = e.create("ball", &holder);
+  b.setPosition({0, 10});
+  b.add<RigidBody>();
+  b.add<eng::CircleCollider>(0.5f);
+  e.activate(b);
+  seconds(0.5f);
+  const Vec2 v = rb(b).velocity();
+  ASSERT_LT(v.y, -4);
+  // Moving the object itself, then its parent: the body follows, with its velocity.
+  b.setPosition({5, 20});
+  steps(1);
+  EXPECT_NEAR(b.position().x, 5, 1e-4f);
+  EXPECT_NEAR(b.position().y, 20 + (v.y - 9.81f * 0.02f) * 0.02f, 1e-3f);
+  holder.setPosition({100, 0});
+  steps(1);
+  EXPECT_NEAR(b.position().x, 105, 1e-3f);
+  // Physics' own write-back is no teleport: free fall carries on step by step.
+  const float y0 = b.position().y, vy = rb(b).velocity().y;
+  steps(10);
+  float y = y0, w = vy;
+  for (int i = 0; i < 10; ++i) {
+    w -= 9.81f * 0.02f;
+    y += w * 0.02f;
+  }
+  EXPECT_NEAR(b.position().y, y, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ALoneColliderFollowsItsObject) {
+  auto& wall = e.create("wall");
+  wall.add<eng::BoxCollider>(Vec2{1, 1});
+  e.activate(wall);
+  wall.setPosition({10, 0});
+  steps(1);
+  auto hit = world().raycast({0, 0}, {1, 0}, 50);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.x, 9.5f, 0.02f);
+}

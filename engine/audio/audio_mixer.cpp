@@ -92,7 +92,8 @@ float AudioMixer::volume(VoiceId v) const {
 
 int AudioMixer::playingCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.done; }));
 }
 
 void AudioMixer::frameEnd() {

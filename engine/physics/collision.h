@@ -28,7 +28,7 @@ struct Collision {
   Vec2 point{};                       ///< the first contact point, world units
   Vec2 normal{};
   Vec2 relativeVelocity{};
-  int pointCount = 0;                 ///< contact points of the touch, 0 to 2
+  int pointCount = 0;  ///< contact points of the touch, 0 to 2
 };
 
 }  // namespace eng

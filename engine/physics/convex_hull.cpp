@@ -13,9 +13,11 @@ void convexHull(std::vector<Vec2>& pts, float weld) {
   std::vector<Vec2> unique;
   unique.reserve(pts.size());
   for (Vec2 p : pts)
-    if (std::none_of(unique.begin(), unique.end(), [&](Vec2 q) { return (p - q).lengthSquared() < weld * weld; }))
+    if (std::none_of(unique.begin(), unique.end(),
+                     [&](Vec2 q) { return (p - q).lengthSquared() < weld * weld; }))
       unique.push_back(p);
-  std::sort(unique.begin(), unique.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::sort(unique.begin(), unique.end(),
+            [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   if (unique.size() < 3) {
     pts = std::move(unique);
     return;

@@ -20,9 +20,12 @@ Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUs
 
 b2BodyType toB2(RigidBody::Type t) {
   switch (t) {
-    case RigidBody::Type::Dynamic: return b2_dynamicBody;
-    case RigidBody::Type::Kinematic: return b2_kinematicBody;
-    case RigidBody::Type::Static: return b2_staticBody;
+    case RigidBody::Type::Dynamic:
+      return b2_dynamicBody;
+    case RigidBody::Type::Kinematic:
+      return b2_kinematicBody;
+    case RigidBody::Type::Static:
+      return b2_staticBody;
   }
   return b2_dynamicBody;
 }
@@ -56,7 +59,9 @@ struct PhysicsWorld::Listener : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& e)
-    : engine_(e), listener_(std::make_unique<Listener>()), world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+    : engine_(e),
+      listener_(std::make_unique<Listener>()),
+      world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
   listener_->w = this;
   world_->SetContactListener(listener_.get());
   touches_.reserve(64);

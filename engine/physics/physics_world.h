@@ -92,7 +92,7 @@ class PhysicsWorld : public System {
   struct Touch {
     Collider* a;
     Collider* b;
-    int pieces;       // touching fixture pairs
+    int pieces;  // touching fixture pairs
     bool trigger;
     long since;       // step in which the touch began
     long captured;    // step of the last capture of the views
@@ -130,12 +130,12 @@ class PhysicsWorld : public System {
   Engine& engine_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<b2World> world_;
-  b2Body* ground_ = nullptr;            // anchor of the joints that hold frozen axes
-  std::vector<RigidBody*> bodies_;      // creation order, so stepping is deterministic
-  std::vector<Collider*> colliders_;    // creation order
+  b2Body* ground_ = nullptr;          // anchor of the joints that hold frozen axes
+  std::vector<RigidBody*> bodies_;    // creation order, so stepping is deterministic
+  std::vector<Collider*> colliders_;  // creation order
   std::vector<Touch> touches_;
-  std::vector<Event> events_;           // kept between steps: the step does not allocate
-  std::vector<Vec2> outline_;           // scratch for building shapes
+  std::vector<Event> events_;  // kept between steps: the step does not allocate
+  std::vector<Vec2> outline_;  // scratch for building shapes
   long steps_ = 0;
   bool muted_ = false;  // while freeing objects: their touches are dropped, not reported
 };

@@ -34,7 +34,7 @@ class RigidBody : public Component {
   /// Constraints of a dynamic body: a frozen axis holds the position the body had when it was
   /// frozen (or last teleported); a frozen rotation holds the angle.
   bool freezePositionX = false, freezePositionY = false, freezeRotation = false;
-  bool bullet = false;        ///< continuous collision against other dynamic bodies
+  bool bullet = false;  ///< continuous collision against other dynamic bodies
 
   /// World units per second; takes effect at once.
   Vec2 velocity() const;
@@ -85,8 +85,8 @@ class RigidBody : public Component {
     bool operator==(const Applied&) const = default;
   };
   Applied authored() const {
-    return {type, mass, gravityScale, linearDrag, angularDrag, freezePositionX, freezePositionY, freezeRotation,
-            bullet};
+    return {type,           mass,  gravityScale, linearDrag, angularDrag, freezePositionX, freezePositionY,
+            freezeRotation, bullet};
   }
 
   PhysicsWorld* world_ = nullptr;

@@ -1,5 +1,7 @@
 // The mixer: voices sum, clamp, resample and finish; headless engines play silently but count and
 // keep time; a real device (SDL's dummy driver) drains voices from its own thread.
+#include "engine/audio/audio_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 
 using eng::AudioMixer;
@@ -43,7 +44,8 @@ class HeadlessAudio : public ::testing::Test {
 }  // namespace
 
 TEST(AudioMixer, VoicesSumWithTheirVolumesClampAndFinish) {
-  std::vector<AudioMixer::Voice> voices{{clip({0.5f, 0.5f, 0.5f}), 0, 1.0f, 1}, {clip({0.9f, -0.9f}), 0, 1.0f, 2}};
+  std::vector<AudioMixer::Voice> voices{{clip({0.5f, 0.5f, 0.5f}), 0, 1.0f, 1},
+                                        {clip({0.9f, -0.9f}), 0, 1.0f, 2}};
   float out[4];
   AudioMixer::mix(voices, out, 2);
   EXPECT_FLOAT_EQ(out[0], 1.0f);  // 1.4 clamped

@@ -59,13 +59,17 @@ TEST_P(OutlineTest, PolygonOutlinesAreCheckedAndSplitIntoConvexPieces) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, OutlineTest,
     ::testing::Values(OutlineCase{"triangle", {{0, 0}, {1, 0}, {0, 1}}, 1, ""},
-                      OutlineCase{"clockwise_octagon", [] {
+                      OutlineCase{"clockwise_octagon",
+                                  [] {
                                     auto p = regular(8, 1);
                                     return std::vector<Vec2>(p.rbegin(), p.rend());
-                                  }(), 1, ""},
+                                  }(),
+                                  1, ""},
                       OutlineCase{"twelve_corners", regular(12, 1), 2, ""},
                       OutlineCase{"twenty_corners", regular(20, 1), 3, ""},
-                      OutlineCase{"notched_square", {{-1, -1}, {1, -1}, {1, 1}, {0, 0.2f}, {-1, 1}}, 1,
+                      OutlineCase{"notched_square",
+                                  {{-1, -1}, {1, -1}, {1, 1}, {0, 0.2f}, {-1, 1}},
+                                  1,
                                   "1 of its 5 points are not on a convex outline"},
                       OutlineCase{"a_line", {{0, 0}, {1, 1}, {2, 2}}, 0, "encloses no area"},
                       OutlineCase{"one_point_three_times", {{1, 1}, {1, 1}, {1, 1}}, 0, "encloses no area"}),

@@ -39,9 +39,15 @@ std::uint64_t simulate(std::uint64_t seed) {
     rb.setVelocity({eng::Random::range(-3, 3), eng::Random::range(-3, 3)});
     rb.setAngularVelocity(eng::Random::range(-500, 500));
     switch (i % 3) {
-      case 0: o.add<eng::CircleCollider>(eng::Random::range(0.2f, 0.6f)); break;
-      case 1: o.add<eng::BoxCollider>(Vec2{eng::Random::range(0.3f, 1), eng::Random::range(0.3f, 1)}); break;
-      default: o.add<eng::EggCollider>(); break;
+      case 0:
+        o.add<eng::CircleCollider>(eng::Random::range(0.2f, 0.6f));
+        break;
+      case 1:
+        o.add<eng::BoxCollider>(Vec2{eng::Random::range(0.3f, 1), eng::Random::range(0.3f, 1)});
+        break;
+      default:
+        o.add<eng::EggCollider>();
+        break;
     }
     o.get<eng::Collider>()->bounciness = eng::Random::range(0, 0.5f);
     o.add<ContactLog>();

@@ -35,9 +35,9 @@ struct ApproachCase {
   Vec2 start;
   Vec2 velocity;
   float gravityScale;
-  float headOn;     // expected n · r/|r|
+  float headOn;  // expected n · r/|r|
   float tolerance;
-  float minSpeed;   // |r| at least: the velocity before the solver stopped the body
+  float minSpeed;  // |r| at least: the velocity before the solver stopped the body
 };
 
 class ApproachTest : public PhysicsTest, public ::testing::WithParamInterface<ApproachCase> {};
@@ -108,8 +108,8 @@ TEST_F(PhysicsTest, TriggersReportEnterAndExitOnceToBothSidesAndDoNotCollide) {
 struct LeaveCase {
   const char* what;
   std::function<void(SceneObject& ball, SceneObject& ground, bool on)> set;
-  bool ballFalls;   // the ball drops through where the floor was
-  int floorExits;   // the floor's own log hears nothing while its object is inactive
+  bool ballFalls;  // the ball drops through where the floor was
+  int floorExits;  // the floor's own log hears nothing while its object is inactive
 };
 
 class LeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -144,20 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, LeaveTest,
     ::testing::Values(
         LeaveCase{"floor_collider_disabled",
-                  [](SceneObject&, SceneObject& g, bool on) { g.get<eng::Collider>()->setEnabled(on); }, true, 1},
-        LeaveCase{"floor_object_inactive", [](SceneObject&, SceneObject& g, bool on) { g.setActive(on); }, true, 0},
+                  [](SceneObject&, SceneObject& g, bool on) { g.get<eng::Collider>()->setEnabled(on); }, true,
+                  1},
+        LeaveCase{"floor_object_inactive", [](SceneObject&, SceneObject& g, bool on) { g.setActive(on); },
+                  true, 0},
         LeaveCase{"ball_not_simulated",
-                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setSimulated(on); }, false, 1},
+                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setSimulated(on); },
+                  false, 1},
         LeaveCase{"ball_body_disabled",
-                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setEnabled(on); }, false, 1}),
+                  [](SceneObject& b, SceneObject&, bool on) { b.get<eng::RigidBody>()->setEnabled(on); },
+                  false, 1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Destroying one side of a touch: hooks never see it again and nothing dangles (run under ASan).
 struct DestroyCase {
   const char* what;
-  bool killBall;    // else the floor
-  bool fromHook;    // from the ball's collisionEnter, else between frames while resting
-  bool bodyOnChild; // the ball's collider sits on a child of its body's object
+  bool killBall;     // else the floor
+  bool fromHook;     // from the ball's collisionEnter, else between frames while resting
+  bool bodyOnChild;  // the ball's collider sits on a child of its body's object
 };
 
 class DestroyTest : public PhysicsTest, public ::testing::WithParamInterface<DestroyCase> {};

@@ -1,7 +1,6 @@
 // Rigid bodies: forces and torques per step, units, constraints, mass, teleports.
-#include <gtest/gtest.h>
-
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -146,7 +145,10 @@ TEST_P(MassTest, TheSetMassIsTheBodysMass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, MassTest,
-    ::testing::Values(MassCase{"small_box", [](SceneObject& o, eng::Engine&) { o.add<eng::BoxCollider>(Vec2{0.2f, 0.2f}); }},
+    ::testing::Values(MassCase{"small_box",
+                               [](SceneObject& o, eng::Engine&) {
+                                 o.add<eng::BoxCollider>(Vec2{0.2f, 0.2f});
+                               }},
                       MassCase{"large_egg", [](SceneObject& o, eng::Engine&) { o.add<eng::EggCollider>(); }},
                       MassCase{"box_and_child_circle_with_a_trigger",
                                [](SceneObject& o, eng::Engine& en) {

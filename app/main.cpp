@@ -132,10 +132,14 @@ int main(int argc, char** argv) {
   selectEgg(prefs, o.egg);
 
   int runsDone = 0;
+  double runStart = 0;
   if (o.runs > 0) {
     game::ControllerScript::onRunFinished = [&](int score, int gain) {
       ++runsDone;
-      std::printf("run %d: egg %d score %d gain %d\n", runsDone, game::Constants::currentEgg, score, gain);
+      // The death menu shows 1.2 s after the egg broke.
+      std::printf("run %d: egg %d score %d gain %d time %.1f s\n", runsDone, game::Constants::currentEgg, score,
+                  gain, engine.time.time - runStart - 1.2);
+      runStart = engine.time.time;
       std::fflush(stdout);
       if (runsDone >= o.runs) {
         engine.requestQuit();

@@ -13,6 +13,9 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "game/run/autoplay.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/player_script.h"
+#include "game/world/cloud_script.h"
 #include "game/scenes/game_setup.h"
 
 namespace {
@@ -41,8 +44,16 @@ struct Run {
     }
     engine->loadSceneNow("MainMenu");
     engine->loadScene("GrassScene");
-    // Long enough for the cloud to catch up with the egg.
-    for (int i = 0; i < 60 * 25; ++i) engine->step(1.0f / 60);
+    // The egg is kept alive (immune) so the run stays in its steady state, and the cloud is held
+    // right behind it so that it and its spikes are in view.
+    for (int i = 0; i < 60 * 20; ++i) {
+      if (auto* egg = game::EggControllerScript::Player.get())
+        if (auto* p = egg->get<game::PlayerScript>()) {
+          p->immune = true;
+          p->immuneTime = 1000;
+        }
+      engine->step(1.0f / 60);
+    }
   }
   ~Run() {
     engine.reset();

@@ -6,6 +6,8 @@
 #include "game/run/egg_templates.h"
 #include "game/scenes/grass_scene.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/skills/egg_skill_values.h"
+#include "game/world/world_content.h"
 
 namespace game {
 
@@ -15,7 +17,11 @@ std::unique_ptr<GameContent> g_content;
 
 const GameContent& loadGameContent() {
   auto c = std::make_unique<GameContent>();
+  // Every content file is read and checked here, before anything runs: a malformed file stops the
+  // start-up instead of a frame later on.
   c->eggDefs = loadEggCatalogue(contentPath("eggs.toml"));
+  validateEggSkills(c->eggDefs, contentPath("eggs.toml"));
+  loadWorldContent();
   registerEggTemplates(*c);
   for (const EggDef& d : c->eggDefs) {
     Egg egg;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_text.h"
+#include "game/profile/constants.h"
 #include "game/run/mission_log.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
@@ -14,7 +15,9 @@ namespace game {
 void buildMainMenuScene(eng::Engine& e) {
   auto& profile = e.create("Constants");
   addConstants(profile);
+  // The hub starts every visit with the game running and no online race state left over.
   e.time.timeScale = 1;
+  Constants::ResetStaticVars();
 
   auto& cam = e.create("Main Camera");
   cam.add<eng::Camera>().background = {0.55f, 0.8f, 0.95f, 1};

@@ -78,6 +78,9 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
       EXPECT_TRUE(committed.count(Constants::GetCoins())) << "balance " << Constants::GetCoins() << " after kill " << kill;
     })) << "kill " << kill;
     if (::testing::Test::HasFailure()) break;
+    // The next child starts from what is stored now, which may be the change that was in flight.
+    last = eng::Prefs(dir.file("profile.db")).getInt("COINS");
+    committed.insert(last);
   }
   EXPECT_GT(last, 0) << "the child never got to commit anything";
 }

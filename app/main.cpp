@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -171,7 +172,13 @@ int main(int argc, char** argv) {
       maxLiveFrame = f;
     }
     if (o.stats && f % 3600 == 0) {
-      std::printf("stats: frame %ld game time %.0f s live objects %d\n", f, engine.time.time, engine.liveObjectCount());
+      long pages = 0, resident = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+      }
+      std::printf("stats: frame %ld game time %.0f s live objects %d resident %.1f MB\n", f, engine.time.time,
+                  engine.liveObjectCount(), static_cast<double>(resident) * static_cast<double>(getpagesize()) / 1048576.0);
     }
   }
   if (o.stats) {

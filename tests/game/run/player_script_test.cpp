@@ -173,4 +173,30 @@ TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {
   eng::Input::reset();
 }
 
+TEST_F(EggFixture, TouchSteersByScreenHalvesWithTheMiddleGoingRight) {
+  struct Case {
+    bool touching;
+    float x;
+    float torque;
+  };
+  eng::Input::setTouchMode(true);
+  eng::Input::setScreenSize(1280, 720);
+  p->pow = 25;
+  p->sidePush = 4;
+  p->start();  // takes the screen width and the touch mode
+  const Case cases[] = {{true, 10, 25}, {true, 639, 25}, {true, 640, -25}, {true, 1270, -25}, {false, 0, 0}};
+  for (const auto& c : cases) {
+    eng::Input::reset();
+    eng::Input::setTouchMode(true);
+    if (c.touching) eng::Input::touchBegin(0, {c.x, 300});
+    g.step();  // the touch is seen by the next frame
+    rb->setAngularVelocity(0);
+    const float t0 = rb->pendingTorque();
+    p->update();
+    EXPECT_FLOAT_EQ(rb->pendingTorque() - t0, c.torque) << "touch at " << c.x;
+  }
+  eng::Input::reset();
+  eng::Input::setTouchMode(false);
+}
+
 }  // namespace

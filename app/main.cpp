@@ -43,6 +43,7 @@ struct Options {
   float frameDt = 1.0f / 60.0f;
   int egg = -1;
   int runs = 0;
+  std::string scene;
   int width = 1280, height = 720;
 };
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
   app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
   app.add_option("--runs", o.runs, "Play N runs, print each score and gain, then quit")->check(CLI::PositiveNumber);
+  app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
   CLI11_PARSE(app, argc, argv);
@@ -150,6 +152,12 @@ int main(int argc, char** argv) {
         if (auto* cs = c->get<game::ControllerScript>()) cs->restart();
     };
     engine.loadScene("GrassScene");
+  } else if (!o.scene.empty()) {
+    if (!engine.hasScene(o.scene)) {
+      std::fprintf(stderr, "tumbledown: there is no scene %s\n", o.scene.c_str());
+      return 2;
+    }
+    if (o.scene != "MainMenu") engine.loadScene(o.scene);
   } else if (o.autoplay || o.egg >= 0 || shooting) {
     engine.loadScene("GrassScene");  // straight into a run
   }

@@ -157,8 +157,8 @@ void buildGrassScene(eng::Engine& e) {
   ui::text(death, "Score", "Score : 0", {0.5f, 1}, {0, -100}, {500, 50}, 40);
   ui::text(death, "Gain", "0", {0.5f, 1}, {60, -160}, {200, 50}, 36).color = kGold;
   ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-80, -160}, {200, 50}, 36);
-  ui::button(death, "Restart", "Restart", {0.5f, 0}, {-130, 60}, {220, 70}, [&ctl] { ctl.restart(); });
-  ui::button(death, "MainMenu", "Main Menu", {0.5f, 0}, {130, 60}, {220, 70}, [&ctl] { ctl.mainMenu(); });
+  ui::button(death, "Restart", "Restart", {0.5f, 0}, {-135, 60}, {240, 70}, [&ctl] { ctl.restart(); });
+  ui::button(death, "MainMenu", "Main Menu", {0.5f, 0}, {135, 60}, {240, 70}, [&ctl] { ctl.mainMenu(); });
   ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -220}, {500, 50}, 32);
   death.setActive(false);
 

@@ -9,6 +9,7 @@
 #include "game/art/floor_art.h"
 #include "game/art/scenery_art.h"
 #include "game/world/bird_script.h"
+#include "game/world/ground_fill.h"
 #include "game/world/left_behind_script.h"
 #include "game/world/mist_script.h"
 #include "game/world/prop_pictures.h"
@@ -45,9 +46,16 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   });
   const float length = f.length;
   const std::string tag = f.tag;
+  const eng::Color earth = art::floorStyleFor(look, f.variant).body;
   return eng::TemplateCatalogue::add(world_templates::floorName(zone, floor), [=](eng::SceneObject& o) {
     o.setTag(tag);
     o.add<eng::SpriteRenderer>(sprite());
+    auto& fill = o.add<GroundFill>();
+    fill.length = length;
+    fill.thickness = thickness;
+    fill.top = {earth.r * 0.82f, earth.g * 0.82f, earth.b * 0.85f, 1};  // as dark as the picture's bottom
+    fill.bottom = {earth.r * 0.55f, earth.g * 0.55f, earth.b * 0.6f, 1};
+    fill.sortingOffset = 0.5f;  // behind the piece's own picture
     // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
     // an egg rolling over a joint meets a lip under it, never the next piece's square corner
     // (which would bounce it as if it had landed).

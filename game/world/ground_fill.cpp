@@ -1,0 +1,40 @@
+#include "game/world/ground_fill.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+
+namespace game {
+
+void GroundFill::corners(eng::Vec2& a, eng::Vec2& b) const {
+  // Half way into the piece's picture, and a little past both ends so neighbours overlap.
+  const float inside = -thickness * 0.5f;
+  a = object().transformPoint({-0.15f, inside});
+  b = object().transformPoint({length + 0.15f, inside});
+}
+
+eng::Rect GroundFill::bounds() const {
+  eng::Vec2 a, b;
+  corners(a, b);
+  const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  const float y1 = std::max(a.y, b.y), y0 = std::min(a.y, b.y) - depth;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void GroundFill::draw(eng::DrawContext& ctx) {
+  eng::Vec2 a, b;
+  corners(a, b);
+  const SDL_Color ct = eng::toSdl(top), cb = eng::toSdl(bottom);
+  const eng::Vec2 pa = ctx.toScreen(a), pb = ctx.toScreen(b);
+  const eng::Vec2 qa = ctx.toScreen({a.x, a.y - depth}), qb = ctx.toScreen({b.x, b.y - depth});
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  ctx.vertices.push_back({{pa.x, pa.y}, ct, {0, 0}});
+  ctx.vertices.push_back({{pb.x, pb.y}, ct, {0, 0}});
+  ctx.vertices.push_back({{qa.x, qa.y}, cb, {0, 0}});
+  ctx.vertices.push_back({{qb.x, qb.y}, cb, {0, 0}});
+  ctx.indices.insert(ctx.indices.end(), {0, 1, 2, 1, 3, 2});
+  SDL_RenderGeometry(ctx.sdl, nullptr, ctx.vertices.data(), 4, ctx.indices.data(), 6);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/math.h"
+#include "engine/render/drawable.h"
+
+namespace game {
+
+/// The earth under a floor piece: a quad hanging straight down from the piece's underside, so that
+/// pieces at different tilts join into one hill with no sky showing through at the joints. Drawn
+/// behind the piece's own picture, in the body colour fading darker with depth.
+class GroundFill : public eng::Drawable {
+ public:
+  float length = 1;      ///< the piece's length along its x axis, world units
+  float thickness = 1;   ///< the piece's picture's thickness; the fill starts inside it
+  float depth = 60;      ///< how far the fill reaches below the surface, world units
+  eng::Color top{0.55f, 0.38f, 0.25f, 1};
+  eng::Color bottom{0.3f, 0.2f, 0.14f, 1};
+
+  eng::Rect bounds() const override;
+  void draw(eng::DrawContext& ctx) override;
+
+ private:
+  void corners(eng::Vec2& a, eng::Vec2& b) const;
+};
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The eggs: their looks, their sprites with crack stages, the shell pieces they shed and the
 // splat they leave when they break.
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/render/image.h"
 
@@ -71,6 +73,10 @@ inline constexpr float kEggSpriteHeightUnits = 1.6f;
 /// Pivot: the image centre, which is the centre of the egg's 1.0 × 1.3 bounding box; the egg
 /// stands upright with its narrow end up.
 eng::Image eggSprite(const EggLook& look, int crackStage, int stages, int ppu = 64);
+
+/// All `stages` crack stages of an egg at once, stage 0 first: the same pictures as eggSprite
+/// gives one by one, painted faster since the shell is painted once.
+std::vector<eng::Image> eggSprites(const EggLook& look, int stages, int ppu = 64);
 
 /// Number of different shell piece shapes.
 inline constexpr int kShellPieceVariants = 3;

@@ -2,24 +2,25 @@
 
 namespace game::art::paint {
 
-void blend(Image& img, int x, int y, Color c) {
-  if (!img.contains(x, y)) return;
-  const float sa = eng::clamp01(c.a);
-  if (sa <= 0.0f) return;
-  std::uint32_t& p = img.at(x, y);
-  if (sa >= 1.0f || (p >> 24) == 0) {
-    p = Image::pack({c.r, c.g, c.b, sa});
-    return;
+void blendImage(Image& dst, const Image& src, int ox, int oy, Box part) {
+  const int y0 = std::max(part.y0, 0), y1 = std::min(part.y1, src.height);
+  const int x0 = std::max(part.x0, 0), x1 = std::min(part.x1, src.width);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint32_t* row = &src.pixels[static_cast<size_t>(y) * static_cast<size_t>(src.width)];
+    for (int x = x0; x < x1; ++x)
+      if ((row[x] >> 24) != 0) blend(dst, x + ox, y + oy, Image::unpack(row[x]));
   }
-  const Color d = Image::unpack(p);
-  const float k = d.a * (1 - sa), oa = sa + k;
-  p = Image::pack({(c.r * sa + d.r * k) / oa, (c.g * sa + d.g * k) / oa, (c.b * sa + d.b * k) / oa, oa});
 }
 
-void blendImage(Image& dst, const Image& src, int ox, int oy) {
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x)
-      if (src.alpha(x, y) > 0) blend(dst, x + ox, y + oy, Image::unpack(src.at(x, y)));
+Box opaqueBox(const Image& img) {
+  Box b{img.width, img.height, 0, 0};
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.alpha(x, y) != 0) {
+        b.x0 = std::min(b.x0, x); b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x + 1); b.y1 = std::max(b.y1, y + 1);
+      }
+  return b;
 }
 
 float sdPolygon(float x, float y, const eng::Vec2* v, int n) {
@@ -78,22 +79,15 @@ float sdHeart(float x, float y, float cx, float cy, float s) {
   return d * s;
 }
 
-Color shade(Color base, float nx, float ny, float nz, const Style& st) {
-  const float lam = nx * kLightX + ny * kLightY + nz * kLightZ;
-  const float f = lam - kLightZ;  // 0 for a surface facing the viewer
-  Color c = base;
-  if (st.shading > 0) {
-    if (f > 0) c = lighten(c, f * st.shading * 0.9f);
-    else c = darken(c, std::min(1.0f, -f * st.shading * 0.55f));
-  }
-  if (st.gloss > 0) {
-    // Blinn half vector between the light and the viewer (0, 0, 1).
-    constexpr float hx0 = kLightX, hy0 = kLightY, hz0 = kLightZ + 1.0f;
-    const float hl = std::sqrt(hx0 * hx0 + hy0 * hy0 + hz0 * hz0);
-    const float nh = std::max(0.0f, (nx * hx0 + ny * hy0 + nz * hz0) / hl);
-    c = lighten(c, std::min(1.0f, std::pow(nh, st.glossPower) * st.gloss));
-  }
-  return c;
+float sdLeaf(float x, float y, float x0, float y0, float x1, float y1, float fat) {
+  const float mx = (x0 + x1) * 0.5f, my = (y0 + y1) * 0.5f;
+  const float dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+  const float c = dx / len, s = dy / len;
+  const float lx = (x - mx) * c + (y - my) * s, ly = -(x - mx) * s + (y - my) * c;
+  // Intersection of two circles (a vesica) gives the pointed ends.
+  const float h = len * 0.5f, w = h * fat;
+  const float rr = (h * h + w * w) / (2 * w);
+  return std::max(sdCircle(lx, ly, 0, w - rr, rr), sdCircle(lx, ly, 0, rr - w, rr));
 }
 
 void glow(Image& img, float cx, float cy, float r, Color c) {

@@ -99,10 +99,37 @@ inline float smin(float a, float b, float k) {
   return std::min(a, b) - h * h * k * 0.25f;
 }
 
+/// Integer pixel box [x0, x1) x [y0, y1).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  static Box around(float cx, float cy, float rx, float ry) {
+    return {static_cast<int>(std::floor(cx - rx - 2)), static_cast<int>(std::floor(cy - ry - 2)),
+            static_cast<int>(std::ceil(cx + rx + 2)), static_cast<int>(std::ceil(cy + ry + 2))};
+  }
+  static Box all(const Image& img) { return {0, 0, img.width, img.height}; }
+};
+
 /// Straight-alpha "over": paints c (its alpha already multiplied by coverage) onto the pixel.
-void blend(Image& img, int x, int y, Color c);
-/// Straight-alpha "over" of a whole image at an offset (no scaling).
-void blendImage(Image& dst, const Image& src, int ox, int oy);
+inline void blend(Image& img, int x, int y, Color c) {
+  if (!img.contains(x, y)) return;
+  const float sa = eng::clamp01(c.a);
+  if (sa <= 0.0f) return;
+  std::uint32_t& p = img.at(x, y);
+  if (sa >= 1.0f || (p >> 24) == 0) {
+    p = Image::pack({c.r, c.g, c.b, sa});
+    return;
+  }
+  constexpr float kInv255 = 1.0f / 255.0f;  // multiplications: divisions here were a hot spot
+  const float dr = static_cast<float>(p & 255) * kInv255, dg = static_cast<float>((p >> 8) & 255) * kInv255;
+  const float db = static_cast<float>((p >> 16) & 255) * kInv255, da = static_cast<float>(p >> 24) * kInv255;
+  const float k = da * (1 - sa), oa = sa + k, inv = 1.0f / oa;
+  p = Image::pack({(c.r * sa + dr * k) * inv, (c.g * sa + dg * k) * inv, (c.b * sa + db * k) * inv, oa});
+}
+/// Straight-alpha "over" of a whole image at an offset (no scaling); only the part of `src`
+/// inside `part` (source pixels) is looked at, all of it by default.
+void blendImage(Image& dst, const Image& src, int ox, int oy, Box part = {0, 0, 1 << 30, 1 << 30});
+/// The smallest box holding every pixel of `img` that is not fully transparent (empty if none).
+Box opaqueBox(const Image& img);
 
 // ---------------------------------------------------------------- distances (pixels)
 
@@ -139,20 +166,12 @@ float sdPolygon(float x, float y, const eng::Vec2* v, int n);
 float sdEgg(float x, float y, float cx, float cy, float ra, float rb);
 /// Regular n-pointed star centred at (cx, cy): outer radius ro, inner radius ri, rotation in radians.
 float sdStar(float x, float y, float cx, float cy, float ro, float ri, int n, float rot = 0);
+/// A leaf: a pointed oval from (x0, y0) to (x1, y1), half as wide as `fat` times its length.
+float sdLeaf(float x, float y, float x0, float y0, float x1, float y1, float fat);
 /// Heart with its centre near (cx, cy) and about 2s wide.
 float sdHeart(float x, float y, float cx, float cy, float s);
 
 // ---------------------------------------------------------------- the shape painter
-
-/// Integer pixel box [x0, x1) x [y0, y1).
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  static Box around(float cx, float cy, float rx, float ry) {
-    return {static_cast<int>(std::floor(cx - rx - 2)), static_cast<int>(std::floor(cy - ry - 2)),
-            static_cast<int>(std::ceil(cx + rx + 2)), static_cast<int>(std::ceil(cy + ry + 2))};
-  }
-  static Box all(const Image& img) { return {0, 0, img.width, img.height}; }
-};
 
 /// How a shape is painted.
 struct Style {
@@ -170,34 +189,76 @@ struct Style {
 inline constexpr float kLightX = -0.50f, kLightY = -0.62f, kLightZ = 0.605f;
 
 /// Shades a base colour for a surface normal (nx, ny, nz), normal (0, 0, 1) giving `base` itself.
-Color shade(Color base, float nx, float ny, float nz, const Style& st);
+inline Color shade(Color base, float nx, float ny, float nz, const Style& st) {
+  const float lam = nx * kLightX + ny * kLightY + nz * kLightZ;
+  const float f = lam - kLightZ;  // 0 for a surface facing the viewer
+  Color c = base;
+  if (st.shading > 0) {
+    if (f > 0) c = lighten(c, f * st.shading * 0.9f);
+    else c = darken(c, std::min(1.0f, -f * st.shading * 0.55f));
+  }
+  if (st.gloss > 0) {
+    // Blinn half vector between the light and the viewer (0, 0, 1).
+    constexpr float hx0 = kLightX, hy0 = kLightY, hz0 = kLightZ + 1.0f;
+    const float hl = std::sqrt(hx0 * hx0 + hy0 * hy0 + hz0 * hz0);
+    const float nh = std::max(0.0f, (nx * hx0 + ny * hy0 + nz * hz0) / hl);
+    // nh^power by repeated squaring of a whole power: std::pow is the slowest thing here.
+    int n = std::max(1, static_cast<int>(st.glossPower + 0.5f));
+    float r = 1.0f, b = nh;
+    while (n > 0) {
+      if (n & 1) r *= b;
+      b *= b;
+      n >>= 1;
+    }
+    c = lighten(c, std::min(1.0f, r * st.gloss));
+  }
+  return c;
+}
 
-/// Paints a shape given by its signed distance `sdf(x, y)` (pixels) within `box`, colour per
-/// pixel from `paint(x, y)` (a Color, straight alpha) before shading and outline.
-template <class Sdf, class Paint>
-void drawShape(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint) {
+/// A surface normal (x right, y down, z towards the viewer), unit length.
+struct Normal {
+  float x = 0, y = 0, z = 1;
+};
+
+/// The "pillow" normal of a shape from its distance function: flat inside, rounding off over
+/// `bevel` pixels towards the rim.
+template <class Sdf>
+Normal pillowNormal(Sdf& sdf, float px, float py, float d, float bevel) {
+  const float h = eng::clamp01(-d / bevel);
+  if (h >= 1) return {};
+  // Forward differences: two more evaluations instead of four, plenty for shading.
+  float gx = sdf(px + 0.5f, py) - d, gy = sdf(px, py + 0.5f) - d;
+  const float gl = std::sqrt(gx * gx + gy * gy);
+  if (gl > 1e-6f) { gx /= gl; gy /= gl; }
+  const float s = 1 - h;  // slope: 1 at the rim, 0 on the flat top
+  return {gx * s, gy * s, std::sqrt(std::max(0.0f, 1 - s * s))};
+}
+
+/// Paints a shape given by its signed distance `sdf(x, y)` (pixels) within `box`: colour per
+/// pixel from `paint(x, y)` (a Color, straight alpha), lit with the normal `normal(x, y, d)`
+/// (d: the signed distance there), then the outline and the antialiased edge. `sdf` must not
+/// grow faster than about 1.4 per pixel (true distances grow by 1): far from the shape whole
+/// runs of pixels are skipped.
+template <class Sdf, class Paint, class NormalFn>
+void drawShapeLit(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint, NormalFn&& normal) {
   box.x0 = std::max(box.x0, 0); box.y0 = std::max(box.y0, 0);
   box.x1 = std::min(box.x1, img.width); box.y1 = std::min(box.y1, img.height);
   const Color outline = st.outline.a > 0 ? st.outline : outlineOf(st.fill);
   const bool lit = st.shading > 0 || st.gloss > 0;
-  const float bevel = std::max(st.bevel, 0.5f);
   for (int y = box.y0; y < box.y1; ++y) {
     for (int x = box.x0; x < box.x1; ++x) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
       const float d = sdf(px, py);
-      if (d >= 0.5f) continue;
+      if (d >= 0.5f) {
+        // Nothing within d pixels is inside: skip ahead along the row (a margin of 0.7 for
+        // distance functions that run a little faster than true distance).
+        x += static_cast<int>((d - 0.5f) * 0.7f);
+        continue;
+      }
       Color c = paint(px, py);
       if (lit) {
-        float nx = 0, ny = 0, nz = 1;
-        const float h = eng::clamp01(-d / bevel);
-        if (h < 1) {
-          float gx = sdf(px + 0.5f, py) - sdf(px - 0.5f, py), gy = sdf(px, py + 0.5f) - sdf(px, py - 0.5f);
-          const float gl = std::sqrt(gx * gx + gy * gy);
-          if (gl > 1e-6f) { gx /= gl; gy /= gl; }
-          const float s = 1 - h;  // slope: 1 at the rim, 0 on the flat top
-          nx = gx * s; ny = gy * s; nz = std::sqrt(std::max(0.0f, 1 - s * s));
-        }
-        c = shade(c, nx, ny, nz, st);
+        const Normal n = normal(px, py, d);
+        c = shade(c, n.x, n.y, n.z, st);
       }
       if (st.outlineWidth > 0) {
         const float t = eng::clamp01(d + st.outlineWidth + 0.5f);
@@ -208,6 +269,13 @@ void drawShape(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint) {
       if (c.a > 0.0f) blend(img, x, y, c);
     }
   }
+}
+
+/// Paints a shape with pillow shading (see drawShapeLit), colour per pixel from `paint`.
+template <class Sdf, class Paint>
+void drawShape(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint) {
+  const float bevel = std::max(st.bevel, 0.5f);
+  drawShapeLit(img, box, sdf, st, paint, [&sdf, bevel](float x, float y, float d) { return pillowNormal(sdf, x, y, d, bevel); });
 }
 
 /// Paints a shape in the style's fill colour.
@@ -225,6 +293,53 @@ void stroke(Image& img, float ax, float ay, float bx, float by, float r, Color c
 void disc(Image& img, float cx, float cy, float r, Color c);
 /// A small four-pointed sparkle (a twinkle) of radius r.
 void sparkle(Image& img, float cx, float cy, float r, Color c);
+
+/// Draws in world units on an image: u to the right and v UP from an origin pixel (ox, oy),
+/// `p` pixels per unit. Distance functions given to it are in units.
+struct Pen {
+  Image& img;
+  float p, ox, oy;
+  float X(float u) const { return ox + u * p; }
+  float Y(float v) const { return oy - v * p; }
+  float U(float x) const { return (x - ox) / p; }
+  float V(float y) const { return (oy - y) / p; }
+  /// Pixels for a size given as pixels at 64 pixels per unit (outline widths and the like).
+  float px64(float pixelsAt64) const { return std::max(0.8f, pixelsAt64 * p / 64.0f); }
+  /// A style with the usual soft outline; bevel in units.
+  Style style(Color fill, float bevelUnits, float outline64 = 1.5f) const {
+    Style s;
+    s.fill = fill;
+    s.bevel = std::max(bevelUnits * p, 1.0f);
+    s.outlineWidth = outline64 > 0 ? px64(outline64) : 0.0f;
+    return s;
+  }
+  Box box(float u0, float v0, float u1, float v1) const {
+    return {static_cast<int>(std::floor(X(u0))) - 2, static_cast<int>(std::floor(Y(v1))) - 2,
+            static_cast<int>(std::ceil(X(u1))) + 2, static_cast<int>(std::ceil(Y(v0))) + 2};
+  }
+  /// Paints the shape sdf(u, v) (units) inside the unit box [u0, u1] × [v0, v1].
+  template <class F>
+  void shape(float u0, float v0, float u1, float v1, F&& f, const Style& st) const {
+    drawShape(img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st);
+  }
+  /// Same, colour per point from colour(u, v).
+  template <class F, class C>
+  void shape(float u0, float v0, float u1, float v1, F&& f, const Style& st, C&& colour) const {
+    drawShape(img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st,
+              [&](float x, float y) { return colour(U(x), V(y)); });
+  }
+  void circle(float u, float v, float r, const Style& st) const {
+    shape(u - r, v - r, u + r, v + r, [=](float a, float b) { return sdCircle(a, b, u, v, r); }, st);
+  }
+  void ellipse(float u, float v, float rx, float ry, const Style& st) const {
+    shape(u - rx, v - ry, u + rx, v + ry, [=](float a, float b) { return sdEllipse(a, b, u, v, rx, ry); }, st);
+  }
+  void line(float u0, float v0, float u1, float v1, float r, Color c) const {
+    stroke(img, X(u0), Y(v0), X(u1), Y(v1), r * p, c);
+  }
+  void dot(float u, float v, float r, Color c) const { disc(img, X(u), Y(v), r * p, c); }
+  void glowAt(float u, float v, float r, Color c) const { glow(img, X(u), Y(v), r * p, c); }
+};
 
 /// Pixels for a size in world units at `ppu` pixels per unit (at least 1).
 inline int px(float units, int ppu) {

@@ -322,16 +322,30 @@ void Engine::runRoutines() {
     if (h.done()) routines_[i].dead = true;  // index i is stable: only appends happen meanwhile
     anyDead = anyDead || routines_[i].dead;
   }
-  if (anyDead) {
-    for (auto& r : routines_)
-      if (r.dead && r.h) {
-        routinesToFree_.push_back(r.h);
-        r.h = nullptr;
-      }
-    std::erase_if(routines_, [](const RoutineSlot& r) { return r.dead; });
-  }
+  if (anyDead) reapRoutines();
+}
+
+void Engine::reapRoutines() {
+  for (auto& r : routines_)
+    if (r.dead && r.h) {
+      routinesToFree_.push_back(r.h);
+      r.h = nullptr;
+    }
+  std::erase_if(routines_, [](const RoutineSlot& r) { return r.dead; });
   for (auto h : routinesToFree_) h.destroy();
   routinesToFree_.clear();
+}
+
+void Engine::collectTree(SceneObject& root, std::vector<SceneObject*>& dying) {
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->dying_) continue;
+    o->dying_ = o->destroyPending_ = true;
+    dying.push_back(o);
+    for (auto* ch : o->children_) stack.push_back(ch);
+  }
 }
 
 void Engine::killRoutine(RoutineId id) {
@@ -357,18 +371,11 @@ void Engine::processDestroys() {
 
   // Phase 1: hooks. destroyed() may destroy more objects; they join this batch.
   std::vector<SceneObject*> dying;
-  for (size_t i = 0; i < toDestroy_.size(); ++i) {
-    SceneObject* root = toDestroy_[i];
-    std::vector<SceneObject*> stack{root};
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      if (std::find(dying.begin(), dying.end(), o) != dying.end()) continue;
-      o->destroyPending_ = true;
-      dying.push_back(o);
-      for (auto* ch : o->children_) stack.push_back(ch);
-    }
-  }
+  size_t taken = 0;  // entries of toDestroy_ already collected
+  auto collectNew = [&] {
+    for (; taken < toDestroy_.size(); ++taken) collectTree(*toDestroy_[taken], dying);
+  };
+  collectNew();
   for (size_t i = 0; i < dying.size(); ++i) {
     SceneObject* o = dying[i];
     for (size_t k = 0; k < o->components_.size(); ++k) {
@@ -378,21 +385,7 @@ void Engine::processDestroys() {
       c.dead_ = true;
       if (c.created_) c.destroyed();
     }
-    // Objects destroyed from inside the hooks.
-    for (size_t j = 0; j < toDestroy_.size(); ++j) {
-      SceneObject* extra = toDestroy_[j];
-      if (std::find(dying.begin(), dying.end(), extra) == dying.end()) {
-        std::vector<SceneObject*> stack{extra};
-        while (!stack.empty()) {
-          SceneObject* x = stack.back();
-          stack.pop_back();
-          if (std::find(dying.begin(), dying.end(), x) != dying.end()) continue;
-          x->destroyPending_ = true;
-          dying.push_back(x);
-          for (auto* ch : x->children_) stack.push_back(ch);
-        }
-      }
-    }
+    collectNew();
   }
   toDestroy_.clear();
   for (auto* o : dying)
@@ -402,18 +395,11 @@ void Engine::processDestroys() {
   for (auto* o : dying) o->live_ = false;
   std::erase_if(comps_, [](Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
-  std::erase_if(order_, [](SceneObject* o) { return o->destroyPending_ && !o->live_; });
-  for (auto& r : routines_)
-    if (r.dead && r.h) {
-      routinesToFree_.push_back(r.h);
-      r.h = nullptr;
-    }
-  std::erase_if(routines_, [](const RoutineSlot& r) { return r.dead; });
-  for (auto h : routinesToFree_) h.destroy();
-  routinesToFree_.clear();
+  std::erase_if(order_, [](SceneObject* o) { return o->dying_; });
+  reapRoutines();
 
   for (auto* o : dying)
-    if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
+    if (o->parent_ && !o->parent_->dying_) std::erase(o->parent_->children_, o);
   for (auto* o : dying) {
     const std::uint32_t slot = o->slot_;
     slots_[slot].obj.reset();

@@ -148,6 +148,8 @@ class Engine {
   RoutineId addRoutine(Component& owner, Routine r);
   void killRoutines(Component& owner);
   void killRoutine(RoutineId id);
+  void reapRoutines();
+  static void collectTree(SceneObject& root, std::vector<SceneObject*>& dying);
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;

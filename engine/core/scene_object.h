@@ -118,7 +118,7 @@ class SceneObject {
   Engine* engine_;
   std::string name_, tag_;
   std::uint32_t slot_, gen_;
-  bool active_ = true, survives_ = false, destroyPending_ = false, live_ = false;
+  bool active_ = true, survives_ = false, destroyPending_ = false, live_ = false, dying_ = false;
   Vec2 localPos_{}, localScale_{1, 1};
   float localRot_ = 0, depth_ = 0;
   unsigned transformVersion_ = 0;

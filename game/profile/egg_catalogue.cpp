@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/profile/content_error.h"
+#include "game/profile/content_reader.h"
 
 namespace game {
 
@@ -14,74 +15,6 @@ constexpr int kMinEggs = 26;
 constexpr int kGoldEgg = 22;
 constexpr int kMissions = 5;
 constexpr int kSkillKinds = 7;
-
-int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
-
-struct Reader {
-  const std::string& file;
-  const toml::table& t;
-  int line;
-
-  const toml::node* node(const char* key) const { return t.get(key); }
-
-  [[noreturn]] void fail(const char* key, const std::string& problem) const {
-    const toml::node* n = node(key);
-    throw ContentError(file, n ? lineOf(*n) : line, key, problem);
-  }
-
-  std::string str(const char* key, bool required = true, std::string def = {}) const {
-    const toml::node* n = node(key);
-    if (!n) {
-      if (required) fail(key, "missing");
-      return def;
-    }
-    if (!n->is_string()) fail(key, "expected a string");
-    std::string v = **n->as_string();
-    if (v.empty()) fail(key, "must not be empty");
-    return v;
-  }
-  int integer(const char* key, bool required = true, int def = 0) const {
-    const toml::node* n = node(key);
-    if (!n) {
-      if (required) fail(key, "missing");
-      return def;
-    }
-    if (!n->is_integer()) fail(key, "expected an integer");
-    return static_cast<int>(**n->as_integer());
-  }
-  float number(const char* key, float def, float min, float max) const {
-    const toml::node* n = node(key);
-    if (!n) return def;
-    double v;
-    if (n->is_integer())
-      v = static_cast<double>(**n->as_integer());
-    else if (n->is_floating_point())
-      v = **n->as_floating_point();
-    else
-      fail(key, "expected a number");
-    if (v < min || v > max) fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
-    return static_cast<float>(v);
-  }
-  bool boolean(const char* key, bool def) const {
-    const toml::node* n = node(key);
-    if (!n) return def;
-    if (!n->is_boolean()) fail(key, "expected true or false");
-    return **n->as_boolean();
-  }
-  std::vector<int> intList(const char* key, int min, int max) const {
-    const toml::node* n = node(key);
-    if (!n) return {};
-    if (!n->is_array()) fail(key, "expected a list of integers");
-    std::vector<int> out;
-    for (auto& e : *n->as_array()) {
-      if (!e.is_integer()) fail(key, "expected a list of integers");
-      const auto v = **e.as_integer();
-      if (v < min || v > max) fail(key, "entries must lie between " + std::to_string(min) + " and " + std::to_string(max));
-      out.push_back(static_cast<int>(v));
-    }
-    return out;
-  }
-};
 
 }  // namespace
 
@@ -105,23 +38,21 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
   std::set<int> seen;
   for (auto& n : *eggsNode->as_array()) {
     const toml::table& t = *n.as_table();
-    Reader r{name, t, lineOf(n)};
+    ContentReader r{name, t, lineOf(n)};
     EggDef e;
     e.line = r.line;
-    e.index = r.integer("index");
-    if (e.index < 0) r.fail("index", "must not be negative");
+    e.index = r.integer("index", true, 0, 0, 100000);
     if (!seen.insert(e.index).second) r.fail("index", "egg " + std::to_string(e.index) + " is defined twice");
-    e.name = r.str("name");
-    e.cost = r.integer("cost");
-    if (e.cost < -kMissions) r.fail("cost", "a mission egg's cost must be -1 to -" + std::to_string(kMissions));
-    e.skillDescription = r.str("skillDescription");
-    e.templateName = r.str("template");
-    e.life = r.number("life", e.life, 1, 10000);
-    e.mass = r.number("mass", e.mass, 0.01f, 1000);
-    e.gravityScale = r.number("gravityScale", e.gravityScale, 0, 100);
-    e.pow = r.number("pow", e.pow, 0, 100000);
-    e.sidePush = r.number("sidePush", e.sidePush, 0, 100000);
-    e.damageBound = r.number("damageBound", e.damageBound, 0, 1000);
+    e.name = r.str("name", true, "");
+    e.cost = r.integer("cost", true, 0, -kMissions, 1000000000);
+    e.skillDescription = r.str("skillDescription", true, "");
+    e.templateName = r.str("template", true, "");
+    e.life = r.number("life", false, e.life, 1, 10000);
+    e.mass = r.number("mass", false, e.mass, 0.01f, 1000);
+    e.gravityScale = r.number("gravityScale", false, e.gravityScale, 0, 100);
+    e.pow = r.number("pow", false, e.pow, 0, 100000);
+    e.sidePush = r.number("sidePush", false, e.sidePush, 0, 100000);
+    e.damageBound = r.number("damageBound", false, e.damageBound, 0, 1000);
     e.dmgTextInRed = r.boolean("dmgTextInRed", e.dmgTextInRed);
     e.skills = r.intList("skills", 0, kSkillKinds - 1);
     e.raw = t;

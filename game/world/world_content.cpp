@@ -9,6 +9,7 @@
 #include "game/art/floor_art.h"
 #include "game/art/scenery_art.h"
 #include "game/profile/content_error.h"
+#include "game/profile/content_reader.h"
 #include "game/profile/egg_catalogue.h"
 #include "game/world/world_templates.h"
 
@@ -21,97 +22,13 @@ constexpr int kMinZones = 7;
 constexpr int kSpecialZone = 6;
 constexpr int kSpecialZoneFloors = 5;
 
-int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
-
-struct Reader {
-  const std::string& file;
-  const toml::table& t;
-  int line;
-
-  [[noreturn]] void fail(const std::string& key, const std::string& problem) const {
-    const toml::node* n = t.get(key);
-    throw ContentError(file, n ? lineOf(*n) : line, key, problem);
-  }
-  const toml::node* need(const char* key) const {
-    const toml::node* n = t.get(key);
-    if (!n) fail(key, "missing");
-    return n;
-  }
-  float number(const char* key, bool required, float def, float min, float max) const {
-    const toml::node* n = required ? need(key) : t.get(key);
-    if (!n) return def;
-    double v = 0;
-    if (n->is_integer())
-      v = static_cast<double>(**n->as_integer());
-    else if (n->is_floating_point())
-      v = **n->as_floating_point();
-    else
-      fail(key, "expected a number");
-    if (!(v >= min && v <= max)) fail(key, "must lie between " + fmt(min) + " and " + fmt(max));
-    return static_cast<float>(v);
-  }
-  int integer(const char* key, bool required, int def, int min, int max) const {
-    const toml::node* n = required ? need(key) : t.get(key);
-    if (!n) return def;
-    if (!n->is_integer()) fail(key, "expected an integer");
-    const auto v = **n->as_integer();
-    if (v < min || v > max) fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
-    return static_cast<int>(v);
-  }
-  bool boolean(const char* key, bool def) const {
-    const toml::node* n = t.get(key);
-    if (!n) return def;
-    if (!n->is_boolean()) fail(key, "expected true or false");
-    return **n->as_boolean();
-  }
-  std::string str(const char* key, bool required, std::string def) const {
-    const toml::node* n = required ? need(key) : t.get(key);
-    if (!n) return def;
-    if (!n->is_string() || (**n->as_string()).empty()) fail(key, "expected a non-empty string");
-    return **n->as_string();
-  }
-  eng::Color colour(const char* key) const {
-    const toml::node* n = need(key);
-    const toml::array* a = n->as_array();
-    if (!a || (a->size() != 3 && a->size() != 4)) fail(key, "expected [r, g, b] or [r, g, b, a]");
-    float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < a->size(); ++i) {
-      const toml::node& e = *a->get(i);
-      double v = -1;
-      if (e.is_integer()) v = static_cast<double>(**e.as_integer());
-      if (e.is_floating_point()) v = **e.as_floating_point();
-      if (!(v >= 0 && v <= 1)) fail(key, "colour channels must lie between 0 and 1");
-      c[i] = static_cast<float>(v);
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
-  /// A list of inline tables (or [[x]] tables); each is handed to `each` with its own reader.
-  template <class F>
-  void tables(const char* key, bool required, F&& each) const {
-    const toml::node* n = required ? need(key) : t.get(key);
-    if (!n) return;
-    const toml::array* a = n->as_array();
-    if (!a) fail(key, "expected a list of tables");
-    for (const toml::node& e : *a) {
-      if (!e.is_table()) throw ContentError(file, lineOf(e), key, "expected a table like { length = 8 }");
-      each(Reader{file, *e.as_table(), lineOf(e)});
-    }
-  }
-
-  static std::string fmt(float v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
-    return b;
-  }
-};
-
 const toml::table& section(const toml::table& doc, const std::string& name, const char* key) {
   const toml::node* n = doc.get(key);
   if (!n || !n->is_table()) throw ContentError(name, 1, key, "missing [" + std::string(key) + "] table");
   return *n->as_table();
 }
 
-FloorDef readFloor(const Reader& r, int look) {
+FloorDef readFloor(const ContentReader& r, int look) {
   FloorDef f;
   f.line = r.line;
   f.length = r.number("length", true, 0, 1, 60);
@@ -127,7 +44,7 @@ FloorDef readFloor(const Reader& r, int look) {
   return f;
 }
 
-SceneryDef readScenery(const Reader& r, int look) {
+SceneryDef readScenery(const ContentReader& r, int look) {
   SceneryDef s;
   s.line = r.line;
   s.item = r.integer("item", true, 0, 0, art::sceneryCount(look) - 1);
@@ -136,7 +53,7 @@ SceneryDef readScenery(const Reader& r, int look) {
   return s;
 }
 
-ZoneDef readZone(const Reader& r, int index) {
+ZoneDef readZone(const ContentReader& r, int index) {
   ZoneDef z;
   z.line = r.line;
   z.name = r.str("name", false, "zone " + std::to_string(index));
@@ -146,7 +63,7 @@ ZoneDef readZone(const Reader& r, int index) {
   z.background = r.colour("background");
   z.birds = r.boolean("birds", false);
   z.mist = r.boolean("mist", false);
-  r.tables("floors", true, [&](const Reader& fr) { z.floors.push_back(readFloor(fr, z.look)); });
+  r.tables("floors", true, [&](const ContentReader& fr) { z.floors.push_back(readFloor(fr, z.look)); });
   if (z.floors.empty()) r.fail("floors", "a zone needs at least one floor");
   bool anyWeight = false;
   for (const FloorDef& f : z.floors) anyWeight = anyWeight || f.prob > 0;
@@ -154,7 +71,7 @@ ZoneDef readZone(const Reader& r, int index) {
   if (index == kSpecialZone && static_cast<int>(z.floors.size()) < kSpecialZoneFloors)
     r.fail("floors", "zone " + std::to_string(kSpecialZone) + " needs at least " +
                          std::to_string(kSpecialZoneFloors) + " floors");
-  r.tables("scenery", false, [&](const Reader& sr) { z.scenery.push_back(readScenery(sr, z.look)); });
+  r.tables("scenery", false, [&](const ContentReader& sr) { z.scenery.push_back(readScenery(sr, z.look)); });
   return z;
 }
 
@@ -170,7 +87,7 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
   WorldContent w;
   {
     const toml::table& t = section(doc, name, "generator");
-    Reader r{name, t, lineOf(t)};
+    ContentReader r{name, t, lineOf(t)};
     // Pieces reach 50 units ahead of the egg; fewer than this and the ground under it vanishes.
     w.QSize = r.integer("QSize", true, 0, 20, 1000);
     w.zoneLen = r.number("zoneLen", true, 0, 20, 10000);
@@ -179,12 +96,12 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
   }
   {
     const toml::table& t = section(doc, name, "background");
-    Reader r{name, t, lineOf(t)};
+    ContentReader r{name, t, lineOf(t)};
     w.changeDist = r.number("changeDist", true, 0, 0.5f, 1000);
   }
   {
     const toml::table& t = section(doc, name, "cloud");
-    Reader r{name, t, lineOf(t)};
+    ContentReader r{name, t, lineOf(t)};
     w.startSpd = r.number("startSpd", true, 0, 0, 100);
     w.acceleration = r.number("acceleration", true, 0, 0.001f, 10);
     w.cloudStart = r.number("cloud_start", false, w.cloudStart, -1000, 0);
@@ -192,7 +109,7 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
   }
   if (const toml::node* n = doc.get("ambient")) {
     if (!n->is_table()) throw ContentError(name, lineOf(*n), "ambient", "expected a table");
-    Reader r{name, *n->as_table(), lineOf(*n)};
+    ContentReader r{name, *n->as_table(), lineOf(*n)};
     w.birdEvery = r.number("birdEvery", false, w.birdEvery, 0.5f, 600);
     w.mistEvery = r.number("mistEvery", false, w.mistEvery, 0.1f, 600);
   }
@@ -202,7 +119,7 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
   int index = 0;
   float weights = 0;
   for (const toml::node& n : *zones->as_array()) {
-    w.zoneDefs.push_back(readZone(Reader{name, *n.as_table(), lineOf(n)}, index++));
+    w.zoneDefs.push_back(readZone(ContentReader{name, *n.as_table(), lineOf(n)}, index++));
     weights += w.zoneDefs.back().zoneProb;
   }
   if (static_cast<int>(w.zoneDefs.size()) < kMinZones)

@@ -146,7 +146,7 @@ eng::Image yolkPickup(int ppu) {
   st.glossPower = 12;
   // A drop: the egg curve drawn out to a point at the top (sdEgg works with y down).
   pen.shape(-0.3f, -0.35f, 0.3f, 0.38f, [](float u, float v) { return sdEgg(u, -v, 0, 0.12f, 0.22f, 0.035f); }, st);
-  sparkle(img, pen.X(0.16f), pen.Y(0.2f), 0.11f * static_cast<float>(ppu), rgb(0xFFFFFF));
+  sparkle(img, pen.X(0.17f), pen.Y(0.2f), 0.13f * static_cast<float>(ppu), rgb(0xFFFFFF));
   return img;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/art/paint.h"
@@ -80,8 +81,9 @@ float patternMix(EggPattern p, float u, float w, float pix) {
       return 0.5f + 0.5f * square(f, 0.44f / pix);
     }
     case EggPattern::Zigzag: {
-      const float centre = 0.74f + 0.1f * tri(u * 2.6f);
-      return cov(std::fabs(w - centre) - 0.15f);
+      // Round the forehead, above the face: the classic painted band of an Easter egg.
+      const float centre = -0.5f + 0.09f * tri(u * 2.8f);
+      return cov(std::fabs(w - centre) - 0.12f);
     }
     case EggPattern::Stars: {
       static constexpr std::array<std::array<float, 3>, 8> stars{{{-0.4f, -0.6f, 0.3f}, {0.35f, -0.25f, 1.1f},
@@ -99,12 +101,12 @@ float patternMix(EggPattern p, float u, float w, float pix) {
     case EggPattern::Gradient:
       return smoothstep(-0.9f, 1.0f, w);
     case EggPattern::Speckles: {
-      const float s = 0.14f;
+      const float s = 0.17f;
       const float fx = u / s + 50.0f, fy = w / s + 50.0f;
       const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-      if (hash01(ix, iy, 11u) > 0.6f) return 0.0f;
-      const float jx = 0.3f + 0.4f * hash01(ix, iy, 12u), jy = 0.3f + 0.4f * hash01(ix, iy, 13u);
-      const float r = (0.14f + 0.11f * hash01(ix, iy, 14u)) * s;
+      if (hash01(ix, iy, 11u) > 0.55f) return 0.0f;
+      const float jx = 0.35f + 0.3f * hash01(ix, iy, 12u), jy = 0.35f + 0.3f * hash01(ix, iy, 13u);
+      const float r = (0.16f + 0.16f * hash01(ix, iy, 14u)) * s;
       return cov(std::hypot((fx - static_cast<float>(ix) - jx) * s, (fy - static_cast<float>(iy) - jy) * s) - r);
     }
     case EggPattern::Dots: {
@@ -588,7 +590,7 @@ namespace {
 // last stage), then the accessory layer on top. The base, the accessory layer and the crack
 // network are made once for all stages.
 struct EggPainter {
-  const EggLook& look;
+  EggLook look;
   int ppu;
   Image base, accessory;
   Box accessoryBox;
@@ -632,17 +634,25 @@ struct EggPainter {
   }
 };
 
+// The painter of the look asked for last: callers paint the stages of one egg one after the
+// other, and the shell need not be painted again for each (the game runs art on one thread).
+const EggPainter& painterFor(const EggLook& lk, int ppu) {
+  static std::unique_ptr<EggPainter> last;
+  if (!last || !(last->look == lk) || last->ppu != std::max(ppu, 8)) last = std::make_unique<EggPainter>(lk, ppu);
+  return *last;
+}
+
 }  // namespace
 
 eng::Image eggSprite(const EggLook& lk, int crackStage, int stages, int ppu) {
-  const EggPainter painter(lk, ppu);
+  const EggPainter& painter = painterFor(lk, ppu);
   CrackCover cover(painter.base.width, painter.base.height);
   size_t next = 0;
   return painter.stage(EggPainter::timeOf(crackStage, stages), cover, next);
 }
 
 std::vector<eng::Image> eggSprites(const EggLook& lk, int stages, int ppu) {
-  const EggPainter painter(lk, ppu);
+  const EggPainter& painter = painterFor(lk, ppu);
   CrackCover cover(painter.base.width, painter.base.height);
   size_t next = 0;
   std::vector<Image> out;

@@ -71,11 +71,12 @@ inline constexpr float kEggSpriteHeightUnits = 1.6f;
 /// previous stage's. Deterministic for a look.
 /// Size: round(1.25·ppu) × round(1.6·ppu) pixels (80 × 102 at ppu 64).
 /// Pivot: the image centre, which is the centre of the egg's 1.0 × 1.3 bounding box; the egg
-/// stands upright with its narrow end up.
+/// stands upright with its narrow end up. Call from one thread (it keeps the last shell).
 eng::Image eggSprite(const EggLook& look, int crackStage, int stages, int ppu = 64);
 
 /// All `stages` crack stages of an egg at once, stage 0 first: the same pictures as eggSprite
-/// gives one by one, painted faster since the shell is painted once.
+/// gives one by one. (Asking for the stages of one look one after another is about as fast:
+/// the shell of the look asked for last is kept and not painted again.)
 std::vector<eng::Image> eggSprites(const EggLook& look, int stages, int ppu = 64);
 
 /// Number of different shell piece shapes.

@@ -538,16 +538,17 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
       }
     }
   }
-  // Pass 2, the surface band and its edge, where each pixel needs more care.
-  const float margin = 6.0f * p / 64.0f + 2.0f;
-  const BandTables tables = bandTables(s, W, *std::max_element(band.begin(), band.end()) + margin, p, seed);
+  // Pass 2, the surface band and its edge line, where each pixel needs more care.
+  const bool lava = s.edge == FloorEdge::LavaCrust;
+  const float reach = lava ? 3.5f * p / 64.0f : lw + 1.0f;  // how far below the band the edge line goes
+  const BandTables tables = bandTables(s, W, *std::max_element(band.begin(), band.end()) + reach * 3 + 2, p, seed);
   for (int x = 0; x < W; ++x) {
     const size_t i = static_cast<size_t>(x);
     const float b = band[i];
-    const int yEnd = std::min(Hi, static_cast<int>(b + margin) + 1);
+    const float stretch = std::sqrt(1 + slope[i] * slope[i]), invStretch = 1.0f / stretch;
+    const int yEnd = std::min(Hi, static_cast<int>(b + reach * stretch) + 2);
     for (int y = 0; y < yEnd; ++y) {
       const float fy = static_cast<float>(y) + 0.5f;
-      const float gap = fy - b;
       // Coverage of the band at this pixel, from the two sub-samples.
       const float cov = 0.5f * (eng::clamp01(b0[i] - fy + 0.5f) + eng::clamp01(b1[i] - fy + 0.5f));
       Color c;
@@ -558,9 +559,9 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
         c = cov <= 0 ? earth : mixRgb(earth, bandColour(s, tables, x, y, b, p, seed), cov);
       }
       // A soft dark line where the band meets the earth (a glowing one on lava).
-      const float dist = std::fabs(gap) / std::sqrt(1 + slope[i] * slope[i]);
-      if (s.edge == FloorEdge::LavaCrust) {
-        const float gl = eng::clamp01(1.0f - dist / (3.5f * p / 64.0f));
+      const float dist = std::fabs(fy - b) * invStretch;
+      if (lava) {
+        const float gl = eng::clamp01(1.0f - dist / reach);
         c = mixRgb(c, mix(s.accent, rgb(0xFFE066), gl * gl), gl);
       } else if (dist < lw + 1) {
         c = mixRgb(c, line, line.a * eng::clamp01(lw + 0.5f - dist));

@@ -73,8 +73,11 @@ eng::SoundBuffer thudSound(int variant) {
   const bool bouncy = variant == 1;
   eng::SoundBuffer b = silence(bouncy ? 0.34f : 0.26f);
   paint::Rng rng(bouncy ? 17 : 11);
-  float phase = 0, lp = 0;
-  const float f0 = bouncy ? 150.0f : 105.0f, f1 = bouncy ? 72.0f : 48.0f;
+  float phase = 0;
+  // Pitched a little higher than a real thump, with overtones and a knock in the mids: phone
+  // speakers play next to nothing below about 150 Hz.
+  const float f0 = bouncy ? 190.0f : 145.0f, f1 = bouncy ? 92.0f : 68.0f;
+  BandPass knockBand(bouncy ? 520.0f : 380.0f, 1.2f);
   auto thump = [&](float t, float amp) {
     if (t < 0) return 0.0f;
     const float attack = 1 - std::exp(-t / 0.002f);
@@ -88,10 +91,10 @@ eng::SoundBuffer thudSound(int variant) {
     phase += kTwoPi * f / kSoundRate;
     float env = thump(t, 1.0f);
     if (bouncy) env += thump(t - 0.13f, 0.4f);
-    const float body = std::sin(phase) + 0.25f * std::sin(2 * phase);
-    // A dull knock of low-passed noise at the moment of impact.
-    lp += (noise(rng) - lp) * 0.06f;
-    const float knock = lp * 3.0f * (std::exp(-t / 0.018f) + (bouncy && t > 0.13f ? 0.4f * std::exp(-(t - 0.13f) / 0.015f) : 0.0f));
+    const float body = std::sin(phase) + 0.5f * std::sin(2 * phase) + 0.22f * std::sin(3 * phase);
+    // A dull knock of band-passed noise at the moment of impact.
+    const float knock = knockBand(noise(rng)) * 4.0f *
+                        (std::exp(-t / 0.025f) + (bouncy && t > 0.13f ? 0.5f * std::exp(-(t - 0.13f) / 0.02f) : 0.0f));
     b.samples[i] = body * env + knock;
   }
   return finish(std::move(b), 1.5f, 20.0f);

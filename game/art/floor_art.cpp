@@ -219,6 +219,9 @@ float fastSin01(float turns) {  // sin(2π·turns)
   return sinLut()[static_cast<size_t>(static_cast<int>(fract(turns) * kLut) & (kLut - 1))];
 }
 
+// How much darker the earth is at the bottom of a piece than just below the band.
+constexpr float kBottomDarken = 0.25f;
+
 // The earth below the band is painted as a colour per row (its depth shading, and the layers
 // of a cake) times a brightness per pixel (strata, joints, grain): cheap, as floors are big.
 Color rowColour(const FloorStyle& s, Body kind, int y, float H, float p) {
@@ -230,14 +233,14 @@ Color rowColour(const FloorStyle& s, Body kind, int y, float H, float p) {
     else if (layer > 0.42f && layer < 0.48f) c = rgb(0xE0405E);
   }
   const float depth = eng::clamp01((fy - s.bandUnits * p) / std::max(H - s.bandUnits * p, 1.0f));
-  return darken(c, 0.4f * depth);
+  return darken(c, kBottomDarken * depth);
 }
 
 // Fine grain, one value per pixel of a 64 × 64 tile: hashing every pixel costs more than it shows.
 const std::array<float, 64 * 64>& grainTile() {
   static const std::array<float, 64 * 64> tile = [] {
     std::array<float, 64 * 64> t{};
-    for (int i = 0; i < 64 * 64; ++i) t[static_cast<size_t>(i)] = 1.0f + 0.05f * hash01(i & 63, i >> 6, 1234u);
+    for (int i = 0; i < 64 * 64; ++i) t[static_cast<size_t>(i)] = 1.0f + 0.05f * (hash01(i & 63, i >> 6, 1234u) - 0.5f);
     return t;
   }();
   return tile;
@@ -246,6 +249,7 @@ const std::array<float, 64 * 64>& grainTile() {
 // Hashes that stay the same over runs of pixels, kept between calls along one row.
 struct BodyCache {
   const std::vector<float>* rowOff = nullptr;  // Stone: the joint offset of each layer
+  float jointsEnd = 1e9f;  // Stone: no joint lines below this (units): the bottom row stays plain
   int row = -1, chunk = -1, crumbX = -1;
   float hc = 0, crumb = 0;
 };
@@ -277,11 +281,13 @@ struct BodyCache {
         cache.hc = hash01(row, chunk, seed);
       }
       const float hc = cache.hc;
-      k = 1.0f + 0.14f * hc;
+      k = 1.0f + 0.14f * (hc - 0.5f);
       const float lwj = 1.3f * p / 64.0f;
       const float dmin = std::min(dy, hc < 0.75f ? dx : 1e9f);
-      if (dmin < lwj) k *= 0.55f;
-      else if (dy < lwj * 2.5f && vv - joints[row] < (joints[row + 1] - joints[row]) * 0.5f) k *= 1.12f;
+      if (v <= cache.jointsEnd) {
+        if (dmin < lwj) k *= 0.55f;
+        else if (dy < lwj * 2.5f && vv - joints[row] < (joints[row + 1] - joints[row]) * 0.5f) k *= 1.12f;
+      }
       break;
     }
     case Body::Cake:
@@ -457,6 +463,8 @@ FloorStyle floorStyleFor(int zone, int variant) {
   return s;
 }
 
+eng::Color floorBottomColour(const FloorStyle& s) { return withAlpha(darken(s.body, kBottomDarken), 1.0f); }
+
 eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUnits, int ppu) {
   ppu = std::max(ppu, 4);
   const float p = static_cast<float>(ppu);
@@ -478,7 +486,7 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
   std::vector<Column> cols(static_cast<size_t>(W));
   for (int x = 0; x < W; ++x) {
     const float u = (static_cast<float>(x) + 0.5f) / p;
-    cols[static_cast<size_t>(x)].ice = 0.25f * noise1(u * 2.0f, seed);
+    cols[static_cast<size_t>(x)].ice = 0.25f * (noise1(u * 2.0f, seed) - 0.5f);  // centred: the mean stays the body colour
   }
   // Stone: the height of each layer joint at each column, rows 0 .. n + 1.
   const int jointRows = static_cast<int>(H / (0.45f * p)) + 3;
@@ -514,8 +522,8 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
       // strata are sin(a·y + φ(x)) = sin(a·y)·cos φ(x) + cos(a·y)·sin φ(x).
       const float ay = 2 * kPi * 2.0f * (static_cast<float>(y) + 0.5f) / p;
       const float sy = std::sin(ay), cy = std::cos(ay);
-      // k is at most 1.06 × 1.05, so channels capped at 229 never pass 255: no clamp below.
-      const float rf = std::min(row.r * 255.0f, 229.0f), gf = std::min(row.g * 255.0f, 229.0f), bf = std::min(row.b * 255.0f, 229.0f);
+      // k is at most 1.06 × 1.025, so channels capped at 234 never pass 255: no clamp below.
+      const float rf = std::min(row.r * 255.0f, 234.0f), gf = std::min(row.g * 255.0f, 234.0f), bf = std::min(row.b * 255.0f, 234.0f);
       const float* grow = &grain[static_cast<size_t>((y & 63) * 64)];
       for (int x0 = 0; x0 < W; x0 += 64) {
         const int n = std::min(64, W - x0);
@@ -532,6 +540,7 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
     } else {
       BodyCache cache;
       cache.rowOff = &rowOff;
+      cache.jointsEnd = H / p - 0.1f;
       for (int x = 0; x < W; ++x) {
         const float* jt = joints.empty() ? nullptr : &joints[static_cast<size_t>(x * jointRows)];
         out[x] = packScaled(row, bodyBrightness(s, body, cols[static_cast<size_t>(x)], jt, x, y, p, seed, cache));

@@ -44,4 +44,9 @@ FloorStyle floorStyleFor(int zone, int variant);
 /// The ends are cut square so that pieces join end to end.
 eng::Image floorPiece(const FloorStyle& style, float lengthUnits, float thicknessUnits, int ppu = 64);
 
+/// The earth darkens with depth; along the bottom row of a piece it is this colour on average
+/// (opaque; about 0.82 × body), so that ground drawn below a piece carries on without a seam.
+/// The candy zone's cake has layers, whose colours the bottom row may cut through instead.
+eng::Color floorBottomColour(const FloorStyle& style);
+
 }  // namespace game::art

@@ -47,7 +47,12 @@ TEST_P(FloorPieces, AreSolidPlanksWithTheSurfaceOnTop) {
       const eng::Color top = meanOfRow(img, 0), bottom = meanOfRow(img, img.height - 1);
       EXPECT_LT(distance(top, st.top), distance(top, st.body));
       EXPECT_LT(distance(top, st.top), 0.5f);
-      EXPECT_LT(distance(bottom, st.body), distance(bottom, st.top));
+      // Ground drawn below the piece in floorBottomColour meets it without a seam (the
+      // candy zone's cake is layered, its bottom row may be cream or jam).
+      if (st.edge != game::art::FloorEdge::Candy) {
+        EXPECT_LT(distance(bottom, st.body), distance(bottom, st.top));
+        EXPECT_LT(distance(bottom, game::art::floorBottomColour(st)), 0.12f);
+      }
     }
   }
 }

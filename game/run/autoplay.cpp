@@ -105,6 +105,14 @@ float Autoplay::predictedLanding(eng::Vec2 v, float gravityScale) const {
   return impact - p->damageBound;
 }
 
+bool Autoplay::aimedDownSlope() const {
+  // Along the ground, a little up from it: a push into the slope or back up it is wasted.
+  const eng::Vec2 n = groundNormal_;
+  const eng::Vec2 aim = (eng::Vec2{n.y, -n.x} + n * 0.35f).normalized();
+  const eng::Vec2 up = eng::rotate({0, 1}, object().rotation());
+  return up.dot(aim) > boostAim;
+}
+
 bool Autoplay::wants(int skill, eng::Vec2 v, float landing) const {
   const PlayerScript* p = player.get();
   const double now = engine().time.time;
@@ -115,11 +123,7 @@ bool Autoplay::wants(int skill, eng::Vec2 v, float landing) const {
     case kBoost: {
       // Speed is what breaks shells: push on only when slow and the cloud is gaining.
       if (!grounded || v.x > boostBelow || gap > boostCloud) return false;
-      // Aim along the ground, a little up from it: a push into the slope or back up it is wasted.
-      const eng::Vec2 n = groundNormal_;
-      const eng::Vec2 aim = (eng::Vec2{n.y, -n.x} + n * 0.35f).normalized();
-      const eng::Vec2 up = eng::rotate({0, 1}, object().rotation());
-      return up.dot(aim) > boostAim;
+      return aimedDownSlope();
     }
     case kParachute:
       return airborne && v.y < -1 && landing > hardLanding;

@@ -29,7 +29,7 @@ class Autoplay : public eng::Component {
   static inline bool useSkills = false;
 
   float slowSpeed = 7;       ///< below this forward speed, push on (units/s)
-  float spinLimit = 800;     ///< clockwise spin above this is braked (degrees/s)
+  float spinLimit = 650;     ///< clockwise spin above this is braked (degrees/s)
   float diveSpeed = 14;      ///< falling faster than this while fast counts as a steep dive
   float skillGap = 0.3f;     ///< seconds between two skill presses
   float boostBelow = 8;      ///< boost only below this speed (units/s)
@@ -51,6 +51,8 @@ class Autoplay : public eng::Component {
   /// Damage the landing would do if the egg fell from here without help; 0 on the ground or when
   /// no ground lies below.
   float predictedLanding(eng::Vec2 v, float gravityScale) const;
+  /// The egg's top points down the slope, where a push speeds it up.
+  bool aimedDownSlope() const;
   bool wants(int skill, eng::Vec2 v, float landing) const;
   void touched(const eng::Collision& c);
   void report();

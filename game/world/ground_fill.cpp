@@ -7,10 +7,10 @@
 namespace game {
 
 void GroundFill::corners(eng::Vec2& a, eng::Vec2& b) const {
-  // Half way into the piece's picture, and a little past both ends so neighbours overlap.
-  const float inside = -thickness * 0.5f;
-  a = object().transformPoint({-0.15f, inside});
-  b = object().transformPoint({length + 0.15f, inside});
+  // Along the surface itself (the piece's picture covers the top of the fill), a hair past both
+  // ends: neighbouring pieces share their joint point, so no tilt leaves a gap between fills.
+  a = object().transformPoint({-0.05f, 0});
+  b = object().transformPoint({length + 0.05f, 0});
 }
 
 eng::Rect GroundFill::bounds() const {

@@ -10,7 +10,6 @@ namespace game {
 class GroundFill : public eng::Drawable {
  public:
   float length = 1;      ///< the piece's length along its x axis, world units
-  float thickness = 1;   ///< the piece's picture's thickness; the fill starts inside it
   float depth = 60;      ///< how far the fill reaches below the surface, world units
   eng::Color top{0.55f, 0.38f, 0.25f, 1};
   eng::Color bottom{0.3f, 0.2f, 0.14f, 1};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/art/effects_art.h"
 #include "game/art/paint.h"
 
 namespace game::props {
@@ -29,55 +30,29 @@ Image cloudy(float w, float h, Color c, std::uint32_t seed) {
 
 }  // namespace
 
-eng::Sprite yolkSprite() {
-  Image img(56, 56);
-  Pen pen{img, static_cast<float>(kPpu), 0, 56};
-  Style st = pen.style(rgb(0xFFB300), 0.2f, 2);
-  st.gloss = 0.9f;
-  pen.circle(0.4375f, 0.4375f, 0.38f, st);
-  sparkle(img, 20, 18, 6, {1, 1, 1, 0.9f});
-  return make(std::move(img));
-}
+eng::Sprite yolkSprite() { return make(art::yolkPickup(kPpu)); }
 
 eng::Sprite cloudFogSprite() { return make(cloudy(2.6f, 2.0f, {1, 1, 1, 1}, 11)); }
 
-eng::Sprite puffSprite() { return make(cloudy(1.6f, 1.0f, {1, 1, 1, 1}, 23)); }
+eng::Sprite puffSprite() { return make(art::cloudPuff(false, 0, kPpu)); }
 
 std::vector<eng::Sprite> spikeSprites() {
   std::vector<eng::Sprite> out;
-  const Color tones[] = {rgb(0x3A3346), rgb(0x4B3F5C), rgb(0x2D2A33)};
-  for (int k = 0; k < 3; ++k) {
-    Image img(80, 80);
-    Style st;
-    st.fill = tones[k];
-    st.outlineWidth = 1.5f;
-    st.bevel = 6;
-    st.gloss = 0.4f;
-    const int points = 7 + 2 * k;
-    drawShape(img, Box::all(img), [=](float x, float y) { return sdStar(x, y, 40, 40, 38, 16, points); }, st);
-    out.push_back(make(std::move(img)));
-  }
+  for (int k = 0; k < art::kSpikeVariants; ++k) out.push_back(make(art::spikeBall(k, kPpu)));
   return out;
 }
 
 std::vector<eng::Sprite> mistSprites() {
   std::vector<eng::Sprite> out;
-  for (std::uint32_t k = 0; k < 3; ++k) out.push_back(make(cloudy(3.0f, 1.2f, {1, 1, 1, 0.8f}, 40 + k)));
+  for (int k = 0; k < art::kMistVariants; ++k)
+    out.push_back(eng::Sprite::fromImage(art::mist(k, 32), {0.5f, 0.5f}, 32.0f));
   return out;
 }
 
 std::vector<eng::Sprite> birdSprites() {
+  // Wings up, level, down, level: one flap.
   std::vector<eng::Sprite> out;
-  const float lift[] = {0.35f, 0.1f, -0.2f, 0.1f};
-  for (float l : lift) {
-    Image img(64, 40);
-    Pen pen{img, static_cast<float>(kPpu), 0, 40};
-    const Color ink = rgb(0x2B2B3A);
-    pen.line(0.5f, 0.3f, 0.12f, 0.3f + l, 0.045f, ink);
-    pen.line(0.5f, 0.3f, 0.88f, 0.3f + l, 0.045f, ink);
-    pen.circle(0.5f, 0.29f, 0.07f, pen.style(ink, 0.02f, 0));
-    out.push_back(make(std::move(img)));
-  }
+  for (int frame : {0, 1, 2, 1}) out.push_back(make(art::bird(frame, kPpu)));
   return out;
 }
 

@@ -14,7 +14,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/run/autoplay.h"
 #include "game/run/egg_controller_script.h"
+#include "game/profile/constants.h"
 #include "game/run/player_script.h"
+#include "game/skills/skill_controller.h"
 #include "game/world/cloud_script.h"
 #include "game/scenes/game_setup.h"
 
@@ -24,7 +26,9 @@ struct Run {
   std::string dir;
   std::unique_ptr<eng::Prefs> prefs;
   std::unique_ptr<eng::Engine> engine;
-  explicit Run(bool render) {
+  bool skillEgg = false;
+  /// `egg` < 0: the starting egg; otherwise that egg, with its first skill pressed whenever ready.
+  explicit Run(bool render, int egg = -1) : skillEgg(egg >= 0) {
     std::string t = (std::filesystem::temp_directory_path() / "td-bench-grass-XXXXXX").string();
     dir = mkdtemp(t.data());
     eng::setConsoleLog(false);
@@ -43,17 +47,23 @@ struct Run {
       engine->system<eng::Renderer>().open(o);
     }
     engine->loadSceneNow("MainMenu");
-    engine->loadScene("GrassScene");
-    // The egg is kept alive (immune) so the run stays in its steady state, and the cloud is held
-    // right behind it so that it and its spikes are in view.
-    for (int i = 0; i < 60 * 20; ++i) {
-      if (auto* egg = game::EggControllerScript::Player.get())
-        if (auto* p = egg->get<game::PlayerScript>()) {
-          p->immune = true;
-          p->immuneTime = 1000;
-        }
-      engine->step(1.0f / 60);
+    if (egg >= 0) {
+      game::Constants::UnlockEgg(egg);
+      game::Constants::currentEgg = egg;
     }
+    engine->loadScene("GrassScene");
+    for (int i = 0; i < 60 * 10; ++i) frame();
+  }
+  /// One frame of a run in its steady state: the egg cannot break on landings and the cloud's
+  /// front is held a few units behind it, so the front and its spikes stay in view.
+  void frame() {
+    if (auto* egg = game::EggControllerScript::Player.get()) {
+      if (auto* p = egg->get<game::PlayerScript>()) p->damageBound = 1e9f;
+      game::CloudScript::cloud_x = egg->position().x - 5;
+      game::CloudScript::acceleration = 0;
+    }
+    if (skillEgg && game::EggControllerScript::skillCont) game::EggControllerScript::skillCont->skillClick(0);
+    engine->step(1.0f / 60);
   }
   ~Run() {
     engine.reset();
@@ -62,26 +72,46 @@ struct Run {
   }
 };
 
-void BM_GrassSceneFrameHeadless(benchmark::State& state) {
-  Run run(false);
-  const long before = benchsupport::g_allocations.load();
-  long frames = 0;
+// Frames that spawned nothing must not allocate; frames that spawn pay for their objects.
+void measure(benchmark::State& state, Run& run) {
+  long frames = 0, quietFrames = 0, quietAllocs = 0, allocs = 0;
   for (auto _ : state) {
-    run.engine->step(1.0f / 60);
+    const long a0 = benchsupport::g_allocations.load();
+    const auto c0 = run.engine->createdCount();
+    run.frame();
+    const long a = benchsupport::g_allocations.load() - a0;
+    allocs += a;
     ++frames;
+    if (run.engine->createdCount() == c0) {
+      ++quietFrames;
+      quietAllocs += a;
+    }
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(benchsupport::g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["allocs_per_frame_without_spawns"] =
+      quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0.0;
   state.counters["live_objects"] = run.engine->liveObjectCount();
 }
+
+void BM_GrassSceneFrameHeadless(benchmark::State& state) {
+  Run run(false);
+  measure(state, run);
+}
 BENCHMARK(BM_GrassSceneFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// The same with the skill bar of egg 6 and its immunity (shield effect included) kept running.
+void BM_GrassSceneFrameHeadlessWithLastingSkill(benchmark::State& state) {
+  Run run(false, 6);
+  measure(state, run);
+}
+BENCHMARK(BM_GrassSceneFrameHeadlessWithLastingSkill)->Unit(benchmark::kMicrosecond);
 
 void BM_GrassSceneFrameRendered1280x720(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   Run run(true);
   auto& r = run.engine->system<eng::Renderer>();
   for (auto _ : state) {
-    run.engine->step(1.0f / 60);
+    run.frame();
     r.drawFrame();
   }
 }

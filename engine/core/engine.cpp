@@ -61,19 +61,14 @@ Engine::Engine() {
 
 Engine::~Engine() {
   // Tear the world down in order: every object gets its destroyed() hook while systems still exist.
-  std::vector<SceneObject*> roots;
+  toDestroy_.clear();
+  delayed_.clear();
   for (auto* o : order_)
-    if (!o->parent_) roots.push_back(o);
-  std::vector<SceneObject*> dying;
-  for (auto* r : roots) {
-    r->destroyPending_ = true;
-    dying.push_back(r);
-  }
-  if (!dying.empty()) {
-    toDestroy_.clear();
-    for (auto* d : dying) toDestroy_.push_back(d);
-    processDestroys();
-  }
+    if (!o->parent_) {
+      o->destroyPending_ = true;
+      toDestroy_.push_back(o);
+    }
+  processDestroys();
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
   for (auto h : routinesToFree_) h.destroy();
@@ -107,6 +102,7 @@ SceneObject& Engine::create(std::string name, SceneObject* parent) {
   if (parent) o.setParent(parent, false);
   order_.push_back(&o);
   ++liveCount_;
+  ++createdCount_;
   return o;
 }
 
@@ -337,7 +333,9 @@ void Engine::reapRoutines() {
 }
 
 void Engine::collectTree(SceneObject& root, std::vector<SceneObject*>& dying) {
-  std::vector<SceneObject*> stack{&root};
+  std::vector<SceneObject*>& stack = stackBuf_;
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -369,8 +367,10 @@ void Engine::processDestroys() {
   }
   if (toDestroy_.empty()) return;
 
-  // Phase 1: hooks. destroyed() may destroy more objects; they join this batch.
-  std::vector<SceneObject*> dying;
+  // Phase 1: hooks. destroyed() may destroy more objects; they join this batch. The buffers are
+  // members so that destroying allocates nothing once they have grown.
+  std::vector<SceneObject*>& dying = dyingBuf_;
+  dying.clear();
   size_t taken = 0;  // entries of toDestroy_ already collected
   auto collectNew = [&] {
     for (; taken < toDestroy_.size(); ++taken) collectTree(*toDestroy_[taken], dying);

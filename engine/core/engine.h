@@ -74,6 +74,8 @@ class Engine {
   }
   /// Objects that exist now (live and not yet freed).
   int liveObjectCount() const { return liveCount_; }
+  /// Objects created since the engine started (spawns included).
+  std::uint64_t createdCount() const { return createdCount_; }
   /// Resolves a slot reference; used by ObjRef.
   SceneObject* resolve(std::uint32_t slot, std::uint32_t gen) const;
 
@@ -149,7 +151,7 @@ class Engine {
   void killRoutines(Component& owner);
   void killRoutine(RoutineId id);
   void reapRoutines();
-  static void collectTree(SceneObject& root, std::vector<SceneObject*>& dying);
+  void collectTree(SceneObject& root, std::vector<SceneObject*>& dying);
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
@@ -160,8 +162,10 @@ class Engine {
   std::vector<DelayedDestroy> delayed_;
   std::vector<RoutineSlot> routines_;
   std::vector<Routine::Handle> routinesToFree_;
+  std::vector<SceneObject*> dyingBuf_, stackBuf_;  // scratch of processDestroys
   RoutineId nextRoutineId_ = 1;
   int liveCount_ = 0;
+  std::uint64_t createdCount_ = 0;
   double fixedAcc_ = 0;
   bool compsDirty_ = false, orderDirty_ = false;
 

@@ -24,15 +24,15 @@ eng::Rect GroundFill::bounds() const {
 void GroundFill::draw(eng::DrawContext& ctx) {
   eng::Vec2 a, b;
   corners(a, b);
-  const SDL_Color ct = eng::toSdl(top), cb = eng::toSdl(bottom);
+  const SDL_Color c = eng::toSdl(colour);
   const eng::Vec2 pa = ctx.toScreen(a), pb = ctx.toScreen(b);
   const eng::Vec2 qa = ctx.toScreen({a.x, a.y - depth}), qb = ctx.toScreen({b.x, b.y - depth});
   ctx.vertices.clear();
   ctx.indices.clear();
-  ctx.vertices.push_back({{pa.x, pa.y}, ct, {0, 0}});
-  ctx.vertices.push_back({{pb.x, pb.y}, ct, {0, 0}});
-  ctx.vertices.push_back({{qa.x, qa.y}, cb, {0, 0}});
-  ctx.vertices.push_back({{qb.x, qb.y}, cb, {0, 0}});
+  ctx.vertices.push_back({{pa.x, pa.y}, c, {0, 0}});
+  ctx.vertices.push_back({{pb.x, pb.y}, c, {0, 0}});
+  ctx.vertices.push_back({{qa.x, qa.y}, c, {0, 0}});
+  ctx.vertices.push_back({{qb.x, qb.y}, c, {0, 0}});
   ctx.indices.insert(ctx.indices.end(), {0, 1, 2, 1, 3, 2});
   SDL_RenderGeometry(ctx.sdl, nullptr, ctx.vertices.data(), 4, ctx.indices.data(), 6);
 }

@@ -6,13 +6,12 @@ namespace game {
 
 /// The earth under a floor piece: a quad hanging straight down from the piece's underside, so that
 /// pieces at different tilts join into one hill with no sky showing through at the joints. Drawn
-/// behind the piece's own picture, in the body colour fading darker with depth.
+/// behind the piece's own picture, in one colour (a uniform fill is the software renderer's fast path).
 class GroundFill : public eng::Drawable {
  public:
   float length = 1;      ///< the piece's length along its x axis, world units
   float depth = 60;      ///< how far the fill reaches below the surface, world units
-  eng::Color top{0.55f, 0.38f, 0.25f, 1};
-  eng::Color bottom{0.3f, 0.2f, 0.14f, 1};
+  eng::Color colour{0.55f, 0.38f, 0.25f, 1};
 
   eng::Rect bounds() const override;
   void draw(eng::DrawContext& ctx) override;

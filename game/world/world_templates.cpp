@@ -47,14 +47,13 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   const float length = f.length;
   const std::string tag = f.tag;
   const art::FloorStyle style = art::floorStyleFor(look, f.variant);
-  const eng::Color earth = style.body, under = art::floorBottomColour(style);
+  const eng::Color under = art::floorBottomColour(style);
   return eng::TemplateCatalogue::add(world_templates::floorName(zone, floor), [=](eng::SceneObject& o) {
     o.setTag(tag);
     o.add<eng::SpriteRenderer>(sprite());
     auto& fill = o.add<GroundFill>();
     fill.length = length;
-    fill.top = under;  // the colour of the picture's bottom row
-    fill.bottom = {earth.r * 0.55f, earth.g * 0.55f, earth.b * 0.6f, 1};
+    fill.colour = under;  // the colour of the picture's bottom row
     fill.sortingOffset = 0.5f;  // behind the piece's own picture
     // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
     // an egg rolling over a joint meets a lip under it, never the next piece's square corner

@@ -11,6 +11,18 @@
 
 namespace game {
 
+/// The whole text of a content file; a file that cannot be read is a ContentError.
+inline std::string readContentFile(const std::string& path) {
+  std::string text;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw ContentError(path, 0, "(file)", "cannot be opened");
+  char buf[4096];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+  std::fclose(f);
+  return text;
+}
+
 inline int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
 
 /// One table of a content file. Every accessor checks kind and range and throws ContentError with

@@ -75,18 +75,6 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
   return eggs;
 }
 
-std::vector<EggDef> loadEggCatalogue(const std::string& path) {
-  toml::table doc;
-  std::string text;
-  {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw ContentError(path, 0, "(file)", "cannot be opened");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-  }
-  return parseEggCatalogue(text, path);
-}
+std::vector<EggDef> loadEggCatalogue(const std::string& path) { return parseEggCatalogue(readContentFile(path), path); }
 
 }  // namespace game

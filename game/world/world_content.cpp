@@ -133,14 +133,7 @@ const WorldContent& loadWorldContent() {
   static std::unique_ptr<WorldContent> cached;
   if (cached) return *cached;
   const std::string path = contentPath("zones.toml");
-  std::string text;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw ContentError(path, 0, "(file)", "cannot be opened");
-  char buf[4096];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  std::fclose(f);
-  auto w = std::make_unique<WorldContent>(parseWorldContent(text, path));
+  auto w = std::make_unique<WorldContent>(parseWorldContent(readContentFile(path), path));
   registerWorldTemplates(*w);
   cached = std::move(w);
   return *cached;

@@ -468,15 +468,15 @@ void stump(const Pen& pen) {
   }, moss);
 }
 
-struct Spec {
+struct Recipe {
   const char* name;
   float w, h;
   void (*paint)(const Pen&);
 };
 
 // clang-format off
-const std::array<std::vector<Spec>, kZoneCount>& table() {
-  static const std::array<std::vector<Spec>, kZoneCount> t{{
+const std::array<std::vector<Recipe>, kZoneCount>& table() {
+  static const std::array<std::vector<Recipe>, kZoneCount> t{{
     {{"tree", 2.0f, 2.8f, [](const Pen& p) { tree(p, rgb(0x5DBB4C), rgb(0x8B5A3C), rgb(0xE53935), true); }},
      {"bush", 1.4f, 0.9f, [](const Pen& p) { bush(p, rgb(0x4FAE45), rgb(0xE84A5F)); }},
      {"flowers", 0.9f, 0.85f, flowers}},
@@ -523,15 +523,15 @@ SceneryItem sceneryFor(int zone, int variant, int ppu) {
   ppu = std::max(ppu, 8);
   const auto& list = table()[static_cast<size_t>(wrapZone(zone))];
   const int n = static_cast<int>(list.size());
-  const Spec& spec = list[static_cast<size_t>(((variant % n) + n) % n)];
+  const Recipe& recipe = list[static_cast<size_t>(((variant % n) + n) % n)];
   SceneryItem item;
-  item.image = Image(px(spec.w, ppu), px(spec.h, ppu));
+  item.image = Image(px(recipe.w, ppu), px(recipe.h, ppu));
   item.widthUnits = static_cast<float>(item.image.width) / static_cast<float>(ppu);
   item.heightUnits = static_cast<float>(item.image.height) / static_cast<float>(ppu);
-  item.name = spec.name;
+  item.name = recipe.name;
   const float p = static_cast<float>(ppu);
   const Pen pen{item.image, p, static_cast<float>(item.image.width) * 0.5f, static_cast<float>(item.image.height) - kFoot * p};
-  spec.paint(pen);
+  recipe.paint(pen);
   return item;
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/grass_scene.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,21 @@ eng::SceneObject& buildSoundManager(eng::Engine& e) {
   return o;
 }
 
+/// A white disc the size of a skill icon's face: the cooldown cover takes its shape.
+eng::Sprite coverDisc() {
+  constexpr int kSize = 96;
+  eng::Image img(kSize, kSize);
+  const float c = (kSize - 1) * 0.5f, r = kSize * 0.47f;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c);
+      img.at(x, y) = eng::Image::pack({1, 1, 1, eng::clamp01(r - d + 0.5f)});
+    }
+  return eng::Sprite::fromImage(std::move(img));
+}
+
 void registerSkillButtonTemplate() {
+  static const eng::Sprite disc = coverDisc();
   eng::TemplateCatalogue::add("SkillButton", [](eng::SceneObject& o) {
     o.add<eng::RectTransform>(eng::Vec2{0.5f, 0.5f}, eng::Vec2{0.5f, 0.5f}, eng::Vec2{0, 0}, eng::Vec2{110, 110});
     o.add<eng::UIImage>(eng::Color{0.95f, 0.95f, 0.95f, 1});
@@ -62,6 +77,7 @@ void registerSkillButtonTemplate() {
     auto& cover = o.engine().create("Cover", &o);
     cover.add<eng::RectTransform>().stretch();
     auto& img = cover.add<eng::UIImage>(eng::Color{0, 0, 0, 0.6f});
+    img.sprite = disc;  // round, like the icon under it
     img.fillMethod = eng::FillMethod::Radial360;
     img.fillAmount = 0;
     img.catchesTouches = false;

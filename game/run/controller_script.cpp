@@ -81,6 +81,9 @@ void ControllerScript::update() {
 
 void ControllerScript::onPause() {
   auto& time = engine().time;
+  // A second pause (the back key pressed again) must not remember the paused scale of 0, or
+  // resuming would leave the game frozen.
+  if (pauseMenu && pauseMenu->activeSelf()) return;
   prevTScale = time.timeScale;
   if (pauseMenu) pauseMenu->setActive(true);
   time.timeScale = 0;

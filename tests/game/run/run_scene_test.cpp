@@ -124,6 +124,12 @@ TEST(GrassScene, PauseStopsTheCloudCooldownsAndPhysics) {
     g.step(30);
     EXPECT_GT(game::CloudScript::cloud_x, cloud);
     EXPECT_LT(bar->waitTimes[0], wait);
+
+    // The back key pressed twice pauses once: resuming brings the game back to speed.
+    ctl->onPause();
+    ctl->onPause();
+    ctl->unPause();
+    EXPECT_EQ(g.engine().time.timeScale, 1.0f);
   }));
 }
 

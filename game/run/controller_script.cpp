@@ -163,6 +163,7 @@ void ControllerScript::onDie() {
     if (Score >= 100 && egg == 0) MissionLog::doneMission(4);
 
     if (prefs.getInt(keys::eggScore(egg), 0) < Score) {
+      eng::Prefs::Transaction t(prefs);  // the best and its hash land together
       prefs.setInt(keys::eggScore(egg), Score);
       CheckScript::H_EGG_SCORE(egg);
     }

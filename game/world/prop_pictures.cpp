@@ -34,7 +34,6 @@ eng::Sprite yolkSprite() { return make(art::yolkPickup(kPpu)); }
 
 eng::Sprite cloudFogSprite() { return make(cloudy(2.6f, 2.0f, {1, 1, 1, 1}, 11)); }
 
-eng::Sprite puffSprite() { return make(art::cloudPuff(false, 0, kPpu)); }
 
 std::vector<eng::Sprite> spikeSprites() {
   std::vector<eng::Sprite> out;

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the world's small props: yolk, cloud fog and spikes, the egg's cloud puffs,
+// The pictures of the world's small props: yolk, cloud fog and spikes,
 // mist and the wing frames of a bird.
 #include <vector>
 
@@ -9,7 +9,6 @@ namespace game::props {
 
 eng::Sprite yolkSprite();
 eng::Sprite cloudFogSprite();
-eng::Sprite puffSprite();
 std::vector<eng::Sprite> spikeSprites();
 std::vector<eng::Sprite> mistSprites();
 std::vector<eng::Sprite> birdSprites();

@@ -106,15 +106,6 @@ void registerProps() {
     spike.setActive(false);
   });
 
-  auto puff = lazySprite(props::puffSprite);
-  eng::TemplateCatalogue::add(world_templates::kCloudPuff, [=](eng::SceneObject& o) {
-    auto& r = o.add<eng::SpriteRenderer>(puff());
-    r.color = {1, 1, 1, 0.85f};
-    auto& gone = o.add<LeftBehindScript>();
-    gone.behind = 25;
-    gone.lifetime = 40;
-  });
-
   auto mists = std::make_shared<std::vector<eng::Sprite>>();
   eng::TemplateCatalogue::add(world_templates::kMist, [=](eng::SceneObject& o) {
     if (mists->empty()) *mists = props::mistSprites();

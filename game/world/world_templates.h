@@ -9,7 +9,6 @@ struct WorldContent;
 namespace world_templates {
 inline constexpr const char* kYolk = "world.yolk";
 inline constexpr const char* kSpikeHolder = "world.spikeholder";
-inline constexpr const char* kCloudPuff = "prop.cloudpuff";
 inline constexpr const char* kMist = "prop.mist";
 inline constexpr const char* kBird = "prop.bird";
 /// "floor.<zone>.<floor>".

@@ -1,6 +1,6 @@
 #pragma once
-// Counts heap allocations so a benchmark can report allocations per iteration. Include in exactly
-// one translation unit of a benchmark program.
+// Counts heap allocations so a benchmark or a test can compare counts around a stretch of frames.
+// Include in exactly one translation unit of a program: it replaces the global operator new.
 #include <atomic>
 #include <cstdlib>
 #include <new>

@@ -220,12 +220,7 @@ bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requir
   return ownMinor >= host_min_requirement;
 }
 
-void Constants::addOnlineResetHook(void (*hook)()) {
-  if (std::find(resetHooks_.begin(), resetHooks_.end(), hook) == resetHooks_.end()) resetHooks_.push_back(hook);
-}
-
 void Constants::ResetStaticVars() {
-  for (auto hook : resetHooks_) hook();
   currentCrackLv = 0;
   myEggOnly = false;
   raceMode_end = -1;

@@ -78,11 +78,9 @@ class Constants : public eng::Component {
   static bool VersionsCompatible(std::string_view hostVer, int host_min_requirement);
   /// The same test with an explicit own version string (the build's version otherwise).
   static bool VersionsCompatible(std::string_view hostVer, int host_min_requirement, std::string_view ownVer);
-  /// Clears the online race state.
+  /// Clears the online race state (the online classes add their own fields here when they exist).
   static void ResetStaticVars();
 
-  /// Hooks run by ResetStaticVars; the online race registers its own state here.
-  static void addOnlineResetHook(void (*hook)());
 
  private:
   /// Returns false when the load handed over to the race scene (no check then).
@@ -91,7 +89,6 @@ class Constants : public eng::Component {
   static inline int coins = 0;
   static inline bool init = false;
   static const std::array<const char*, 9> rude_words;
-  static inline std::vector<void (*)()> resetHooks_;
 };
 
 }  // namespace game

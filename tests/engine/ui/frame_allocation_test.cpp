@@ -2,10 +2,7 @@
 // window of frames runs. (SDL's own C allocations are not counted.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -18,22 +15,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_news{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_news;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,11 +54,9 @@ TEST(FrameAllocation, SteadyFramesOfWorldAndUiAllocateNothing) {
     e.system<eng::Renderer>().render();
   };
   for (int i = 0; i < 30; ++i) frame(i);
-  g_news = 0;
-  g_counting = true;
+  const long before = benchsupport::g_allocations.load();
   for (int i = 30; i < 90; ++i) frame(i);
-  g_counting = false;
-  EXPECT_EQ(g_news.load(), 0);
+  EXPECT_EQ(benchsupport::g_allocations.load() - before, 0);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Tumbledown: command line, profile location, and the frame loop (windowed or headless).
-#include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,13 +74,15 @@ int main(int argc, char** argv) {
   app.add_option("--profile-dir", o.profileDir, "Directory of the player's profile");
   app.add_option("--frame-dt", o.frameDt, "Fixed frame duration in seconds when headless")
       ->check(CLI::Range(0.001f, 0.25f));
-  app.add_option("--screenshot", o.screenshot, "Write the last frame (see --frames) as a PNG, software renderer");
+  app.add_option("--screenshot", o.screenshot,
+                 "Write the last frame (see --frames) as a PNG, software renderer");
   app.add_option("--size", o.width, "Window or screenshot width in pixels (height follows 16:9)")
       ->check(CLI::Range(320, 7680));
   app.add_option("--egg", o.egg, "Play with egg N (unlocked in the profile if needed)");
   app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
   app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
-  app.add_option("--runs", o.runs, "Play N runs, print each score and gain, then quit")->check(CLI::PositiveNumber);
+  app.add_option("--runs", o.runs, "Play N runs, print each score and gain, then quit")
+      ->check(CLI::PositiveNumber);
   app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
@@ -140,8 +142,8 @@ int main(int argc, char** argv) {
     game::ControllerScript::onRunFinished = [&](int score, int gain) {
       ++runsDone;
       // The death menu shows 1.2 s after the egg broke.
-      std::printf("run %d: egg %d score %d gain %d time %.1f s\n", runsDone, game::Constants::currentEgg, score,
-                  gain, engine.time.time - runStart - 1.2);
+      std::printf("run %d: egg %d score %d gain %d time %.1f s\n", runsDone, game::Constants::currentEgg,
+                  score, gain, engine.time.time - runStart - 1.2);
       runStart = engine.time.time;
       std::fflush(stdout);
       if (runsDone >= o.runs) {
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
         std::fclose(statm);
       }
       std::printf("stats: frame %ld game time %.0f s live objects %d resident %.1f MB\n", f, engine.time.time,
-                  engine.liveObjectCount(), static_cast<double>(resident) * static_cast<double>(getpagesize()) / 1048576.0);
+                  engine.liveObjectCount(),
+                  static_cast<double>(resident) * static_cast<double>(getpagesize()) / 1048576.0);
     }
   }
   if (o.stats) {

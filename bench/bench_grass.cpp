@@ -12,13 +12,13 @@
 #include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
+#include "game/profile/constants.h"
 #include "game/run/autoplay.h"
 #include "game/run/egg_controller_script.h"
-#include "game/profile/constants.h"
 #include "game/run/player_script.h"
+#include "game/scenes/game_setup.h"
 #include "game/skills/skill_controller.h"
 #include "game/world/cloud_script.h"
-#include "game/scenes/game_setup.h"
 
 namespace {
 

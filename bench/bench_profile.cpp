@@ -68,7 +68,8 @@ double timedLoadInChild(const std::string& dir) {
     game::registerScenes(engine);
     const auto t0 = std::chrono::steady_clock::now();
     engine.loadSceneNow("MainMenu");
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     if (write(fds[1], &us, sizeof us) != sizeof us) _exit(1);
     _exit(0);
   }
@@ -91,7 +92,13 @@ void BM_ProfileLoad(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProfileLoad)->Arg(0)->Arg(1)->ArgNames({"later"})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK(BM_ProfileLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"later"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 // Start-up to the first rendered frame (art generation included), against a bare SDL program that
 // opens a window and presents one frame. Both run as child processes with the dummy video driver.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,8 +40,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   const std::string dir = (std::filesystem::temp_directory_path() / "td-startup").string();
   std::filesystem::create_directories(dir);
   for (auto _ : state)
-    state.SetIterationTime(runOnce({game, "--screenshot", dir + "/first.png", "--frames", "1", "--profile-dir", dir,
-                                    "--seed", "1"}));
+    state.SetIterationTime(runOnce(
+        {game, "--screenshot", dir + "/first.png", "--frames", "1", "--profile-dir", dir, "--seed", "1"}));
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

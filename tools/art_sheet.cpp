@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/art/egg_art.h"
 #include "game/art/effects_art.h"
+#include "game/art/egg_art.h"
 #include "game/art/floor_art.h"
 #include "game/art/icon_art.h"
+#include "game/art/paint.h"
 #include "game/art/scenery_art.h"
 #include "game/art/sounds.h"
-#include "game/art/paint.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -62,7 +62,8 @@ struct Sheet {
         const size_t i = r * static_cast<size_t>(cols) + c;
         if (i < items.size()) {
           const Image& im = items[i];
-          game::art::paint::blendImage(out, im, x0 + (colW[c] - im.width) / 2, y0 + (rowH[r] - im.height) / 2);
+          game::art::paint::blendImage(out, im, x0 + (colW[c] - im.width) / 2,
+                                       y0 + (rowH[r] - im.height) / 2);
         }
         x0 += colW[c] + pad;
       }
@@ -80,10 +81,20 @@ void writeWav(const std::string& path, const eng::SoundBuffer& snd) {
   auto u32 = [f](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
   auto u16 = [f](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
   const std::uint32_t bytes = static_cast<std::uint32_t>(snd.samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, f); u32(36 + bytes); std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16); u16(1); u16(1); u32(static_cast<std::uint32_t>(snd.sampleRate)); u32(static_cast<std::uint32_t>(snd.sampleRate) * 2); u16(2); u16(16);
-  std::fwrite("data", 1, 4, f); u32(bytes);
-  for (float v : snd.samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(snd.sampleRate));
+  u32(static_cast<std::uint32_t>(snd.sampleRate) * 2);
+  u16(2);
+  u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(bytes);
+  for (float v : snd.samples)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f)));
   std::fclose(f);
 }
 
@@ -113,7 +124,8 @@ void timeEverything() {
       for (const Image& im : art::eggSprites(art::eggLookFor(i), 5)) sink += im.pixels.size();
   });
   time("shell pieces and splat", [&] {
-    for (int v = 0; v < art::kShellPieceVariants; ++v) sink += art::shellPiece(art::eggLookFor(0), v).pixels.size();
+    for (int v = 0; v < art::kShellPieceVariants; ++v)
+      sink += art::shellPiece(art::eggLookFor(0), v).pixels.size();
     sink += art::yolkSplat().pixels.size();
   });
   // Floors as a course is made of them: per zone three ordinary pieces 7 to 14 units long
@@ -136,15 +148,19 @@ void timeEverything() {
   });
   time("effects", [&] {
     for (int v = 0; v < art::kSpikeVariants; ++v) sink += art::spikeBall(v).pixels.size();
-    for (int v = 0; v < art::kPuffVariants; ++v) sink += art::cloudPuff(false, v).pixels.size() + art::cloudPuff(true, v).pixels.size();
+    for (int v = 0; v < art::kPuffVariants; ++v)
+      sink += art::cloudPuff(false, v).pixels.size() + art::cloudPuff(true, v).pixels.size();
     for (int v = 0; v < art::kMistVariants; ++v) sink += art::mist(v).pixels.size();
     for (int f = 0; f < art::kBirdFrames; ++f) sink += art::bird(f).pixels.size();
     for (int f = 0; f < art::kJetFrames; ++f) sink += art::jetFlame(f).pixels.size();
-    sink += art::yolkPickup().pixels.size() + art::parachuteCanopy().pixels.size() + art::shieldBubble().pixels.size();
-    sink += art::healSparkle().pixels.size() + art::boostBurst().pixels.size() + art::softParticle().pixels.size();
+    sink += art::yolkPickup().pixels.size() + art::parachuteCanopy().pixels.size() +
+            art::shieldBubble().pixels.size();
+    sink += art::healSparkle().pixels.size() + art::boostBurst().pixels.size() +
+            art::softParticle().pixels.size();
   });
   time("icons", [&] {
-    for (int i = 0; i < art::kIconCount; ++i) sink += art::iconSprite(static_cast<art::Icon>(i)).pixels.size();
+    for (int i = 0; i < art::kIconCount; ++i)
+      sink += art::iconSprite(static_cast<art::Icon>(i)).pixels.size();
   });
   time("sounds", [&] {
     sink += art::clickSound().samples.size() + art::crackSound().samples.size();
@@ -175,7 +191,8 @@ int main(int argc, char** argv) {
   {
     Sheet s;
     s.cols = 5;
-    for (int i : {0, 7, 22, 25}) for (int st = 0; st < 5; ++st) s.add(art::eggSprite(art::eggLookFor(i), st, 5, 96));
+    for (int i : {0, 7, 22, 25})
+      for (int st = 0; st < 5; ++st) s.add(art::eggSprite(art::eggLookFor(i), st, 5, 96));
     ok &= s.write((dir / "egg_cracks.png").string());
   }
   {
@@ -188,13 +205,15 @@ int main(int argc, char** argv) {
     Sheet s;
     s.cols = art::kFloorVariants;
     for (int z = 0; z < art::kZoneCount; ++z)
-      for (int v = 0; v < art::kFloorVariants; ++v) s.add(art::floorPiece(art::floorStyleFor(z, v), 5.0f, 1.5f, 64));
+      for (int v = 0; v < art::kFloorVariants; ++v)
+        s.add(art::floorPiece(art::floorStyleFor(z, v), 5.0f, 1.5f, 64));
     ok &= s.write((dir / "floors.png").string());
   }
   {
     Sheet s;
     s.cols = 3;
-    for (int z : {1, 2, 3, 6, 7}) for (int v : {0, 2}) s.add(upscale(art::floorPiece(art::floorStyleFor(z, v), 2.0f, 0.8f, 64), 2));
+    for (int z : {1, 2, 3, 6, 7})
+      for (int v : {0, 2}) s.add(upscale(art::floorPiece(art::floorStyleFor(z, v), 2.0f, 0.8f, 64), 2));
     ok &= s.write((dir / "floor_detail.png").string());
   }
   for (int half = 0; half < 2; ++half) {
@@ -226,7 +245,8 @@ int main(int argc, char** argv) {
     for (int f = 0; f < art::kBirdFrames; ++f) s.add(art::bird(f));
     s.add(art::yolkPickup());
     s.add(art::yolkSplat());
-    for (int v = 0; v < art::kShellPieceVariants; ++v) s.add(art::shellPiece(art::eggLookFor(v == 2 ? 22 : v), v));
+    for (int v = 0; v < art::kShellPieceVariants; ++v)
+      s.add(art::shellPiece(art::eggLookFor(v == 2 ? 22 : v), v));
     s.add(art::healSparkle());
     for (int f = 0; f < art::kJetFrames; ++f) s.add(art::jetFlame(f));
     s.add(art::parachuteCanopy());
@@ -260,17 +280,24 @@ int main(int argc, char** argv) {
     // Waveforms of the sounds, one row each, 0.4 s across; the WAV files beside them.
     Sheet s;
     s.cols = 1;
-    std::vector<std::pair<const char*, eng::SoundBuffer>> sounds{
-        {"click", art::clickSound()}, {"thud0", art::thudSound(0)}, {"thud1", art::thudSound(1)}, {"crack", art::crackSound()}};
+    std::vector<std::pair<const char*, eng::SoundBuffer>> sounds{{"click", art::clickSound()},
+                                                                 {"thud0", art::thudSound(0)},
+                                                                 {"thud1", art::thudSound(1)},
+                                                                 {"crack", art::crackSound()}};
     for (auto& [name, snd] : sounds) {
       const int W = 800, H = 120;
       Image w(W, H);
       for (auto& px : w.pixels) px = 0xFF2A2230;
       for (int x = 0; x < W; ++x) {
-        const size_t a = static_cast<size_t>(x) * art::kSoundRate * 4 / 10 / W, b = static_cast<size_t>(x + 1) * art::kSoundRate * 4 / 10 / W;
+        const size_t a = static_cast<size_t>(x) * art::kSoundRate * 4 / 10 / W,
+                     b = static_cast<size_t>(x + 1) * art::kSoundRate * 4 / 10 / W;
         float lo = 0, hi = 0;
-        for (size_t i = a; i < b && i < snd.samples.size(); ++i) { lo = std::min(lo, snd.samples[i]); hi = std::max(hi, snd.samples[i]); }
-        for (int y = static_cast<int>((0.5f - hi * 0.5f) * H); y <= static_cast<int>((0.5f - lo * 0.5f) * H); ++y)
+        for (size_t i = a; i < b && i < snd.samples.size(); ++i) {
+          lo = std::min(lo, snd.samples[i]);
+          hi = std::max(hi, snd.samples[i]);
+        }
+        for (int y = static_cast<int>((0.5f - hi * 0.5f) * H); y <= static_cast<int>((0.5f - lo * 0.5f) * H);
+             ++y)
           if (y >= 0 && y < H) w.at(x, y) = 0xFF7AE0FF;
         w.at(x, H / 2) |= 0xFF505050;
       }

@@ -8,7 +8,9 @@ namespace eng {
 struct SoundBuffer {
   int sampleRate = 44100;
   std::vector<float> samples;
-  float seconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
+  float seconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  }
 };
 
 }  // namespace eng

@@ -294,10 +294,14 @@ RoutineId Engine::addRoutine(Component& owner, Routine r) {
 bool Engine::routineReady(const Routine::promise_type& p) const {
   if (time.frameCount <= p.suspendedFrame) return false;
   switch (p.kind) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return time.time >= p.until - 1e-9;
-    case WaitKind::RealTime: return time.realtime >= p.until - 1e-9;
-    case WaitKind::Until: return !p.pred || p.pred();
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameTime:
+      return time.time >= p.until - 1e-9;
+    case WaitKind::RealTime:
+      return time.realtime >= p.until - 1e-9;
+    case WaitKind::Until:
+      return !p.pred || p.pred();
   }
   return true;
 }

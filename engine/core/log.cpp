@@ -82,8 +82,9 @@ int LogCapture::count(std::string_view line) const {
 
 int LogCapture::countContaining(std::string_view part) const {
   std::lock_guard lock(impl_->mutex);
-  return static_cast<int>(std::count_if(impl_->lines.begin(), impl_->lines.end(),
-                                        [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+  return static_cast<int>(std::count_if(impl_->lines.begin(), impl_->lines.end(), [&](const std::string& l) {
+    return l.find(part) != std::string::npos;
+  }));
 }
 
 void LogCapture::clear() {

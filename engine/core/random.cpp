@@ -22,7 +22,8 @@ float Random::range(float a, float b) { return a + (b - a) * value(); }
 
 int Random::rangeInt(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
   return minInclusive + static_cast<int>(next() % span);
 }
 

@@ -39,7 +39,11 @@ class Routine {
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { reset(); h_ = o.h_; o.h_ = nullptr; }
+    if (this != &o) {
+      reset();
+      h_ = o.h_;
+      o.h_ = nullptr;
+    }
     return *this;
   }
   Routine(const Routine&) = delete;
@@ -47,10 +51,17 @@ class Routine {
   ~Routine() { reset(); }
 
   /// Hands the coroutine over to the scheduler.
-  Handle release() { Handle h = h_; h_ = nullptr; return h; }
+  Handle release() {
+    Handle h = h_;
+    h_ = nullptr;
+    return h;
+  }
 
  private:
-  void reset() { if (h_) h_.destroy(); h_ = nullptr; }
+  void reset() {
+    if (h_) h_.destroy();
+    h_ = nullptr;
+  }
   Handle h_{};
 };
 

@@ -40,11 +40,20 @@ class SceneObject {
 
   // ---- transform. Positions in world units; rotation in degrees, counter-clockwise. ----
   Vec2 localPosition() const { return localPos_; }
-  void setLocalPosition(Vec2 p) { localPos_ = p; ++transformVersion_; }
+  void setLocalPosition(Vec2 p) {
+    localPos_ = p;
+    ++transformVersion_;
+  }
   float localRotation() const { return localRot_; }
-  void setLocalRotation(float deg) { localRot_ = deg; ++transformVersion_; }
+  void setLocalRotation(float deg) {
+    localRot_ = deg;
+    ++transformVersion_;
+  }
   Vec2 localScale() const { return localScale_; }
-  void setLocalScale(Vec2 s) { localScale_ = s; ++transformVersion_; }
+  void setLocalScale(Vec2 s) {
+    localScale_ = s;
+    ++transformVersion_;
+  }
   /// Draw depth: smaller is nearer the camera (drawn on top). Local to the parent.
   float depth() const { return depth_; }
   void setDepth(float z) { depth_ = z; }

@@ -12,7 +12,9 @@
 namespace eng {
 
 namespace {
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 }  // namespace
 
 Prefs& Prefs::current() {
@@ -54,8 +56,9 @@ bool Prefs::open() {
   if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=FULL") ||
       !exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"))
     return false;
-  if (sqlite3_prepare_v3(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+  if (sqlite3_prepare_v3(db_,
+                         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                          -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_,
                          nullptr) != SQLITE_OK)
@@ -67,10 +70,17 @@ bool Prefs::open() {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
     if (!k) continue;
     switch (sqlite3_column_type(all, 1)) {
-      case SQLITE_INTEGER: cache_[k] = static_cast<int>(sqlite3_column_int64(all, 1)); break;
-      case SQLITE_FLOAT: cache_[k] = static_cast<float>(sqlite3_column_double(all, 1)); break;
-      case SQLITE_TEXT: cache_[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1))); break;
-      default: break;  // blobs and nulls are nobody's value: read as missing
+      case SQLITE_INTEGER:
+        cache_[k] = static_cast<int>(sqlite3_column_int64(all, 1));
+        break;
+      case SQLITE_FLOAT:
+        cache_[k] = static_cast<float>(sqlite3_column_double(all, 1));
+        break;
+      case SQLITE_TEXT:
+        cache_[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1)));
+        break;
+      default:
+        break;  // blobs and nulls are nobody's value: read as missing
     }
   }
   sqlite3_finalize(all);
@@ -97,11 +107,13 @@ void Prefs::moveAside(const char* why) {
     if (fs::exists(path_ + side, ignore)) fs::rename(path_ + side, target + side, ignore);
   }
   if (ec) {
-    logf("Preference store {} is unreadable ({}) and could not be moved aside ({})", path_, reason, ec.message());
+    logf("Preference store {} is unreadable ({}) and could not be moved aside ({})", path_, reason,
+         ec.message());
     return;
   }
   movedAside_ = target;
-  logf("Preference store {} is unreadable ({}); moved it to {} and started a fresh profile", path_, reason, target);
+  logf("Preference store {} is unreadable ({}); moved it to {} and started a fresh profile", path_, reason,
+       target);
 }
 
 const Prefs::Value* Prefs::lookup(std::string_view key) const {
@@ -143,14 +155,19 @@ void Prefs::write(std::string_view key, const Value& v) {
   }
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   switch (v.index()) {
-    case 0: sqlite3_bind_int(upsert_, 2, std::get<int>(v)); break;
-    case 1: sqlite3_bind_double(upsert_, 2, static_cast<double>(std::get<float>(v))); break;
+    case 0:
+      sqlite3_bind_int(upsert_, 2, std::get<int>(v));
+      break;
+    case 1:
+      sqlite3_bind_double(upsert_, 2, static_cast<double>(std::get<float>(v)));
+      break;
     default: {
       const auto& s = std::get<std::string>(v);
       sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE) logf("Preference store: writing {} failed: {}", key, sqlite3_errmsg(db_));
+  if (sqlite3_step(upsert_) != SQLITE_DONE)
+    logf("Preference store: writing {} failed: {}", key, sqlite3_errmsg(db_));
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   auto it = cache_.find(key);
@@ -164,7 +181,8 @@ void Prefs::deleteKey(std::string_view key) {
   if (!lookup(key)) return;
   if (depth_ > 0 && !undo_.count(key)) undo_.emplace(std::string(key), *lookup(key));
   sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(erase_) != SQLITE_DONE) logf("Preference store: deleting {} failed: {}", key, sqlite3_errmsg(db_));
+  if (sqlite3_step(erase_) != SQLITE_DONE)
+    logf("Preference store: deleting {} failed: {}", key, sqlite3_errmsg(db_));
   sqlite3_reset(erase_);
   cache_.erase(cache_.find(key));
 }
@@ -179,7 +197,8 @@ void Prefs::deleteAll() {
 void Prefs::begin() {
   if (depth_++ == 0) {
     undo_.clear();
-    if (!exec(db_, "BEGIN IMMEDIATE")) logf("Preference store: cannot begin a transaction: {}", sqlite3_errmsg(db_));
+    if (!exec(db_, "BEGIN IMMEDIATE"))
+      logf("Preference store: cannot begin a transaction: {}", sqlite3_errmsg(db_));
   }
 }
 

@@ -15,7 +15,8 @@ float fract(float x) { return x - std::floor(x); }
 
 // A pen with its origin at the image centre.
 Pen centred(Image& img, int ppu) {
-  return Pen{img, static_cast<float>(ppu), static_cast<float>(img.width) * 0.5f, static_cast<float>(img.height) * 0.5f};
+  return Pen{img, static_cast<float>(ppu), static_cast<float>(img.width) * 0.5f,
+             static_cast<float>(img.height) * 0.5f};
 }
 
 }  // namespace
@@ -37,10 +38,12 @@ eng::Image spikeBall(int variant, int ppu) {
   st.gloss = 0.7f;
   st.glossPower = 14;
   const float rot = 0.3f * static_cast<float>(variant);
-  pen.shape(-0.5f, -0.5f, 0.5f, 0.5f, [=](float u, float v) { return sdStar(u, v, 0, 0, 0.47f, ri + 0.04f, n, rot) - 0.012f; }, st,
-            [&](float u, float v) {  // bright tips
-              return mixRgb(steel, rgb(0xB8C0CC), smoothstep(0.3f, 0.47f, std::hypot(u, v)) * 0.6f);
-            });
+  pen.shape(
+      -0.5f, -0.5f, 0.5f, 0.5f,
+      [=](float u, float v) { return sdStar(u, v, 0, 0, 0.47f, ri + 0.04f, n, rot) - 0.012f; }, st,
+      [&](float u, float v) {  // bright tips
+        return mixRgb(steel, rgb(0xB8C0CC), smoothstep(0.3f, 0.47f, std::hypot(u, v)) * 0.6f);
+      });
   Style core = pen.style(darken(steel, 0.1f), 0.16f, 1.4f);
   core.outline = rgb(0x15161C, 0.9f);
   core.shading = 0.9f;
@@ -61,11 +64,25 @@ eng::Image cloudPuff(bool storm, int variant, int ppu) {
   variant = wrap(variant, kPuffVariants);
   Image img(px(1.5f, ppu), px(1.0f, ppu));
   const Pen pen = centred(img, ppu);
-  struct C { float u, v, r; };
+  struct C {
+    float u, v, r;
+  };
   static constexpr C shapes[kPuffVariants][5] = {
-      {{0, 0.02f, 0.34f}, {-0.4f, -0.1f, 0.26f}, {0.42f, -0.08f, 0.28f}, {-0.14f, 0.22f, 0.27f}, {0.2f, 0.2f, 0.26f}},
-      {{0, 0.0f, 0.36f}, {-0.45f, -0.06f, 0.24f}, {0.4f, -0.12f, 0.25f}, {0.05f, 0.26f, 0.25f}, {-0.3f, 0.12f, 0.22f}},
-      {{-0.1f, 0.0f, 0.33f}, {-0.46f, -0.12f, 0.22f}, {0.36f, -0.04f, 0.3f}, {0.14f, 0.25f, 0.24f}, {0.5f, -0.18f, 0.16f}},
+      {{0, 0.02f, 0.34f},
+       {-0.4f, -0.1f, 0.26f},
+       {0.42f, -0.08f, 0.28f},
+       {-0.14f, 0.22f, 0.27f},
+       {0.2f, 0.2f, 0.26f}},
+      {{0, 0.0f, 0.36f},
+       {-0.45f, -0.06f, 0.24f},
+       {0.4f, -0.12f, 0.25f},
+       {0.05f, 0.26f, 0.25f},
+       {-0.3f, 0.12f, 0.22f}},
+      {{-0.1f, 0.0f, 0.33f},
+       {-0.46f, -0.12f, 0.22f},
+       {0.36f, -0.04f, 0.3f},
+       {0.14f, 0.25f, 0.24f},
+       {0.5f, -0.18f, 0.16f}},
   };
   const C* c = shapes[variant];
   const float soft = 0.35f;  // distances scaled down: a wide, soft edge
@@ -79,7 +96,8 @@ eng::Image cloudPuff(bool storm, int variant, int ppu) {
   Style st = pen.style(top, 0.12f * soft, 0);
   st.shading = 0.35f;
   st.opacity = storm ? 0.96f : 0.97f;
-  pen.shape(-0.75f, -0.5f, 0.75f, 0.5f, sdf, st, [&](float, float v) { return mixRgb(top, bottom, smoothstep(0.35f, -0.3f, v)); });
+  pen.shape(-0.75f, -0.5f, 0.75f, 0.5f, sdf, st,
+            [&](float, float v) { return mixRgb(top, bottom, smoothstep(0.35f, -0.3f, v)); });
   return img;
 }
 
@@ -96,7 +114,8 @@ eng::Image mist(int variant, int ppu) {
     for (int y = 0; y < img.height; ++y) {
       const float v = (static_cast<float>(y) + 0.5f) / H * 2 - 1;  // -1..1 across
       const float t = (v - 0.25f * wob) / (0.85f * thick);
-      const float a = 0.6f * ends * std::exp(-2.8f * t * t) * (0.8f + 0.2f * noise1(u * 23.0f + v * 3.0f, seed + 2));
+      const float a =
+          0.6f * ends * std::exp(-2.8f * t * t) * (0.8f + 0.2f * noise1(u * 23.0f + v * 3.0f, seed + 2));
       if (a > 0.004f) img.at(x, y) = Image::pack({1, 1, 1, a});
     }
   }
@@ -112,25 +131,33 @@ eng::Image bird(int frame, int ppu) {
   // The far wing, behind the body.
   static constexpr std::array<float, kBirdFrames> lift{0.2f, 0.02f, -0.16f};
   const float l = lift[static_cast<size_t>(frame)];
-  pen.shape(-0.3f, -0.3f, 0.2f, 0.3f, [=](float u, float v) { return sdLeaf(u, v, 0.0f, 0.04f, -0.12f, 0.05f + l * 1.1f, 0.45f); },
-            pen.style(darken(wingC, 0.25f), 0.04f, 1.2f));
+  pen.shape(
+      -0.3f, -0.3f, 0.2f, 0.3f,
+      [=](float u, float v) { return sdLeaf(u, v, 0.0f, 0.04f, -0.12f, 0.05f + l * 1.1f, 0.45f); },
+      pen.style(darken(wingC, 0.25f), 0.04f, 1.2f));
   // Tail.
   const eng::Vec2 tail[] = {{-0.14f, 0.02f}, {-0.31f, 0.1f}, {-0.3f, -0.04f}};
-  pen.shape(-0.34f, -0.1f, -0.1f, 0.14f, [&](float u, float v) { return sdPolygon(u, v, tail, 3) - 0.012f; }, pen.style(wingC, 0.03f, 1.3f));
+  pen.shape(
+      -0.34f, -0.1f, -0.1f, 0.14f, [&](float u, float v) { return sdPolygon(u, v, tail, 3) - 0.012f; },
+      pen.style(wingC, 0.03f, 1.3f));
   Style bs = pen.style(body, 0.1f, 1.5f);
   bs.gloss = 0.3f;
-  pen.shape(-0.25f, -0.2f, 0.25f, 0.2f, [](float u, float v) { return sdEllipse(u, v, 0, 0, 0.2f, 0.15f); }, bs,
-            [&](float u, float v) { return sdEllipse(u, v, 0.05f, -0.06f, 0.13f, 0.08f) < 0 ? belly : body; });
+  pen.shape(
+      -0.25f, -0.2f, 0.25f, 0.2f, [](float u, float v) { return sdEllipse(u, v, 0, 0, 0.2f, 0.15f); }, bs,
+      [&](float u, float v) { return sdEllipse(u, v, 0.05f, -0.06f, 0.13f, 0.08f) < 0 ? belly : body; });
   // Beak and eye.
   const eng::Vec2 beak[] = {{0.17f, 0.05f}, {0.29f, 0.01f}, {0.17f, -0.03f}};
-  pen.shape(0.14f, -0.06f, 0.31f, 0.08f, [&](float u, float v) { return sdPolygon(u, v, beak, 3) - 0.008f; },
-            pen.style(rgb(0xFFA726), 0.02f, 1.1f));
+  pen.shape(
+      0.14f, -0.06f, 0.31f, 0.08f, [&](float u, float v) { return sdPolygon(u, v, beak, 3) - 0.008f; },
+      pen.style(rgb(0xFFA726), 0.02f, 1.1f));
   pen.dot(0.1f, 0.06f, 0.042f, rgb(0xFFFFFF));
   pen.dot(0.112f, 0.06f, 0.026f, rgb(0x1E1B2A));
   pen.dot(0.102f, 0.072f, 0.009f, rgb(0xFFFFFF));
   // The near wing, in front.
-  pen.shape(-0.3f, -0.3f, 0.2f, 0.3f, [=](float u, float v) { return sdLeaf(u, v, 0.02f, 0.0f, -0.16f, l * 1.3f, 0.42f); },
-            pen.style(wingC, 0.05f, 1.3f));
+  pen.shape(
+      -0.3f, -0.3f, 0.2f, 0.3f,
+      [=](float u, float v) { return sdLeaf(u, v, 0.02f, 0.0f, -0.16f, l * 1.3f, 0.42f); },
+      pen.style(wingC, 0.05f, 1.3f));
   return img;
 }
 
@@ -145,7 +172,8 @@ eng::Image yolkPickup(int ppu) {
   st.gloss = 1.0f;
   st.glossPower = 12;
   // A drop: the egg curve drawn out to a point at the top (sdEgg works with y down).
-  pen.shape(-0.3f, -0.35f, 0.3f, 0.38f, [](float u, float v) { return sdEgg(u, -v, 0, 0.12f, 0.22f, 0.035f); }, st);
+  pen.shape(
+      -0.3f, -0.35f, 0.3f, 0.38f, [](float u, float v) { return sdEgg(u, -v, 0, 0.12f, 0.22f, 0.035f); }, st);
   sparkle(img, pen.X(0.17f), pen.Y(0.2f), 0.13f * static_cast<float>(ppu), rgb(0xFFFFFF));
   return img;
 }
@@ -203,14 +231,18 @@ eng::Image shieldBubble(int ppu) {
   // The rim line and a crescent highlight at the top-left.
   for (int i = 0; i < 64; ++i) {
     const float a0 = 2 * kPi * static_cast<float>(i) / 64, a1 = 2 * kPi * static_cast<float>(i + 1) / 64;
-    pen.line(std::cos(a0) * 0.84f, std::sin(a0) * 0.84f, std::cos(a1) * 0.84f, std::sin(a1) * 0.84f, 0.012f, rgb(0xFFFFFF, 0.75f));
+    pen.line(std::cos(a0) * 0.84f, std::sin(a0) * 0.84f, std::cos(a1) * 0.84f, std::sin(a1) * 0.84f, 0.012f,
+             rgb(0xFFFFFF, 0.75f));
   }
   Style hl = pen.style(rgb(0xFFFFFF), 0.05f, 0);
   hl.shading = 0;
   hl.opacity = 0.65f;
-  pen.shape(-0.8f, -0.1f, 0.1f, 0.8f, [](float u, float v) {
-    return std::max(sdCircle(u, v, 0, 0, 0.74f), -sdCircle(u, v, 0.09f, -0.09f, 0.7f));
-  }, hl);
+  pen.shape(
+      -0.8f, -0.1f, 0.1f, 0.8f,
+      [](float u, float v) {
+        return std::max(sdCircle(u, v, 0, 0, 0.74f), -sdCircle(u, v, 0.09f, -0.09f, 0.7f));
+      },
+      hl);
   sparkle(img, pen.X(-0.45f), pen.Y(0.52f), 0.12f * static_cast<float>(ppu), rgb(0xFFFFFF));
   return img;
 }
@@ -220,7 +252,8 @@ eng::Image jetFlame(int frame, int ppu) {
   frame = wrap(frame, kJetFrames);
   Image img(px(0.5f, ppu), px(0.9f, ppu));
   const float p = static_cast<float>(ppu);
-  const Pen pen{img, p, static_cast<float>(img.width) * 0.5f, 0.0f};  // origin: the nozzle, v up (so the flame is at v < 0)
+  const Pen pen{img, p, static_cast<float>(img.width) * 0.5f,
+                0.0f};  // origin: the nozzle, v up (so the flame is at v < 0)
   const float len = frame == 0 ? 0.82f : 0.68f, wob = frame == 0 ? 0.02f : -0.03f;
   auto flame = [=](float scale) {
     return [=](float u, float v) {
@@ -254,9 +287,12 @@ eng::Image healSparkle(int ppu) {
   st.outline = rgb(0xFFFFFF, 0.95f);
   st.outlineWidth = pen.px64(2.6f);
   st.gloss = 0.6f;
-  pen.shape(-0.25f, -0.25f, 0.25f, 0.25f, [](float u, float v) {
-    return std::min(sdBox(u, v, 0, 0, 0.2f, 0.075f, 0.03f), sdBox(u, v, 0, 0, 0.075f, 0.2f, 0.03f));
-  }, st);
+  pen.shape(
+      -0.25f, -0.25f, 0.25f, 0.25f,
+      [](float u, float v) {
+        return std::min(sdBox(u, v, 0, 0, 0.2f, 0.075f, 0.03f), sdBox(u, v, 0, 0, 0.075f, 0.2f, 0.03f));
+      },
+      st);
   sparkle(img, pen.X(0.22f), pen.Y(0.22f), 0.08f * static_cast<float>(ppu), rgb(0xFFFFFF));
   sparkle(img, pen.X(-0.24f), pen.Y(-0.2f), 0.06f * static_cast<float>(ppu), rgb(0xE0FFF0));
   return img;
@@ -281,7 +317,8 @@ eng::Image boostBurst(int ppu) {
   // A faint ring of the shock wave.
   for (int i = 0; i < 48; ++i) {
     const float a0 = 2 * kPi * static_cast<float>(i) / 48, a1 = 2 * kPi * static_cast<float>(i + 1) / 48;
-    pen.line(std::cos(a0) * 0.34f, std::sin(a0) * 0.34f, std::cos(a1) * 0.34f, std::sin(a1) * 0.34f, 0.02f, rgb(0xFFFFFF, 0.5f));
+    pen.line(std::cos(a0) * 0.34f, std::sin(a0) * 0.34f, std::cos(a1) * 0.34f, std::sin(a1) * 0.34f, 0.02f,
+             rgb(0xFFFFFF, 0.5f));
   }
   return img;
 }

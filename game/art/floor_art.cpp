@@ -51,7 +51,8 @@ float bandDepth(const FloorStyle& s, float u, std::uint32_t seed) {
       return b * 0.72f + a * std::sqrt(std::max(0.0f, 1 - t * t));
     }
     case FloorEdge::Sand:
-      return b * (0.82f + 0.1f * std::sin(u * 4.8f + 6.0f * hash01(0, 9, seed)) + 0.08f * noise1(u * 3.0f, seed));
+      return b *
+             (0.82f + 0.1f * std::sin(u * 4.8f + 6.0f * hash01(0, 9, seed)) + 0.08f * noise1(u * 3.0f, seed));
     case FloorEdge::Snow:
       return b * (0.8f + 0.12f * noise1(u * 2.5f, seed)) + drips(u, 0.22f, 0.5f, 0.035f, 0.14f, false, seed);
     case FloorEdge::Rock:
@@ -75,18 +76,23 @@ enum class Body { Earth, Stone, Cake, IceBody, Basalt };
 
 Body bodyOf(const FloorStyle& s) {
   switch (s.edge) {
-    case FloorEdge::Rock: return s.body.r + s.body.g + s.body.b < 0.7f ? Body::Basalt : Body::Stone;
-    case FloorEdge::LavaCrust: return Body::Basalt;
-    case FloorEdge::Candy: return Body::Cake;
-    case FloorEdge::Ice: return Body::IceBody;
-    default: return Body::Earth;
+    case FloorEdge::Rock:
+      return s.body.r + s.body.g + s.body.b < 0.7f ? Body::Basalt : Body::Stone;
+    case FloorEdge::LavaCrust:
+      return Body::Basalt;
+    case FloorEdge::Candy:
+      return Body::Cake;
+    case FloorEdge::Ice:
+      return Body::IceBody;
+    default:
+      return Body::Earth;
   }
 }
 
 // Hashes the band painter needs, worked out once per piece rather than per pixel.
 struct BandTables {
-  std::vector<float> blade;       // per column: the shade of the grass blade there
-  std::vector<float> rock;        // Rock: value-noise lattice, rockNx wide
+  std::vector<float> blade;  // per column: the shade of the grass blade there
+  std::vector<float> rock;   // Rock: value-noise lattice, rockNx wide
   int rockNx = 0;
   std::vector<float> seamBase, seamLean, plateShade;  // LavaCrust: per plate, index + 1
 };
@@ -100,7 +106,8 @@ BandTables bandTables(const FloorStyle& s, int W, float maxBand, float p, std::u
     case FloorEdge::Moss:
       t.blade.resize(static_cast<size_t>(W));
       for (int x = 0; x < W; ++x)
-        t.blade[static_cast<size_t>(x)] = hash01(static_cast<int>(static_cast<float>(x) / std::max(1.5f * sc, 1.0f)), 3, seed);
+        t.blade[static_cast<size_t>(x)] =
+            hash01(static_cast<int>(static_cast<float>(x) / std::max(1.5f * sc, 1.0f)), 3, seed);
       break;
     case FloorEdge::Rock: {
       t.rockNx = static_cast<int>(static_cast<float>(W) / (6 * sc + 1)) + 3;
@@ -112,22 +119,27 @@ BandTables bandTables(const FloorStyle& s, int W, float maxBand, float p, std::u
     }
     case FloorEdge::LavaCrust: {
       const int n = static_cast<int>(static_cast<float>(W) / (0.45f * p)) + 5;
-      t.seamBase.resize(static_cast<size_t>(n)); t.seamLean.resize(static_cast<size_t>(n)); t.plateShade.resize(static_cast<size_t>(n));
+      t.seamBase.resize(static_cast<size_t>(n));
+      t.seamLean.resize(static_cast<size_t>(n));
+      t.plateShade.resize(static_cast<size_t>(n));
       for (int k = 0; k < n; ++k) {
         const int i = k - 1;
-        t.seamBase[static_cast<size_t>(k)] = (static_cast<float>(i) + 0.2f + 0.6f * hash01(i, 21, seed)) * 0.45f;
+        t.seamBase[static_cast<size_t>(k)] =
+            (static_cast<float>(i) + 0.2f + 0.6f * hash01(i, 21, seed)) * 0.45f;
         t.seamLean[static_cast<size_t>(k)] = (hash01(i, 22, seed) - 0.5f) * 0.5f;
         t.plateShade[static_cast<size_t>(k)] = hash01(i, 3, seed);
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return t;
 }
 
 // Colour of the surface band at pixel (x, y), `b` the band depth there (pixels), `p` = ppu.
-Color bandColour(const FloorStyle& s, const BandTables& t, int x, int y, float b, float p, std::uint32_t seed) {
+Color bandColour(const FloorStyle& s, const BandTables& t, int x, int y, float b, float p,
+                 std::uint32_t seed) {
   const float fy = static_cast<float>(y) + 0.5f, ty = eng::clamp01(fy / std::max(b, 1.0f));
   const float sc = p / 64.0f;
   Color c = s.top;
@@ -202,7 +214,7 @@ Color bandColour(const FloorStyle& s, const BandTables& t, int x, int y, float b
 
 // What the body painter needs per column, worked out once per column.
 struct Column {
-  float ice = 0;     // IceBody: shimmer
+  float ice = 0;  // IceBody: shimmer
 };
 
 constexpr int kLut = 512;
@@ -210,7 +222,8 @@ constexpr int kLut = 512;
 const std::array<float, kLut>& sinLut() {
   static const std::array<float, kLut> lut = [] {
     std::array<float, kLut> t{};
-    for (int i = 0; i < kLut; ++i) t[static_cast<size_t>(i)] = std::sin(2 * kPi * static_cast<float>(i) / kLut);
+    for (int i = 0; i < kLut; ++i)
+      t[static_cast<size_t>(i)] = std::sin(2 * kPi * static_cast<float>(i) / kLut);
     return t;
   }();
   return lut;
@@ -229,8 +242,10 @@ Color rowColour(const FloorStyle& s, Body kind, int y, float H, float p) {
   Color c = s.body;
   if (kind == Body::Cake) {  // chocolate sponge with a cream layer and a jam layer
     const float layer = fract((v - s.bandUnits) / 0.8f) * 0.8f;
-    if (layer > 0.32f && layer < 0.42f) c = rgb(0xFFF1E0);
-    else if (layer > 0.42f && layer < 0.48f) c = rgb(0xE0405E);
+    if (layer > 0.32f && layer < 0.42f)
+      c = rgb(0xFFF1E0);
+    else if (layer > 0.42f && layer < 0.48f)
+      c = rgb(0xE0405E);
   }
   const float depth = eng::clamp01((fy - s.bandUnits * p) / std::max(H - s.bandUnits * p, 1.0f));
   return darken(c, kBottomDarken * depth);
@@ -240,7 +255,8 @@ Color rowColour(const FloorStyle& s, Body kind, int y, float H, float p) {
 const std::array<float, 64 * 64>& grainTile() {
   static const std::array<float, 64 * 64> tile = [] {
     std::array<float, 64 * 64> t{};
-    for (int i = 0; i < 64 * 64; ++i) t[static_cast<size_t>(i)] = 1.0f + 0.05f * (hash01(i & 63, i >> 6, 1234u) - 0.5f);
+    for (int i = 0; i < 64 * 64; ++i)
+      t[static_cast<size_t>(i)] = 1.0f + 0.05f * (hash01(i & 63, i >> 6, 1234u) - 0.5f);
     return t;
   }();
   return tile;
@@ -254,8 +270,9 @@ struct BodyCache {
   float hc = 0, crumb = 0;
 };
 
-[[gnu::always_inline]] inline float bodyBrightness(const FloorStyle& s, Body kind, const Column& col, const float* joints, int x, int y, float p,
-                     std::uint32_t seed, BodyCache& cache) {
+[[gnu::always_inline]] inline float bodyBrightness(const FloorStyle& s, Body kind, const Column& col,
+                                                   const float* joints, int x, int y, float p,
+                                                   std::uint32_t seed, BodyCache& cache) {
   const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
   const float u = fx / p, v = fy / p;
   float k = 1;
@@ -267,10 +284,13 @@ struct BodyCache {
       // Layered rock: strata with wavy joints, each layer split by a few leaning cracks.
       const float H0 = 0.45f, vv = v - s.bandUnits;
       int row = std::max(0, static_cast<int>(vv / H0));
-      if (row > 0 && vv < joints[row]) --row;
-      else if (vv > joints[row + 1]) ++row;
+      if (row > 0 && vv < joints[row])
+        --row;
+      else if (vv > joints[row + 1])
+        ++row;
       const float dy = std::min(vv - joints[row], joints[row + 1] - vv) * p;
-      const float off = (*cache.rowOff)[static_cast<size_t>(std::min(row, static_cast<int>(cache.rowOff->size()) - 1))];
+      const float off =
+          (*cache.rowOff)[static_cast<size_t>(std::min(row, static_cast<int>(cache.rowOff->size()) - 1))];
       const float cu = u / 1.1f + off + 0.25f * vv;
       const int chunk = static_cast<int>(std::floor(cu));
       const float fc = cu - static_cast<float>(chunk);
@@ -285,8 +305,10 @@ struct BodyCache {
       const float lwj = 1.3f * p / 64.0f;
       const float dmin = std::min(dy, hc < 0.75f ? dx : 1e9f);
       if (v <= cache.jointsEnd) {
-        if (dmin < lwj) k *= 0.55f;
-        else if (dy < lwj * 2.5f && vv - joints[row] < (joints[row + 1] - joints[row]) * 0.5f) k *= 1.12f;
+        if (dmin < lwj)
+          k *= 0.55f;
+        else if (dy < lwj * 2.5f && vv - joints[row] < (joints[row + 1] - joints[row]) * 0.5f)
+          k *= 1.12f;
       }
       break;
     }
@@ -316,17 +338,21 @@ void pebbles(Image& img, const FloorStyle& s, const std::vector<float>& band, fl
   const int n = static_cast<int>(W * H / (p * p) * 0.7f);
   for (int i = 0; i < n; ++i) {
     const float x = rng.range(0, W), r = rng.range(0.045f, 0.1f) * p;
-    const float top = band[static_cast<size_t>(std::clamp(static_cast<int>(x), 0, img.width - 1))] + r + 0.1f * p;
+    const float top =
+        band[static_cast<size_t>(std::clamp(static_cast<int>(x), 0, img.width - 1))] + r + 0.1f * p;
     if (top > H - r) continue;
     const float y = rng.range(top, H - r);
     const float rx = r * rng.range(1.0f, 1.5f), ry = r;
     Style st;
-    st.fill = rng.uniform() < 0.5f ? lighten(s.body, rng.range(0.12f, 0.3f)) : darken(s.body, rng.range(0.15f, 0.3f));
+    st.fill = rng.uniform() < 0.5f ? lighten(s.body, rng.range(0.12f, 0.3f))
+                                   : darken(s.body, rng.range(0.15f, 0.3f));
     st.fill = darken(st.fill, 0.4f * eng::clamp01(y / H));
     st.outlineWidth = std::max(0.8f, p / 64.0f);
     st.bevel = r * 0.8f;
     st.gloss = 0.15f;
-    drawShape(img, Box::around(x, y, rx, ry), [&](float px, float py) { return sdEllipse(px, py, x, y, rx, ry); }, st);
+    drawShape(
+        img, Box::around(x, y, rx, ry), [&](float px, float py) { return sdEllipse(px, py, x, y, rx, ry); },
+        st);
   }
 }
 
@@ -344,9 +370,13 @@ void leaves(Image& img, const std::vector<float>& band, float p, Rng& rng, float
     st.fill = rgb(palette[static_cast<size_t>(rng.rangeInt(0, 4))]);
     st.outlineWidth = std::max(0.8f, p / 80.0f);
     st.bevel = len * 0.4f;
-    drawShape(img, Box::around(x, y, len, len), [&](float px, float py) {
-      return sdSegment(px, py, x - dx, y - dy, x + dx, y + dy) - len * 0.45f * (1 - 0.6f * std::fabs((px - x) * dx + (py - y) * dy) / (len * len));
-    }, st);
+    drawShape(
+        img, Box::around(x, y, len, len),
+        [&](float px, float py) {
+          return sdSegment(px, py, x - dx, y - dy, x + dx, y + dy) -
+                 len * 0.45f * (1 - 0.6f * std::fabs((px - x) * dx + (py - y) * dy) / (len * len));
+        },
+        st);
   }
 }
 
@@ -381,7 +411,8 @@ void hazard(Image& img, const FloorStyle& s, const std::vector<float>& band, flo
       const float fade = 1.0f - static_cast<float>(k) / static_cast<float>(steps + 1);
       stroke(img, x, y, nx, ny, 0.05f * p * fade + 1.0f, withAlpha(hot, 0.35f * fade));
       stroke(img, x, y, nx, ny, 0.018f * p * fade + 0.5f, withAlpha(core, 0.95f * fade));
-      x = nx; y = ny;
+      x = nx;
+      y = ny;
       dir = kPi / 2 + rng.range(-0.9f, 0.9f);
     }
   }
@@ -398,14 +429,15 @@ void hazard(Image& img, const FloorStyle& s, const std::vector<float>& band, flo
     st.outline = rgb(0x1A0C14, 0.9f);
     st.outlineWidth = std::max(0.8f, p / 64.0f);
     st.shading = 0;  // too small to show shading: a lit left edge instead, cheaply
-    drawShape(img, Box::around(x, base * 0.5f, hw * 1.5f, base * 0.6f),
-              [&](float px, float py) { return sdPolygon(px, py, tri, 3); }, st, [&](float px, float) {
-                return px < x + lean * 0.5f - hw * 0.25f ? rgb(0x6A4050) : st.fill;
-              });
+    drawShape(
+        img, Box::around(x, base * 0.5f, hw * 1.5f, base * 0.6f),
+        [&](float px, float py) { return sdPolygon(px, py, tri, 3); }, st,
+        [&](float px, float) { return px < x + lean * 0.5f - hw * 0.25f ? rgb(0x6A4050) : st.fill; });
   }
 }
 
-FloorStyle style(std::uint32_t top, std::uint32_t body, std::uint32_t accent, FloorEdge edge, float band = 0.24f) {
+FloorStyle style(std::uint32_t top, std::uint32_t body, std::uint32_t accent, FloorEdge edge,
+                 float band = 0.24f) {
   FloorStyle s;
   s.top = rgb(top);
   s.body = rgb(body);
@@ -425,7 +457,8 @@ FloorStyle floorStyleFor(int zone, int variant) {
   static const std::array<std::array<FloorStyle, 2>, kZoneCount> ground{{
       {style(0x6CC24A, 0x9A6B47, 0x3F8F2E, E::Grass), style(0x84CF55, 0x8A5D3C, 0x4E9E34, E::Grass, 0.28f)},
       {style(0xF2CF7E, 0xD69A5A, 0xD9A553, E::Sand), style(0xEDC06A, 0xC7834A, 0xCC9547, E::Sand, 0.3f)},
-      {style(0xF7FBFF, 0x8A8294, 0xB9D6EE, E::Snow, 0.32f), style(0xFFFFFF, 0x7E8AA0, 0xC3DDF0, E::Snow, 0.36f)},
+      {style(0xF7FBFF, 0x8A8294, 0xB9D6EE, E::Snow, 0.32f),
+       style(0xFFFFFF, 0x7E8AA0, 0xC3DDF0, E::Snow, 0.36f)},
       {style(0xA7ABB1, 0x77726F, 0x80858C, E::Rock), style(0x9A9890, 0x6A6560, 0x75736C, E::Rock, 0.2f)},
       {style(0xC9A43F, 0x8A5A3B, 0xA27F2C, E::Leaves), style(0xB99A3A, 0x7A4F35, 0x94732A, E::Leaves, 0.28f)},
       {style(0x2F7A5A, 0x3B3150, 0x1E5A44, E::Grass), style(0x367F6B, 0x342B4A, 0x235E50, E::Grass, 0.28f)},
@@ -474,7 +507,8 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
   std::vector<Column> cols(static_cast<size_t>(W));
   for (int x = 0; x < W; ++x) {
     const float u = (static_cast<float>(x) + 0.5f) / p;
-    cols[static_cast<size_t>(x)].ice = 0.25f * (noise1(u * 2.0f, seed) - 0.5f);  // centred: the mean stays the body colour
+    cols[static_cast<size_t>(x)].ice =
+        0.25f * (noise1(u * 2.0f, seed) - 0.5f);  // centred: the mean stays the body colour
   }
   // Stone: the height of each layer joint at each column, rows 0 .. n + 1.
   const int jointRows = static_cast<int>(H / (0.45f * p)) + 3;
@@ -485,7 +519,8 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
       const float u = (static_cast<float>(x) + 0.5f) / p;
       for (int k = 0; k < jointRows; ++k)
         joints[static_cast<size_t>(x * jointRows + k)] =
-            static_cast<float>(k) * 0.45f + 0.09f * (noise1(u * 1.4f, seed + static_cast<std::uint32_t>(k)) - 0.5f);
+            static_cast<float>(k) * 0.45f +
+            0.09f * (noise1(u * 1.4f, seed + static_cast<std::uint32_t>(k)) - 0.5f);
     }
   }
   const Color line = withAlpha(darken(s.top, 0.6f), 0.85f);
@@ -511,7 +546,8 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
       const float ay = 2 * kPi * 2.0f * (static_cast<float>(y) + 0.5f) / p;
       const float sy = std::sin(ay), cy = std::cos(ay);
       // k is at most 1.06 × 1.025, so channels capped at 234 never pass 255: no clamp below.
-      const float rf = std::min(row.r * 255.0f, 234.0f), gf = std::min(row.g * 255.0f, 234.0f), bf = std::min(row.b * 255.0f, 234.0f);
+      const float rf = std::min(row.r * 255.0f, 234.0f), gf = std::min(row.g * 255.0f, 234.0f),
+                  bf = std::min(row.b * 255.0f, 234.0f);
       const float* grow = &grain[static_cast<size_t>((y & 63) * 64)];
       for (int x0 = 0; x0 < W; x0 += 64) {
         const int n = std::min(64, W - x0);
@@ -521,7 +557,8 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
         for (int j = 0; j < n; ++j) {
           const float k = (1.0f + 0.06f * (sy * cph[j] + cy * sph[j])) * grow[j];
           // Signed conversions: SSE2 has those for four floats at once, not unsigned ones.
-          const int r = static_cast<int>(rf * k + 0.5f), g = static_cast<int>(gf * k + 0.5f), b = static_cast<int>(bf * k + 0.5f);
+          const int r = static_cast<int>(rf * k + 0.5f), g = static_cast<int>(gf * k + 0.5f),
+                    b = static_cast<int>(bf * k + 0.5f);
           o[j] = static_cast<std::uint32_t>(r | (g << 8) | (b << 16)) | 0xFF000000u;
         }
       }
@@ -531,14 +568,16 @@ eng::Image floorPiece(const FloorStyle& s, float lengthUnits, float thicknessUni
       cache.jointsEnd = H / p - 0.1f;
       for (int x = 0; x < W; ++x) {
         const float* jt = joints.empty() ? nullptr : &joints[static_cast<size_t>(x * jointRows)];
-        out[x] = packScaled(row, bodyBrightness(s, body, cols[static_cast<size_t>(x)], jt, x, y, p, seed, cache));
+        out[x] =
+            packScaled(row, bodyBrightness(s, body, cols[static_cast<size_t>(x)], jt, x, y, p, seed, cache));
       }
     }
   }
   // Pass 2, the surface band and its edge line, where each pixel needs more care.
   const bool lava = s.edge == FloorEdge::LavaCrust;
   const float reach = lava ? 3.5f * p / 64.0f : lw + 1.0f;  // how far below the band the edge line goes
-  const BandTables tables = bandTables(s, W, *std::max_element(band.begin(), band.end()) + reach * 3 + 2, p, seed);
+  const BandTables tables =
+      bandTables(s, W, *std::max_element(band.begin(), band.end()) + reach * 3 + 2, p, seed);
   for (int x = 0; x < W; ++x) {
     const size_t i = static_cast<size_t>(x);
     const float b = band[i];

@@ -21,12 +21,12 @@ enum class FloorEdge {
 
 /// The look of one kind of floor piece.
 struct FloorStyle {
-  eng::Color top{0.45f, 0.78f, 0.3f, 1};     ///< colour of the surface band
-  eng::Color body{0.55f, 0.38f, 0.25f, 1};   ///< colour of the earth below
-  eng::Color accent{0.3f, 0.6f, 0.2f, 1};    ///< second colour of the edge (blades, leaves, glow...)
+  eng::Color top{0.45f, 0.78f, 0.3f, 1};    ///< colour of the surface band
+  eng::Color body{0.55f, 0.38f, 0.25f, 1};  ///< colour of the earth below
+  eng::Color accent{0.3f, 0.6f, 0.2f, 1};   ///< second colour of the edge (blades, leaves, glow...)
   FloorEdge edge = FloorEdge::Grass;
-  bool damaging = false;   ///< ground that hurts: red-hot glowing crust, thorns, glowing cracks
-  float bandUnits = 0.24f; ///< depth of the surface band in world units
+  bool damaging = false;    ///< ground that hurts: red-hot glowing crust, thorns, glowing cracks
+  float bandUnits = 0.24f;  ///< depth of the surface band in world units
   bool operator==(const FloorStyle&) const = default;
 };
 

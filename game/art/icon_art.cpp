@@ -23,12 +23,19 @@ Style glyphStyle(const Pen& pen, Color c) {
 }
 
 void boost(const Pen& pen, Color c) {
-  const eng::Vec2 arrow[] = {{0, 0.62f}, {0.42f, 0.18f}, {0.16f, 0.18f}, {0.16f, -0.22f}, {-0.16f, -0.22f}, {-0.16f, 0.18f}, {-0.42f, 0.18f}};
-  pen.shape(-0.5f, -0.3f, 0.5f, 0.7f, [&](float u, float v) { return sdPolygon(u, v, arrow, 7) - 0.04f; }, glyphStyle(pen, c));
+  const eng::Vec2 arrow[] = {{0, 0.62f},       {0.42f, 0.18f},  {0.16f, 0.18f}, {0.16f, -0.22f},
+                             {-0.16f, -0.22f}, {-0.16f, 0.18f}, {-0.42f, 0.18f}};
+  pen.shape(
+      -0.5f, -0.3f, 0.5f, 0.7f, [&](float u, float v) { return sdPolygon(u, v, arrow, 7) - 0.04f; },
+      glyphStyle(pen, c));
   for (float u : {-0.2f, 0.0f, 0.2f}) {
     const float top = u == 0.0f ? -0.36f : -0.34f;
-    pen.shape(u - 0.06f, -0.7f, u + 0.06f, top + 0.06f,
-              [=](float a, float b) { return sdSegment(a, b, u, top, u, top - (u == 0.0f ? 0.26f : 0.16f)) - 0.045f; }, glyphStyle(pen, c));
+    pen.shape(
+        u - 0.06f, -0.7f, u + 0.06f, top + 0.06f,
+        [=](float a, float b) {
+          return sdSegment(a, b, u, top, u, top - (u == 0.0f ? 0.26f : 0.16f)) - 0.045f;
+        },
+        glyphStyle(pen, c));
   }
 }
 
@@ -40,32 +47,47 @@ void parachute(const Pen& pen, Color c) {
   };
   pen.shape(-0.65f, 0.0f, 0.65f, 0.62f, dome, glyphStyle(pen, c));
   for (float u : {-0.58f, -0.2f, 0.2f, 0.58f}) pen.line(u, 0.08f, 0, -0.3f, 0.028f, c);
-  pen.shape(-0.2f, -0.66f, 0.2f, -0.26f, [](float u, float v) { return sdEllipse(u, v, 0, -0.46f, 0.13f, 0.17f); }, glyphStyle(pen, c));
+  pen.shape(
+      -0.2f, -0.66f, 0.2f, -0.26f, [](float u, float v) { return sdEllipse(u, v, 0, -0.46f, 0.13f, 0.17f); },
+      glyphStyle(pen, c));
 }
 
 void regen(const Pen& pen, Color c) {
-  pen.shape(-0.6f, -0.6f, 0.6f, 0.6f, [](float u, float v) { return sdHeart(u, -v, 0, -0.02f, 0.5f); }, glyphStyle(pen, c));
+  pen.shape(
+      -0.6f, -0.6f, 0.6f, 0.6f, [](float u, float v) { return sdHeart(u, -v, 0, -0.02f, 0.5f); },
+      glyphStyle(pen, c));
   if (!mainPass(c)) return;
   Style plus = glyphStyle(pen, rgb(0x4CC77F));
-  pen.shape(-0.25f, -0.25f, 0.25f, 0.25f, [](float u, float v) {
-    return std::min(sdBox(u, v, 0, 0.04f, 0.18f, 0.06f, 0.02f), sdBox(u, v, 0, 0.04f, 0.06f, 0.18f, 0.02f));
-  }, plus);
+  pen.shape(
+      -0.25f, -0.25f, 0.25f, 0.25f,
+      [](float u, float v) {
+        return std::min(sdBox(u, v, 0, 0.04f, 0.18f, 0.06f, 0.02f),
+                        sdBox(u, v, 0, 0.04f, 0.06f, 0.18f, 0.02f));
+      },
+      plus);
 }
 
 void slowCloud(const Pen& pen, Color c) {
-  pen.shape(-0.65f, -0.1f, 0.65f, 0.62f, [](float u, float v) {
-    float d = sdCircle(u, v, -0.3f, 0.18f, 0.22f);
-    d = smin(d, sdCircle(u, v, 0.03f, 0.3f, 0.29f), 0.08f);
-    d = smin(d, sdCircle(u, v, 0.34f, 0.16f, 0.21f), 0.08f);
-    return std::max(d, -(v - 0.0f));
-  }, glyphStyle(pen, c));
+  pen.shape(
+      -0.65f, -0.1f, 0.65f, 0.62f,
+      [](float u, float v) {
+        float d = sdCircle(u, v, -0.3f, 0.18f, 0.22f);
+        d = smin(d, sdCircle(u, v, 0.03f, 0.3f, 0.29f), 0.08f);
+        d = smin(d, sdCircle(u, v, 0.34f, 0.16f, 0.21f), 0.08f);
+        return std::max(d, -(v - 0.0f));
+      },
+      glyphStyle(pen, c));
   // An hourglass: the cloud is held back.
   const eng::Vec2 top[] = {{-0.17f, -0.12f}, {0.17f, -0.12f}, {0.0f, -0.36f}};
   const eng::Vec2 bot[] = {{0.0f, -0.36f}, {0.17f, -0.6f}, {-0.17f, -0.6f}};
-  pen.shape(-0.25f, -0.7f, 0.25f, -0.05f, [&](float u, float v) {
-    return std::min({sdPolygon(u, v, top, 3) - 0.02f, sdPolygon(u, v, bot, 3) - 0.02f,
-                     sdBox(u, v, 0, -0.1f, 0.22f, 0.035f, 0.02f), sdBox(u, v, 0, -0.62f, 0.22f, 0.035f, 0.02f)});
-  }, glyphStyle(pen, c));
+  pen.shape(
+      -0.25f, -0.7f, 0.25f, -0.05f,
+      [&](float u, float v) {
+        return std::min({sdPolygon(u, v, top, 3) - 0.02f, sdPolygon(u, v, bot, 3) - 0.02f,
+                         sdBox(u, v, 0, -0.1f, 0.22f, 0.035f, 0.02f),
+                         sdBox(u, v, 0, -0.62f, 0.22f, 0.035f, 0.02f)});
+      },
+      glyphStyle(pen, c));
 }
 
 void immune(const Pen& pen, Color c) {
@@ -77,68 +99,99 @@ void immune(const Pen& pen, Color c) {
   pen.shape(-0.5f, -0.7f, 0.5f, 0.66f, shield, glyphStyle(pen, c));
   if (!mainPass(c)) return;
   Style star = glyphStyle(pen, rgb(0x3FB6D9));
-  pen.shape(-0.25f, -0.25f, 0.25f, 0.35f, [](float u, float v) { return sdStar(u, v, 0, 0.08f, 0.22f, 0.09f, 5, kPi / 2) - 0.01f; }, star);
+  pen.shape(
+      -0.25f, -0.25f, 0.25f, 0.35f,
+      [](float u, float v) { return sdStar(u, v, 0, 0.08f, 0.22f, 0.09f, 5, kPi / 2) - 0.01f; }, star);
 }
 
 void jetPack(const Pen& pen, Color c) {
   for (float s : {-1.0f, 1.0f}) {
     const float u0 = s * 0.18f;
     if (mainPass(c)) {
-    Style fl = pen.style(rgb(0xFFC93C), 0.04f, 0);
-    fl.shading = 0;
-    pen.shape(u0 - 0.12f, -0.72f, u0 + 0.12f, -0.3f, [=](float u, float v) {
-      const float t = std::clamp((-0.3f - v) / 0.38f, 0.0f, 1.0f);
-      return std::max(std::fabs(u - u0) - 0.09f * (1 - t * t), std::max(v + 0.3f - 0.02f, -0.68f - v));
-    }, fl);
+      Style fl = pen.style(rgb(0xFFC93C), 0.04f, 0);
+      fl.shading = 0;
+      pen.shape(
+          u0 - 0.12f, -0.72f, u0 + 0.12f, -0.3f,
+          [=](float u, float v) {
+            const float t = std::clamp((-0.3f - v) / 0.38f, 0.0f, 1.0f);
+            return std::max(std::fabs(u - u0) - 0.09f * (1 - t * t), std::max(v + 0.3f - 0.02f, -0.68f - v));
+          },
+          fl);
     }
-    pen.shape(u0 - 0.17f, -0.36f, u0 + 0.17f, 0.58f, [=](float u, float v) {
-      return std::min(sdBox(u, v, u0, 0.12f, 0.14f, 0.38f, 0.13f), sdBox(u, v, u0, -0.3f, 0.09f, 0.06f, 0.02f));
-    }, glyphStyle(pen, c));
+    pen.shape(
+        u0 - 0.17f, -0.36f, u0 + 0.17f, 0.58f,
+        [=](float u, float v) {
+          return std::min(sdBox(u, v, u0, 0.12f, 0.14f, 0.38f, 0.13f),
+                          sdBox(u, v, u0, -0.3f, 0.09f, 0.06f, 0.02f));
+        },
+        glyphStyle(pen, c));
   }
-  pen.shape(-0.1f, 0.0f, 0.1f, 0.4f, [](float u, float v) { return sdBox(u, v, 0, 0.2f, 0.06f, 0.16f, 0.02f); }, glyphStyle(pen, c));
+  pen.shape(
+      -0.1f, 0.0f, 0.1f, 0.4f, [](float u, float v) { return sdBox(u, v, 0, 0.2f, 0.06f, 0.16f, 0.02f); },
+      glyphStyle(pen, c));
 }
 
 void gravity(const Pen& pen, Color c) {
   const eng::Vec2 weight[] = {{-0.46f, -0.5f}, {0.46f, -0.5f}, {0.3f, 0.2f}, {-0.3f, 0.2f}};
-  pen.shape(-0.55f, -0.6f, 0.55f, 0.62f, [&](float u, float v) {
-    const float body = sdPolygon(u, v, weight, 4) - 0.06f;
-    const float ring = std::fabs(sdCircle(u, v, 0, 0.38f, 0.14f)) - 0.06f;
-    return std::min(body, ring);
-  }, glyphStyle(pen, c));
+  pen.shape(
+      -0.55f, -0.6f, 0.55f, 0.62f,
+      [&](float u, float v) {
+        const float body = sdPolygon(u, v, weight, 4) - 0.06f;
+        const float ring = std::fabs(sdCircle(u, v, 0, 0.38f, 0.14f)) - 0.06f;
+        return std::min(body, ring);
+      },
+      glyphStyle(pen, c));
   if (!mainPass(c)) return;
-  const eng::Vec2 arrow[] = {{0, -0.38f}, {0.2f, -0.14f}, {0.08f, -0.14f}, {0.08f, 0.08f}, {-0.08f, 0.08f}, {-0.08f, -0.14f}, {-0.2f, -0.14f}};
-  pen.shape(-0.25f, -0.45f, 0.25f, 0.12f, [&](float u, float v) { return sdPolygon(u, v, arrow, 7) - 0.015f; },
-            glyphStyle(pen, rgb(0x5C6BC0)));
+  const eng::Vec2 arrow[] = {{0, -0.38f},     {0.2f, -0.14f},   {0.08f, -0.14f}, {0.08f, 0.08f},
+                             {-0.08f, 0.08f}, {-0.08f, -0.14f}, {-0.2f, -0.14f}};
+  pen.shape(
+      -0.25f, -0.45f, 0.25f, 0.12f, [&](float u, float v) { return sdPolygon(u, v, arrow, 7) - 0.015f; },
+      glyphStyle(pen, rgb(0x5C6BC0)));
 }
 
 void pauseGlyph(const Pen& pen, Color c) {
-  pen.shape(-0.35f, -0.45f, 0.35f, 0.45f, [](float u, float v) {
-    return std::min(sdBox(u, v, -0.17f, 0, 0.1f, 0.38f, 0.05f), sdBox(u, v, 0.17f, 0, 0.1f, 0.38f, 0.05f));
-  }, glyphStyle(pen, c));
+  pen.shape(
+      -0.35f, -0.45f, 0.35f, 0.45f,
+      [](float u, float v) {
+        return std::min(sdBox(u, v, -0.17f, 0, 0.1f, 0.38f, 0.05f),
+                        sdBox(u, v, 0.17f, 0, 0.1f, 0.38f, 0.05f));
+      },
+      glyphStyle(pen, c));
 }
 
 void speaker(const Pen& pen, Color c) {
   const eng::Vec2 cone[] = {{-0.24f, 0.16f}, {0.02f, 0.42f}, {0.02f, -0.42f}, {-0.24f, -0.16f}};
-  pen.shape(-0.5f, -0.5f, 0.1f, 0.5f, [&](float u, float v) {
-    return std::min(sdBox(u, v, -0.34f, 0, 0.12f, 0.16f, 0.04f), sdPolygon(u, v, cone, 4) - 0.03f);
-  }, glyphStyle(pen, c));
+  pen.shape(
+      -0.5f, -0.5f, 0.1f, 0.5f,
+      [&](float u, float v) {
+        return std::min(sdBox(u, v, -0.34f, 0, 0.12f, 0.16f, 0.04f), sdPolygon(u, v, cone, 4) - 0.03f);
+      },
+      glyphStyle(pen, c));
 }
 
 void soundOn(const Pen& pen, Color c) {
   speaker(pen, c);
   for (float r : {0.22f, 0.4f}) {
-    pen.shape(0.0f, -0.5f, 0.5f, 0.5f, [=](float u, float v) {
-      const float ring = std::fabs(std::hypot(u - 0.02f, v) - r) - 0.045f;
-      return std::max(ring, std::fabs(v) - (u - 0.02f) * 0.95f);  // only the part facing right
-    }, glyphStyle(pen, c));
+    pen.shape(
+        0.0f, -0.5f, 0.5f, 0.5f,
+        [=](float u, float v) {
+          const float ring = std::fabs(std::hypot(u - 0.02f, v) - r) - 0.045f;
+          return std::max(ring, std::fabs(v) - (u - 0.02f) * 0.95f);  // only the part facing right
+        },
+        glyphStyle(pen, c));
   }
 }
 
 void soundOff(const Pen& pen, Color c) {
   speaker(pen, c);
-  pen.shape(0.08f, -0.25f, 0.52f, 0.25f, [](float u, float v) {
-    return std::min(sdSegment(u, v, 0.16f, -0.16f, 0.44f, 0.16f), sdSegment(u, v, 0.16f, 0.16f, 0.44f, -0.16f)) - 0.055f;
-  }, glyphStyle(pen, c));
+  pen.shape(
+      0.08f, -0.25f, 0.52f, 0.25f,
+      [](float u, float v) {
+        return std::min(sdSegment(u, v, 0.16f, -0.16f, 0.44f, 0.16f),
+                        sdSegment(u, v, 0.16f, 0.16f, 0.44f, -0.16f)) -
+               0.055f;
+      },
+      glyphStyle(pen, c));
 }
 
 struct Face {
@@ -176,7 +229,9 @@ void coin(Image& img, const Pen& pen) {
   star.outline = rgb(0xB07A10, 0.9f);
   star.gloss = 0.9f;
   star.glossPower = 14;
-  pen.shape(-0.5f, -0.5f, 0.5f, 0.5f, [](float u, float v) { return sdStar(u, v, 0, 0.02f, 0.48f, 0.21f, 5, kPi / 2) - 0.02f; }, star);
+  pen.shape(
+      -0.5f, -0.5f, 0.5f, 0.5f,
+      [](float u, float v) { return sdStar(u, v, 0, 0.02f, 0.48f, 0.21f, 5, kPi / 2) - 0.02f; }, star);
   sparkle(img, pen.X(-0.5f), pen.Y(0.55f), 0.22f * pen.p, rgb(0xFFFFFF));
 }
 
@@ -198,7 +253,9 @@ eng::Image iconSprite(Icon icon, int sizePx) {
   Style shadow = pen.style(rgb(0x1A1530), 0.1f, 0);
   shadow.shading = 0;
   shadow.opacity = 0.3f;
-  pen.shape(-1.1f, -1.15f, 1.1f, 1.0f, [](float u, float v) { return sdCircle(u, v, 0, -0.07f, 0.99f) * 0.3f; }, shadow);
+  pen.shape(
+      -1.1f, -1.15f, 1.1f, 1.0f, [](float u, float v) { return sdCircle(u, v, 0, -0.07f, 0.99f) * 0.3f; },
+      shadow);
   if (f.glyph == nullptr) {
     coin(img, pen);
     return img;
@@ -208,13 +265,18 @@ eng::Image iconSprite(Icon icon, int sizePx) {
   disc.outline = withAlpha(darken(base, 0.55f), 0.95f);
   disc.outlineWidth = std::max(1.5f, S * 0.045f);
   disc.shading = 0.6f;
-  pen.shape(-1, -1, 1, 1, [](float u, float v) { return sdCircle(u, v, 0, 0, 1.0f); }, disc,
-            [&](float, float v) { return mixRgb(darken(base, 0.12f), lighten(base, 0.22f), smoothstep(-0.9f, 0.9f, v)); });
+  pen.shape(
+      -1, -1, 1, 1, [](float u, float v) { return sdCircle(u, v, 0, 0, 1.0f); }, disc,
+      [&](float, float v) {
+        return mixRgb(darken(base, 0.12f), lighten(base, 0.22f), smoothstep(-0.9f, 0.9f, v));
+      });
   // The glossy cap of the button.
   Style gloss = pen.style(rgb(0xFFFFFF), 0.2f, 0);
   gloss.shading = 0;
   gloss.opacity = 0.22f;
-  pen.shape(-0.8f, 0.1f, 0.8f, 0.92f, [](float u, float v) { return sdEllipse(u, v, 0, 0.48f, 0.7f, 0.38f); }, gloss);
+  pen.shape(
+      -0.8f, 0.1f, 0.8f, 0.92f, [](float u, float v) { return sdEllipse(u, v, 0, 0.48f, 0.7f, 0.38f); },
+      gloss);
   // The symbol with its own little shadow.
   const Pen shadowPen{img, pen.p, pen.ox + S * 0.02f, pen.oy + S * 0.025f};
   f.glyph(shadowPen, withAlpha(darken(base, 0.7f), 0.45f));
@@ -223,7 +285,8 @@ eng::Image iconSprite(Icon icon, int sizePx) {
 }
 
 eng::Image skillIcon(int skill, int sizePx) {
-  return iconSprite(static_cast<Icon>(((skill % kSkillIconCount) + kSkillIconCount) % kSkillIconCount), sizePx);
+  return iconSprite(static_cast<Icon>(((skill % kSkillIconCount) + kSkillIconCount) % kSkillIconCount),
+                    sizePx);
 }
 
 }  // namespace game::art

@@ -6,7 +6,19 @@ namespace game::art {
 
 /// The button pictures. The first seven are the skills, in skill-number order (Boost is
 /// skill 0 ... Gravity skill 6), so `static_cast<Icon>(skill)` is a skill's button.
-enum class Icon { Boost, Parachute, Regen, SlowCloud, Immune, JetPack, Gravity, Pause, SoundOn, SoundOff, Coin };
+enum class Icon {
+  Boost,
+  Parachute,
+  Regen,
+  SlowCloud,
+  Immune,
+  JetPack,
+  Gravity,
+  Pause,
+  SoundOn,
+  SoundOff,
+  Coin
+};
 inline constexpr int kIconCount = 11;
 inline constexpr int kSkillIconCount = 7;
 

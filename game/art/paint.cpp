@@ -17,8 +17,10 @@ Box opaqueBox(const Image& img) {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x)
       if (img.alpha(x, y) != 0) {
-        b.x0 = std::min(b.x0, x); b.y0 = std::min(b.y0, y);
-        b.x1 = std::max(b.x1, x + 1); b.y1 = std::max(b.y1, y + 1);
+        b.x0 = std::min(b.x0, x);
+        b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x + 1);
+        b.y1 = std::max(b.y1, y + 1);
       }
   return b;
 }
@@ -32,7 +34,7 @@ float sdPolygon(float x, float y, const eng::Vec2* v, int n) {
     const float t = eng::clamp01((wx * ex + wy * ey) / std::max(ex * ex + ey * ey, 1e-9f));
     const float bx = wx - ex * t, by = wy - ey * t;
     d = std::min(d, bx * bx + by * by);
-    const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+    const bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -43,9 +45,12 @@ float sdEgg(float x, float y, float cx, float cy, float ra, float rb) {
   const float px = std::fabs(x - cx), py = cy - y;  // y up from here on
   const float r = ra - rb;
   float d;
-  if (py < 0.0f) d = std::sqrt(px * px + py * py) - r;
-  else if (k * (px + r) < py) d = std::sqrt(px * px + (py - k * r) * (py - k * r));
-  else d = std::sqrt((px + r) * (px + r) + py * py) - 2.0f * r;
+  if (py < 0.0f)
+    d = std::sqrt(px * px + py * py) - r;
+  else if (k * (px + r) < py)
+    d = std::sqrt(px * px + (py - k * r) * (py - k * r));
+  else
+    d = std::sqrt((px + r) * (px + r) + py * py) - 2.0f * r;
   return d - rb;
 }
 
@@ -101,11 +106,14 @@ void glow(Image& img, float cx, float cy, float r, Color c) {
 }
 
 void stroke(Image& img, float ax, float ay, float bx, float by, float r, Color c) {
-  const Box b{static_cast<int>(std::floor(std::min(ax, bx) - r - 1)), static_cast<int>(std::floor(std::min(ay, by) - r - 1)),
-              static_cast<int>(std::ceil(std::max(ax, bx) + r + 1)), static_cast<int>(std::ceil(std::max(ay, by) + r + 1))};
+  const Box b{static_cast<int>(std::floor(std::min(ax, bx) - r - 1)),
+              static_cast<int>(std::floor(std::min(ay, by) - r - 1)),
+              static_cast<int>(std::ceil(std::max(ax, bx) + r + 1)),
+              static_cast<int>(std::ceil(std::max(ay, by) + r + 1))};
   for (int y = std::max(b.y0, 0); y < std::min(b.y1, img.height); ++y)
     for (int x = std::max(b.x0, 0); x < std::min(b.x1, img.width); ++x) {
-      const float d = sdSegment(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, ax, ay, bx, by) - r;
+      const float d =
+          sdSegment(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, ax, ay, bx, by) - r;
       const float cov = coverage(d);
       if (cov > 0) blend(img, x, y, withAlpha(c, c.a * cov));
     }
@@ -119,7 +127,8 @@ void sparkle(Image& img, float cx, float cy, float r, Color c) {
   Style st;
   st.fill = c;
   st.shading = 0;
-  drawShape(img, b, [&](float x, float y) { return sdStar(x, y, cx, cy, r, r * 0.22f, 4, -kPi / 2); }, st);
+  drawShape(
+      img, b, [&](float x, float y) { return sdStar(x, y, cx, cy, r, r * 0.22f, 4, -kPi / 2); }, st);
 }
 
 }  // namespace game::art::paint

@@ -66,15 +66,18 @@ struct Rng {
 };
 
 constexpr std::uint32_t hash32(std::uint32_t x) {
-  x ^= x >> 16; x *= 0x7FEB352Du;
-  x ^= x >> 15; x *= 0x846CA68Bu;
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
   x ^= x >> 16;
   return x;
 }
 /// A hash of two integers and a seed as a float in [0, 1).
 constexpr float hash01(int x, int y, std::uint32_t seed) {
   return static_cast<float>(hash32(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                                   hash32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77u)) >> 8) /
+                                   hash32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77u)) >>
+                            8) /
          16777216.0f;
 }
 /// Smooth 1D value noise in [0, 1], period-free.
@@ -194,8 +197,10 @@ inline Color shade(Color base, float nx, float ny, float nz, const Style& st) {
   const float f = lam - kLightZ;  // 0 for a surface facing the viewer
   Color c = base;
   if (st.shading > 0) {
-    if (f > 0) c = lighten(c, f * st.shading * 0.9f);
-    else c = darken(c, std::min(1.0f, -f * st.shading * 0.55f));
+    if (f > 0)
+      c = lighten(c, f * st.shading * 0.9f);
+    else
+      c = darken(c, std::min(1.0f, -f * st.shading * 0.55f));
   }
   if (st.gloss > 0) {
     // Blinn half vector between the light and the viewer (0, 0, 1).
@@ -229,7 +234,10 @@ Normal pillowNormal(Sdf& sdf, float px, float py, float d, float bevel) {
   // Forward differences: two more evaluations instead of four, plenty for shading.
   float gx = sdf(px + 0.5f, py) - d, gy = sdf(px, py + 0.5f) - d;
   const float gl = std::sqrt(gx * gx + gy * gy);
-  if (gl > 1e-6f) { gx /= gl; gy /= gl; }
+  if (gl > 1e-6f) {
+    gx /= gl;
+    gy /= gl;
+  }
   const float s = 1 - h;  // slope: 1 at the rim, 0 on the flat top
   return {gx * s, gy * s, std::sqrt(std::max(0.0f, 1 - s * s))};
 }
@@ -241,8 +249,10 @@ Normal pillowNormal(Sdf& sdf, float px, float py, float d, float bevel) {
 /// runs of pixels are skipped.
 template <class Sdf, class Paint, class NormalFn>
 void drawShapeLit(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint, NormalFn&& normal) {
-  box.x0 = std::max(box.x0, 0); box.y0 = std::max(box.y0, 0);
-  box.x1 = std::min(box.x1, img.width); box.y1 = std::min(box.y1, img.height);
+  box.x0 = std::max(box.x0, 0);
+  box.y0 = std::max(box.y0, 0);
+  box.x1 = std::min(box.x1, img.width);
+  box.y1 = std::min(box.y1, img.height);
   const Color outline = st.outline.a > 0 ? st.outline : outlineOf(st.fill);
   const bool lit = st.shading > 0 || st.gloss > 0;
   for (int y = box.y0; y < box.y1; ++y) {
@@ -275,7 +285,8 @@ void drawShapeLit(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint
 template <class Sdf, class Paint>
 void drawShape(Image& img, Box box, Sdf&& sdf, const Style& st, Paint&& paint) {
   const float bevel = std::max(st.bevel, 0.5f);
-  drawShapeLit(img, box, sdf, st, paint, [&sdf, bevel](float x, float y, float d) { return pillowNormal(sdf, x, y, d, bevel); });
+  drawShapeLit(img, box, sdf, st, paint,
+               [&sdf, bevel](float x, float y, float d) { return pillowNormal(sdf, x, y, d, bevel); });
 }
 
 /// Paints a shape in the style's fill colour.
@@ -320,19 +331,23 @@ struct Pen {
   /// Paints the shape sdf(u, v) (units) inside the unit box [u0, u1] × [v0, v1].
   template <class F>
   void shape(float u0, float v0, float u1, float v1, F&& f, const Style& st) const {
-    drawShape(img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st);
+    drawShape(
+        img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st);
   }
   /// Same, colour per point from colour(u, v).
   template <class F, class C>
   void shape(float u0, float v0, float u1, float v1, F&& f, const Style& st, C&& colour) const {
-    drawShape(img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st,
-              [&](float x, float y) { return colour(U(x), V(y)); });
+    drawShape(
+        img, box(u0, v0, u1, v1), [&](float x, float y) { return f(U(x), V(y)) * p; }, st,
+        [&](float x, float y) { return colour(U(x), V(y)); });
   }
   void circle(float u, float v, float r, const Style& st) const {
-    shape(u - r, v - r, u + r, v + r, [=](float a, float b) { return sdCircle(a, b, u, v, r); }, st);
+    shape(
+        u - r, v - r, u + r, v + r, [=](float a, float b) { return sdCircle(a, b, u, v, r); }, st);
   }
   void ellipse(float u, float v, float rx, float ry, const Style& st) const {
-    shape(u - rx, v - ry, u + rx, v + ry, [=](float a, float b) { return sdEllipse(a, b, u, v, rx, ry); }, st);
+    shape(
+        u - rx, v - ry, u + rx, v + ry, [=](float a, float b) { return sdEllipse(a, b, u, v, rx, ry); }, st);
   }
   void line(float u0, float v0, float u1, float v1, float r, Color c) const {
     stroke(img, X(u0), Y(v0), X(u1), Y(v1), r * p, c);

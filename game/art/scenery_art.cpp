@@ -34,25 +34,29 @@ float unionOf(const Circ* c, int n, float u, float v, float k) {
 void tree(const Pen& pen, Color leaf, Color trunk, Color fruit, bool fruits) {
   auto trunkSdf = [](float u, float v) {
     const eng::Vec2 t[] = {{-0.2f, -0.2f}, {0.2f, -0.2f}, {0.11f, 1.45f}, {-0.11f, 1.45f}};
-    return cut(std::min(sdPolygon(u, v, t, 4) - 0.02f, sdSegment(u, v, 0.03f, 1.0f, 0.32f, 1.32f) - 0.05f), v);
+    return cut(std::min(sdPolygon(u, v, t, 4) - 0.02f, sdSegment(u, v, 0.03f, 1.0f, 0.32f, 1.32f) - 0.05f),
+               v);
   };
   pen.shape(-0.3f, -kFoot, 0.4f, 1.5f, trunkSdf, pen.style(trunk, 0.08f), [&](float u, float) {
     return std::fabs(fract(u * 18.0f) - 0.5f) < 0.12f ? darken(trunk, 0.2f) : trunk;  // bark
   });
-  static constexpr Circ canopy[] = {{0, 1.78f, 0.6f}, {-0.5f, 1.5f, 0.42f}, {0.5f, 1.55f, 0.42f},
-                                    {-0.3f, 2.18f, 0.42f}, {0.3f, 2.2f, 0.4f}, {0.02f, 2.3f, 0.38f}};
+  static constexpr Circ canopy[] = {{0, 1.78f, 0.6f},      {-0.5f, 1.5f, 0.42f}, {0.5f, 1.55f, 0.42f},
+                                    {-0.3f, 2.18f, 0.42f}, {0.3f, 2.2f, 0.4f},   {0.02f, 2.3f, 0.38f}};
   Style st = pen.style(leaf, 0.22f);
   st.shading = 0.75f;
-  pen.shape(-1, 0.9f, 1, 2.75f, [](float u, float v) { return unionOf(canopy, 6, u, v, 0.12f); }, st);
+  pen.shape(
+      -1, 0.9f, 1, 2.75f, [](float u, float v) { return unionOf(canopy, 6, u, v, 0.12f); }, st);
   Style clump = pen.style(lighten(leaf, 0.25f), 0.1f, 0);
   clump.shading = 0.4f;
   clump.opacity = 0.7f;
-  for (const Circ& c : {Circ{-0.28f, 2.12f, 0.2f}, Circ{0.25f, 2.05f, 0.17f}, Circ{-0.55f, 1.6f, 0.15f}, Circ{0.05f, 1.7f, 0.16f}})
+  for (const Circ& c : {Circ{-0.28f, 2.12f, 0.2f}, Circ{0.25f, 2.05f, 0.17f}, Circ{-0.55f, 1.6f, 0.15f},
+                        Circ{0.05f, 1.7f, 0.16f}})
     pen.circle(c.u, c.v, c.r, clump);
   if (fruits) {
     Style fs = pen.style(fruit, 0.05f, 1.2f);
     fs.gloss = 0.7f;
-    for (const Circ& c : {Circ{-0.45f, 1.35f, 0.07f}, Circ{0.38f, 1.45f, 0.07f}, Circ{0.1f, 1.95f, 0.07f}, Circ{-0.15f, 1.55f, 0.065f}})
+    for (const Circ& c : {Circ{-0.45f, 1.35f, 0.07f}, Circ{0.38f, 1.45f, 0.07f}, Circ{0.1f, 1.95f, 0.07f},
+                          Circ{-0.15f, 1.55f, 0.065f}})
       pen.circle(c.u, c.v, c.r, fs);
   }
 }
@@ -61,38 +65,49 @@ void bush(const Pen& pen, Color leaf, Color berry) {
   static constexpr Circ blobs[] = {{-0.36f, 0.28f, 0.32f}, {0.04f, 0.42f, 0.4f}, {0.4f, 0.28f, 0.3f}};
   Style st = pen.style(leaf, 0.18f);
   st.shading = 0.75f;
-  pen.shape(-0.7f, -kFoot, 0.7f, 0.85f, [](float u, float v) {
-    return cut(smin(unionOf(blobs, 3, u, v, 0.1f), sdBox(u, v, 0, 0.02f, 0.5f, 0.1f, 0.05f), 0.08f), v);
-  }, st);
+  pen.shape(
+      -0.7f, -kFoot, 0.7f, 0.85f,
+      [](float u, float v) {
+        return cut(smin(unionOf(blobs, 3, u, v, 0.1f), sdBox(u, v, 0, 0.02f, 0.5f, 0.1f, 0.05f), 0.08f), v);
+      },
+      st);
   Style clump = pen.style(lighten(leaf, 0.25f), 0.08f, 0);
   clump.opacity = 0.6f;
   pen.circle(-0.08f, 0.55f, 0.16f, clump);
   pen.circle(-0.4f, 0.38f, 0.12f, clump);
   Style fs = pen.style(berry, 0.04f, 1.1f);
   fs.gloss = 0.8f;
-  for (const Circ& c : {Circ{-0.3f, 0.2f, 0.05f}, Circ{0.2f, 0.48f, 0.05f}, Circ{0.45f, 0.22f, 0.045f}, Circ{-0.05f, 0.3f, 0.045f}})
+  for (const Circ& c : {Circ{-0.3f, 0.2f, 0.05f}, Circ{0.2f, 0.48f, 0.05f}, Circ{0.45f, 0.22f, 0.045f},
+                        Circ{-0.05f, 0.3f, 0.045f}})
     pen.circle(c.u, c.v, c.r, fs);
 }
 
 void flowers(const Pen& pen) {
-  struct F { float u, h; std::uint32_t petal; };
+  struct F {
+    float u, h;
+    std::uint32_t petal;
+  };
   const Color stem = rgb(0x4E9E34);
   for (const F& f : {F{-0.25f, 0.5f, 0xFF8FB8}, F{0.05f, 0.68f, 0xFFFFFF}, F{0.3f, 0.42f, 0xFFD23F}}) {
     pen.line(f.u * 0.6f, -kFoot, f.u, f.h, 0.025f, darken(stem, 0.3f));
     pen.line(f.u * 0.6f, -kFoot, f.u, f.h, 0.016f, stem);
     Style ls = pen.style(stem, 0.04f, 1.1f);
     const float lu = f.u * 0.8f, lv = f.h * 0.35f, dir = f.u < 0 ? -1.0f : 1.0f;
-    pen.shape(lu - 0.2f, lv - 0.15f, lu + 0.2f, lv + 0.15f,
-              [=](float u, float v) { return sdLeaf(u, v, lu, lv, lu + dir * 0.16f, lv + 0.08f, 0.4f); }, ls);
+    pen.shape(
+        lu - 0.2f, lv - 0.15f, lu + 0.2f, lv + 0.15f,
+        [=](float u, float v) { return sdLeaf(u, v, lu, lv, lu + dir * 0.16f, lv + 0.08f, 0.4f); }, ls);
     Style ps = pen.style(rgb(f.petal), 0.04f, 1.2f);
-    pen.shape(f.u - 0.16f, f.h - 0.16f, f.u + 0.16f, f.h + 0.16f, [=](float u, float v) {
-      float d = 1e9f;
-      for (int k = 0; k < 5; ++k) {
-        const float a = static_cast<float>(k) * 2 * kPi / 5 + 0.3f;
-        d = std::min(d, sdCircle(u, v, f.u + std::cos(a) * 0.075f, f.h + std::sin(a) * 0.075f, 0.062f));
-      }
-      return d;
-    }, ps);
+    pen.shape(
+        f.u - 0.16f, f.h - 0.16f, f.u + 0.16f, f.h + 0.16f,
+        [=](float u, float v) {
+          float d = 1e9f;
+          for (int k = 0; k < 5; ++k) {
+            const float a = static_cast<float>(k) * 2 * kPi / 5 + 0.3f;
+            d = std::min(d, sdCircle(u, v, f.u + std::cos(a) * 0.075f, f.h + std::sin(a) * 0.075f, 0.062f));
+          }
+          return d;
+        },
+        ps);
     Style cs = pen.style(rgb(0xFFB300), 0.03f, 1.0f);
     cs.gloss = 0.5f;
     pen.circle(f.u, f.h, 0.045f, cs);
@@ -103,8 +118,15 @@ void saguaro(const Pen& pen) {
   const Color green = rgb(0x5FAE5B);
   auto sdf = [](float u, float v) {
     float d = sdSegment(u, v, 0, -0.2f, 0, 1.72f) - 0.2f;
-    d = smin(d, std::min(sdSegment(u, v, -0.15f, 0.85f, -0.45f, 0.85f), sdSegment(u, v, -0.45f, 0.85f, -0.45f, 1.3f)) - 0.12f, 0.06f);
-    d = smin(d, std::min(sdSegment(u, v, 0.15f, 1.1f, 0.42f, 1.1f), sdSegment(u, v, 0.42f, 1.1f, 0.42f, 1.55f)) - 0.11f, 0.06f);
+    d = smin(d,
+             std::min(sdSegment(u, v, -0.15f, 0.85f, -0.45f, 0.85f),
+                      sdSegment(u, v, -0.45f, 0.85f, -0.45f, 1.3f)) -
+                 0.12f,
+             0.06f);
+    d = smin(d,
+             std::min(sdSegment(u, v, 0.15f, 1.1f, 0.42f, 1.1f), sdSegment(u, v, 0.42f, 1.1f, 0.42f, 1.55f)) -
+                 0.11f,
+             0.06f);
     return cut(d, v);
   };
   Style st = pen.style(green, 0.16f);
@@ -125,12 +147,14 @@ void barrelCactus(const Pen& pen) {
   const Color green = rgb(0x4FA36A);
   Style st = pen.style(green, 0.2f);
   st.shading = 0.75f;
-  pen.shape(-0.4f, -kFoot, 0.4f, 0.72f, [](float u, float v) { return cut(sdEllipse(u, v, 0, 0.3f, 0.32f, 0.36f), v); }, st,
-            [&](float u, float v) {
-              const float hw = 0.32f * std::sqrt(std::max(0.01f, 1 - (v - 0.3f) * (v - 0.3f) / (0.36f * 0.36f)));
-              const float a = std::asin(std::clamp(u / hw, -1.0f, 1.0f));
-              return std::fabs(fract(a * 1.6f) - 0.5f) < 0.1f ? darken(green, 0.3f) : green;
-            });
+  pen.shape(
+      -0.4f, -kFoot, 0.4f, 0.72f,
+      [](float u, float v) { return cut(sdEllipse(u, v, 0, 0.3f, 0.32f, 0.36f), v); }, st,
+      [&](float u, float v) {
+        const float hw = 0.32f * std::sqrt(std::max(0.01f, 1 - (v - 0.3f) * (v - 0.3f) / (0.36f * 0.36f)));
+        const float a = std::asin(std::clamp(u / hw, -1.0f, 1.0f));
+        return std::fabs(fract(a * 1.6f) - 0.5f) < 0.1f ? darken(green, 0.3f) : green;
+      });
   for (float u : {-0.12f, 0.02f, 0.15f}) {
     Style fl = pen.style(u == 0.02f ? rgb(0xFFD23F) : rgb(0xFF6FA0), 0.03f, 1.1f);
     pen.circle(u, 0.64f + (u == 0.02f ? 0.03f : 0.0f), 0.055f, fl);
@@ -139,20 +163,27 @@ void barrelCactus(const Pen& pen) {
 
 void sandstone(const Pen& pen) {
   const Color sand = rgb(0xE09A5C);
-  const eng::Vec2 pts[] = {{-0.7f, -0.2f}, {0.7f, -0.2f}, {0.6f, 0.45f}, {0.36f, 0.78f}, {-0.28f, 0.82f}, {-0.6f, 0.52f}};
+  const eng::Vec2 pts[] = {{-0.7f, -0.2f}, {0.7f, -0.2f},   {0.6f, 0.45f},
+                           {0.36f, 0.78f}, {-0.28f, 0.82f}, {-0.6f, 0.52f}};
   Style st = pen.style(sand, 0.14f);
-  pen.shape(-0.75f, -kFoot, 0.75f, 0.9f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 6) - 0.04f, v); }, st,
-            [&](float u, float v) {
-              const float band = fract((v + 0.05f * std::sin(u * 7.0f)) / 0.2f);
-              return band < 0.25f ? darken(sand, 0.2f) : (band > 0.85f ? lighten(sand, 0.12f) : sand);
-            });
+  pen.shape(
+      -0.75f, -kFoot, 0.75f, 0.9f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 6) - 0.04f, v); },
+      st,
+      [&](float u, float v) {
+        const float band = fract((v + 0.05f * std::sin(u * 7.0f)) / 0.2f);
+        return band < 0.25f ? darken(sand, 0.2f) : (band > 0.85f ? lighten(sand, 0.12f) : sand);
+      });
 }
 
 // A conifer of three tiers; `snow` caps each tier.
 void pine(const Pen& pen, Color leaf, bool snow) {
-  pen.shape(-0.15f, -kFoot, 0.15f, 0.5f, [](float u, float v) { return cut(sdBox(u, v, 0, 0.15f, 0.1f, 0.3f, 0.02f), v); },
-            pen.style(rgb(0x7A4E33), 0.05f));
-  struct Tier { float base, height, hw; };
+  pen.shape(
+      -0.15f, -kFoot, 0.15f, 0.5f,
+      [](float u, float v) { return cut(sdBox(u, v, 0, 0.15f, 0.1f, 0.3f, 0.02f), v); },
+      pen.style(rgb(0x7A4E33), 0.05f));
+  struct Tier {
+    float base, height, hw;
+  };
   const Tier tiers[] = {{0.32f, 1.0f, 0.74f}, {0.9f, 0.95f, 0.6f}, {1.45f, 1.05f, 0.46f}};
   for (size_t i = 0; i < 3; ++i) {
     const Tier t = tiers[i];
@@ -160,11 +191,13 @@ void pine(const Pen& pen, Color leaf, bool snow) {
     auto sdf = [tri](float u, float v) { return sdPolygon(u, v, tri, 3) - 0.035f; };
     Style st = pen.style(leaf, 0.14f);
     st.shading = 0.7f;
-    pen.shape(-t.hw - 0.05f, t.base - 0.05f, t.hw + 0.05f, t.base + t.height + 0.05f, sdf, st, [&](float u, float v) {
-      // Snow lies on the upper part of the tier with a wavy lower edge.
-      const float edge = t.base + t.height * 0.5f + 0.06f * std::sin(u * 22.0f + static_cast<float>(i)) - 0.12f * std::fabs(u);
-      return (snow && v > edge) ? rgb(0xF7FBFF) : leaf;
-    });
+    pen.shape(-t.hw - 0.05f, t.base - 0.05f, t.hw + 0.05f, t.base + t.height + 0.05f, sdf, st,
+              [&](float u, float v) {
+                // Snow lies on the upper part of the tier with a wavy lower edge.
+                const float edge = t.base + t.height * 0.5f +
+                                   0.06f * std::sin(u * 22.0f + static_cast<float>(i)) - 0.12f * std::fabs(u);
+                return (snow && v > edge) ? rgb(0xF7FBFF) : leaf;
+              });
   }
 }
 
@@ -172,7 +205,9 @@ void snowman(const Pen& pen) {
   Style st = pen.style(rgb(0xF7FBFF), 0.2f);
   st.shading = 0.8f;
   st.outline = rgb(0x8EA4C0, 0.9f);
-  pen.shape(-0.4f, -kFoot, 0.4f, 0.72f, [](float u, float v) { return cut(sdCircle(u, v, 0, 0.29f, 0.36f), v); }, st);
+  pen.shape(
+      -0.4f, -kFoot, 0.4f, 0.72f, [](float u, float v) { return cut(sdCircle(u, v, 0, 0.29f, 0.36f), v); },
+      st);
   pen.circle(0, 0.84f, 0.27f, st);
   const Color twig = rgb(0x6D4C41);
   for (float s : {-1.0f, 1.0f}) {
@@ -181,15 +216,20 @@ void snowman(const Pen& pen) {
   }
   pen.circle(0, 1.24f, 0.2f, st);
   Style scarf = pen.style(rgb(0xE53950), 0.04f, 1.3f);
-  pen.shape(-0.25f, 0.95f, 0.25f, 1.12f, [](float u, float v) { return sdBox(u, v, 0, 1.06f, 0.2f, 0.045f, 0.03f); }, scarf);
-  pen.shape(0.02f, 0.75f, 0.22f, 1.08f, [](float u, float v) { return sdBox(u, v, 0.12f, 0.93f, 0.05f, 0.12f, 0.03f); }, scarf);
+  pen.shape(
+      -0.25f, 0.95f, 0.25f, 1.12f,
+      [](float u, float v) { return sdBox(u, v, 0, 1.06f, 0.2f, 0.045f, 0.03f); }, scarf);
+  pen.shape(
+      0.02f, 0.75f, 0.22f, 1.08f,
+      [](float u, float v) { return sdBox(u, v, 0.12f, 0.93f, 0.05f, 0.12f, 0.03f); }, scarf);
   const Color coal = rgb(0x2A2730);
   pen.dot(-0.07f, 1.29f, 0.025f, coal);
   pen.dot(0.07f, 1.29f, 0.025f, coal);
   for (float v : {0.9f, 0.76f, 0.62f}) pen.dot(0, v, 0.028f, coal);
   const eng::Vec2 nose[] = {{0.0f, 1.25f}, {0.0f, 1.19f}, {0.2f, 1.2f}};
-  pen.shape(-0.02f, 1.15f, 0.22f, 1.28f, [&](float u, float v) { return sdPolygon(u, v, nose, 3) - 0.008f; },
-            pen.style(rgb(0xFF8A1E), 0.02f, 1.0f));
+  pen.shape(
+      -0.02f, 1.15f, 0.22f, 1.28f, [&](float u, float v) { return sdPolygon(u, v, nose, 3) - 0.008f; },
+      pen.style(rgb(0xFF8A1E), 0.02f, 1.0f));
 }
 
 void snowyBush(const Pen& pen) {
@@ -200,105 +240,149 @@ void snowyBush(const Pen& pen) {
   pen.shape(-0.7f, -kFoot, 0.7f, 0.8f, bushSdf, pen.style(rgb(0x2E7D5B), 0.16f));
   Style snow = pen.style(rgb(0xF7FBFF), 0.1f, 1.2f);
   snow.outline = rgb(0x9CB4CF, 0.9f);
-  pen.shape(-0.7f, 0.1f, 0.7f, 0.8f, [&](float u, float v) {
-    const float cap = v - (0.3f + 0.05f * std::sin(u * 20.0f));
-    return std::max(bushSdf(u, v) + 0.005f, -cap);
-  }, snow);
+  pen.shape(
+      -0.7f, 0.1f, 0.7f, 0.8f,
+      [&](float u, float v) {
+        const float cap = v - (0.3f + 0.05f * std::sin(u * 20.0f));
+        return std::max(bushSdf(u, v) + 0.005f, -cap);
+      },
+      snow);
 }
 
 void boulder(const Pen& pen) {
   const Color grey = rgb(0xA0A4AB);
-  const eng::Vec2 pts[] = {{-0.66f, -0.2f}, {0.64f, -0.2f}, {0.6f, 0.35f}, {0.34f, 0.72f}, {-0.14f, 0.8f}, {-0.54f, 0.56f}};
+  const eng::Vec2 pts[] = {{-0.66f, -0.2f}, {0.64f, -0.2f}, {0.6f, 0.35f},
+                           {0.34f, 0.72f},  {-0.14f, 0.8f}, {-0.54f, 0.56f}};
   auto sdf = [&](float u, float v) { return cut(sdPolygon(u, v, pts, 6) - 0.06f, v); };
   pen.shape(-0.75f, -kFoot, 0.75f, 0.9f, sdf, pen.style(grey, 0.2f));
   pen.line(0.1f, 0.62f, 0.2f, 0.42f, 0.018f, darken(grey, 0.45f));
   pen.line(0.2f, 0.42f, 0.14f, 0.25f, 0.014f, darken(grey, 0.45f));
   Style moss = pen.style(rgb(0x78B84A), 0.05f, 0);
   moss.opacity = 0.9f;
-  pen.shape(-0.7f, 0.4f, 0.3f, 0.9f, [&](float u, float v) {
-    return std::max(sdf(u, v) + 0.03f, -(v - 0.62f - 0.06f * std::sin(u * 18.0f)));
-  }, moss);
+  pen.shape(
+      -0.7f, 0.4f, 0.3f, 0.9f,
+      [&](float u, float v) {
+        return std::max(sdf(u, v) + 0.03f, -(v - 0.62f - 0.06f * std::sin(u * 18.0f)));
+      },
+      moss);
 }
 
 void cairn(const Pen& pen) {
-  struct S { float u, v, rx, ry; std::uint32_t c; };
+  struct S {
+    float u, v, rx, ry;
+    std::uint32_t c;
+  };
   for (const S& s : {S{0, 0.12f, 0.38f, 0.19f, 0x8E9299}, S{0.03f, 0.45f, 0.3f, 0.15f, 0xA7ABB2},
                      S{-0.02f, 0.71f, 0.23f, 0.12f, 0x979BA3}, S{0.02f, 0.92f, 0.15f, 0.09f, 0xB3B7BD}}) {
-    pen.shape(s.u - s.rx, s.v - s.ry, s.u + s.rx, s.v + s.ry,
-              [=](float u, float v) { return cut(sdEllipse(u, v, s.u, s.v, s.rx, s.ry), v); }, pen.style(rgb(s.c), 0.1f));
+    pen.shape(
+        s.u - s.rx, s.v - s.ry, s.u + s.rx, s.v + s.ry,
+        [=](float u, float v) { return cut(sdEllipse(u, v, s.u, s.v, s.rx, s.ry), v); },
+        pen.style(rgb(s.c), 0.1f));
   }
 }
 
 void spire(const Pen& pen) {
   const Color rock = rgb(0x8C8F96);
-  const eng::Vec2 pts[] = {{-0.44f, -0.2f}, {0.44f, -0.2f}, {0.33f, 0.8f}, {0.22f, 1.5f}, {0.06f, 1.82f}, {-0.18f, 1.68f}, {-0.3f, 0.9f}};
-  pen.shape(-0.5f, -kFoot, 0.5f, 1.9f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 7) - 0.04f, v); },
-            pen.style(rock, 0.18f), [&](float u, float v) {
-              const float band = fract((v + 0.1f * u) / 0.32f);
-              return band < 0.12f ? darken(rock, 0.3f) : rock;
-            });
+  const eng::Vec2 pts[] = {{-0.44f, -0.2f}, {0.44f, -0.2f},  {0.33f, 0.8f}, {0.22f, 1.5f},
+                           {0.06f, 1.82f},  {-0.18f, 1.68f}, {-0.3f, 0.9f}};
+  pen.shape(
+      -0.5f, -kFoot, 0.5f, 1.9f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 7) - 0.04f, v); },
+      pen.style(rock, 0.18f),
+      [&](float u, float v) {
+        const float band = fract((v + 0.1f * u) / 0.32f);
+        return band < 0.12f ? darken(rock, 0.3f) : rock;
+      });
   Style grass = pen.style(rgb(0x6CC24A), 0.05f, 1.2f);
-  pen.shape(-0.25f, 1.55f, 0.2f, 1.95f, [](float u, float v) {
-    return std::min({sdLeaf(u, v, -0.02f, 1.68f, -0.2f, 1.9f, 0.3f), sdLeaf(u, v, 0.0f, 1.7f, 0.05f, 1.95f, 0.3f),
-                     sdLeaf(u, v, 0.02f, 1.7f, 0.18f, 1.88f, 0.3f)});
-  }, grass);
+  pen.shape(
+      -0.25f, 1.55f, 0.2f, 1.95f,
+      [](float u, float v) {
+        return std::min({sdLeaf(u, v, -0.02f, 1.68f, -0.2f, 1.9f, 0.3f),
+                         sdLeaf(u, v, 0.0f, 1.7f, 0.05f, 1.95f, 0.3f),
+                         sdLeaf(u, v, 0.02f, 1.7f, 0.18f, 1.88f, 0.3f)});
+      },
+      grass);
 }
 
 void pumpkin(const Pen& pen) {
   const Color orange = rgb(0xF08A24);
-  pen.shape(0, 0.5f, 0.2f, 0.85f, [](float u, float v) { return sdSegment(u, v, 0.0f, 0.55f, 0.08f, 0.78f) - 0.045f; },
-            pen.style(rgb(0x6B8E23), 0.03f));
+  pen.shape(
+      0, 0.5f, 0.2f, 0.85f,
+      [](float u, float v) { return sdSegment(u, v, 0.0f, 0.55f, 0.08f, 0.78f) - 0.045f; },
+      pen.style(rgb(0x6B8E23), 0.03f));
   for (float u : {-0.24f, 0.24f})
-    pen.shape(u - 0.26f, -kFoot, u + 0.26f, 0.62f, [=](float a, float b) { return cut(sdEllipse(a, b, u, 0.25f, 0.25f, 0.3f), b); },
-              pen.style(darken(orange, 0.15f), 0.14f));
+    pen.shape(
+        u - 0.26f, -kFoot, u + 0.26f, 0.62f,
+        [=](float a, float b) { return cut(sdEllipse(a, b, u, 0.25f, 0.25f, 0.3f), b); },
+        pen.style(darken(orange, 0.15f), 0.14f));
   Style mid = pen.style(orange, 0.14f);
   mid.gloss = 0.3f;
-  pen.shape(-0.3f, -kFoot, 0.3f, 0.66f, [](float u, float v) { return cut(sdEllipse(u, v, 0, 0.27f, 0.26f, 0.33f), v); }, mid);
+  pen.shape(
+      -0.3f, -kFoot, 0.3f, 0.66f,
+      [](float u, float v) { return cut(sdEllipse(u, v, 0, 0.27f, 0.26f, 0.33f), v); }, mid);
   Style leaf = pen.style(rgb(0x5FA83A), 0.04f, 1.1f);
-  pen.shape(0.02f, 0.5f, 0.4f, 0.75f, [](float u, float v) { return sdLeaf(u, v, 0.05f, 0.6f, 0.36f, 0.66f, 0.35f); }, leaf);
+  pen.shape(
+      0.02f, 0.5f, 0.4f, 0.75f,
+      [](float u, float v) { return sdLeaf(u, v, 0.05f, 0.6f, 0.36f, 0.66f, 0.35f); }, leaf);
 }
 
 void mushroom(const Pen& pen, float u0, float scale, Color cap, Color stemC, bool spots, bool glowing) {
   const float s = scale;
   if (glowing) pen.glowAt(u0, 0.5f * s, 0.42f * s, withAlpha(lighten(cap, 0.3f), 0.45f));
-  pen.shape(u0 - 0.13f * s, -kFoot, u0 + 0.13f * s, 0.5f * s,
-            [=](float u, float v) { return cut(sdBox(u, v, u0, 0.2f * s, 0.09f * s, 0.27f * s, 0.05f * s), v); },
-            pen.style(stemC, 0.06f * s));
+  pen.shape(
+      u0 - 0.13f * s, -kFoot, u0 + 0.13f * s, 0.5f * s,
+      [=](float u, float v) { return cut(sdBox(u, v, u0, 0.2f * s, 0.09f * s, 0.27f * s, 0.05f * s), v); },
+      pen.style(stemC, 0.06f * s));
   Style cs = pen.style(cap, 0.14f * s);
   cs.gloss = glowing ? 0.8f : 0.4f;
-  pen.shape(u0 - 0.42f * s, 0.35f * s, u0 + 0.42f * s, 0.8f * s, [=](float u, float v) {
-    return std::max(sdEllipse(u, v, u0, 0.44f * s, 0.38f * s, 0.32f * s), -(v - 0.42f * s));
-  }, cs, [=](float u, float v) {
-    if (!spots) return cap;
-    float d = 1e9f;
-    for (const Circ& c : {Circ{-0.16f, 0.6f, 0.06f}, Circ{0.08f, 0.68f, 0.07f}, Circ{0.22f, 0.52f, 0.05f}, Circ{-0.05f, 0.5f, 0.04f}})
-      d = std::min(d, sdCircle(u, v, u0 + c.u * s, c.v * s, c.r * s));
-    return d < 0 ? rgb(0xFFF8EE) : cap;
-  });
+  pen.shape(
+      u0 - 0.42f * s, 0.35f * s, u0 + 0.42f * s, 0.8f * s,
+      [=](float u, float v) {
+        return std::max(sdEllipse(u, v, u0, 0.44f * s, 0.38f * s, 0.32f * s), -(v - 0.42f * s));
+      },
+      cs,
+      [=](float u, float v) {
+        if (!spots) return cap;
+        float d = 1e9f;
+        for (const Circ& c : {Circ{-0.16f, 0.6f, 0.06f}, Circ{0.08f, 0.68f, 0.07f}, Circ{0.22f, 0.52f, 0.05f},
+                              Circ{-0.05f, 0.5f, 0.04f}})
+          d = std::min(d, sdCircle(u, v, u0 + c.u * s, c.v * s, c.r * s));
+        return d < 0 ? rgb(0xFFF8EE) : cap;
+      });
 }
 
 void lampPost(const Pen& pen) {
   const Color iron = rgb(0x3A3F55);
   pen.glowAt(0, 2.2f, 0.48f, rgb(0xFFE27A, 0.55f));
-  pen.shape(-0.18f, -kFoot, 0.18f, 2.15f, [](float u, float v) {
-    return cut(std::min({sdBox(u, v, 0, 1.05f, 0.045f, 1.05f), sdBox(u, v, 0, 0.08f, 0.13f, 0.14f, 0.03f),
-                         sdBox(u, v, 0, 2.07f, 0.12f, 0.03f, 0.01f)}), v);
-  }, pen.style(iron, 0.04f));
+  pen.shape(
+      -0.18f, -kFoot, 0.18f, 2.15f,
+      [](float u, float v) {
+        return cut(std::min({sdBox(u, v, 0, 1.05f, 0.045f, 1.05f), sdBox(u, v, 0, 0.08f, 0.13f, 0.14f, 0.03f),
+                             sdBox(u, v, 0, 2.07f, 0.12f, 0.03f, 0.01f)}),
+                   v);
+      },
+      pen.style(iron, 0.04f));
   Style bulb = pen.style(rgb(0xFFF3B0), 0.08f, 0);
   bulb.shading = 0.2f;
-  pen.shape(-0.12f, 2.08f, 0.12f, 2.4f, [](float u, float v) { return sdBox(u, v, 0, 2.23f, 0.08f, 0.13f, 0.02f); }, bulb);
+  pen.shape(
+      -0.12f, 2.08f, 0.12f, 2.4f, [](float u, float v) { return sdBox(u, v, 0, 2.23f, 0.08f, 0.13f, 0.02f); },
+      bulb);
   pen.glowAt(0, 2.23f, 0.2f, rgb(0xFFFFFF, 0.7f));
   const eng::Vec2 roof[] = {{-0.17f, 2.36f}, {0.17f, 2.36f}, {0.0f, 2.5f}};
-  pen.shape(-0.2f, 2.3f, 0.2f, 2.52f, [&](float u, float v) { return sdPolygon(u, v, roof, 3) - 0.01f; }, pen.style(iron, 0.04f));
+  pen.shape(
+      -0.2f, 2.3f, 0.2f, 2.52f, [&](float u, float v) { return sdPolygon(u, v, roof, 3) - 0.01f; },
+      pen.style(iron, 0.04f));
   for (float s : {-1.0f, 1.0f}) pen.line(s * 0.09f, 2.1f, s * 0.09f, 2.36f, 0.014f, iron);
 }
 
 // Bare branches as tapered strokes with one shared outline.
 void deadTree(const Pen& pen) {
-  struct Seg { float u0, v0, u1, v1, r; };
+  struct Seg {
+    float u0, v0, u1, v1, r;
+  };
   std::vector<Seg> segs;
   Rng rng(4242);
-  std::function<void(float, float, float, float, float, int)> branch = [&](float u, float v, float a, float len, float r, int depth) {
+  std::function<void(float, float, float, float, float, int)> branch = [&](float u, float v, float a,
+                                                                           float len, float r, int depth) {
     const float u1 = u + std::cos(a) * len, v1 = v + std::sin(a) * len;
     segs.push_back({u, v, u1, v1, r});
     if (depth == 0) return;
@@ -317,38 +401,48 @@ void deadTree(const Pen& pen) {
   for (const Seg& s : segs) pen.line(s.u0, std::max(s.v0, -kFoot), s.u1, s.v1, s.r, bark);
   const float lo = 0.35f;
   for (const Seg& s : segs)
-    pen.line(s.u0 - s.r * lo, std::max(s.v0, -kFoot) + s.r * lo * 0.5f, s.u1 - s.r * lo, s.v1 + s.r * lo * 0.5f, s.r * 0.35f,
-             withAlpha(lighten(bark, 0.25f), 0.8f));
+    pen.line(s.u0 - s.r * lo, std::max(s.v0, -kFoot) + s.r * lo * 0.5f, s.u1 - s.r * lo,
+             s.v1 + s.r * lo * 0.5f, s.r * 0.35f, withAlpha(lighten(bark, 0.25f), 0.8f));
 }
 
 void lavaRock(const Pen& pen) {
-  const eng::Vec2 pts[] = {{-0.6f, -0.2f}, {0.6f, -0.2f}, {0.52f, 0.32f}, {0.22f, 0.62f}, {-0.2f, 0.66f}, {-0.5f, 0.4f}};
+  const eng::Vec2 pts[] = {{-0.6f, -0.2f}, {0.6f, -0.2f},  {0.52f, 0.32f},
+                           {0.22f, 0.62f}, {-0.2f, 0.66f}, {-0.5f, 0.4f}};
   auto sdf = [&](float u, float v) { return cut(sdPolygon(u, v, pts, 6) - 0.05f, v); };
   pen.shape(-0.66f, -kFoot, 0.66f, 0.75f, sdf, pen.style(rgb(0x3E3540), 0.15f));
   const Color hot = rgb(0xFF7A1A), core = rgb(0xFFE27A);
-  const float lines[][4] = {{-0.3f, 0.5f, -0.12f, 0.3f}, {-0.12f, 0.3f, -0.2f, 0.05f}, {-0.12f, 0.3f, 0.15f, 0.2f},
-                            {0.15f, 0.2f, 0.35f, 0.35f}, {0.15f, 0.2f, 0.2f, -0.05f}};
+  const float lines[][4] = {{-0.3f, 0.5f, -0.12f, 0.3f},
+                            {-0.12f, 0.3f, -0.2f, 0.05f},
+                            {-0.12f, 0.3f, 0.15f, 0.2f},
+                            {0.15f, 0.2f, 0.35f, 0.35f},
+                            {0.15f, 0.2f, 0.2f, -0.05f}};
   for (const auto& l : lines) pen.line(l[0], l[1], l[2], l[3], 0.035f, withAlpha(hot, 0.6f));
   for (const auto& l : lines) pen.line(l[0], l[1], l[2], l[3], 0.012f, core);
 }
 
 // Pointed hexagonal crystals; `glass` makes them light and shiny.
 void crystals(const Pen& pen, Color c, bool glass, Color glowC) {
-  struct K { float u, w, h, tilt; };
+  struct K {
+    float u, w, h, tilt;
+  };
   pen.glowAt(0, 0.05f, 0.5f, withAlpha(glowC, 0.45f));
-  for (const K& k : {K{-0.25f, 0.13f, 0.65f, 0.35f}, K{0.27f, 0.12f, 0.55f, -0.4f}, K{0.0f, 0.17f, 1.0f, 0.0f}}) {
+  for (const K& k :
+       {K{-0.25f, 0.13f, 0.65f, 0.35f}, K{0.27f, 0.12f, 0.55f, -0.4f}, K{0.0f, 0.17f, 1.0f, 0.0f}}) {
     const float ca = std::cos(k.tilt), sa = std::sin(k.tilt);
     auto rot = [&](float lu, float lv) { return eng::Vec2{k.u + lu * ca - lv * sa, lu * sa + lv * ca}; };
-    const eng::Vec2 pts[] = {rot(-k.w, -0.2f), rot(k.w, -0.2f), rot(k.w, k.h), rot(0, k.h + k.w * 1.4f), rot(-k.w, k.h)};
+    const eng::Vec2 pts[] = {rot(-k.w, -0.2f), rot(k.w, -0.2f), rot(k.w, k.h), rot(0, k.h + k.w * 1.4f),
+                             rot(-k.w, k.h)};
     Style st = pen.style(c, 0.04f);
     st.gloss = glass ? 0.9f : 0.6f;
     st.glossPower = 10;
     if (glass) st.opacity = 0.93f;
-    pen.shape(-0.6f, -kFoot, 0.6f, 1.3f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 5) - 0.01f, v); }, st,
-              [&](float u, float v) {
-                const float lu = (u - k.u) * ca + v * sa;  // across the crystal
-                return lu < -k.w * 0.2f ? lighten(c, 0.3f) : (lu > k.w * 0.45f ? darken(c, 0.25f) : c);
-              });
+    pen.shape(
+        -0.6f, -kFoot, 0.6f, 1.3f, [&](float u, float v) { return cut(sdPolygon(u, v, pts, 5) - 0.01f, v); },
+        st,
+        [&](float u, float v) {
+          const float lu = (u - k.u) * ca + v * sa;  // across the crystal
+          return lu < -k.w * 0.2f ? lighten(c, 0.3f) : (lu > k.w * 0.45f ? darken(c, 0.25f) : c);
+        });
   }
 }
 
@@ -357,8 +451,10 @@ void candyCane(const Pen& pen) {
   auto sdf = [=](float u, float v) {
     const float stem = sdSegment(u, v, cu + R, -0.2f, cu + R, cv);
     float hook;
-    if (v >= cv) hook = std::fabs(std::hypot(u - cu, v - cv) - R);
-    else hook = std::min(std::hypot(u - (cu - R), v - cv), std::hypot(u - (cu + R), v - cv));
+    if (v >= cv)
+      hook = std::fabs(std::hypot(u - cu, v - cv) - R);
+    else
+      hook = std::min(std::hypot(u - (cu - R), v - cv), std::hypot(u - (cu + R), v - cv));
     return cut(std::min(stem, hook) - r, v);
   };
   Style st = pen.style(rgb(0xFFFFFF), 0.07f);
@@ -371,26 +467,39 @@ void candyCane(const Pen& pen) {
 
 void lollipop(const Pen& pen) {
   Style stick = pen.style(rgb(0xFAF6EE), 0.03f, 1.2f);
-  pen.shape(-0.06f, -kFoot, 0.06f, 1.1f, [](float u, float v) { return cut(sdSegment(u, v, 0, -0.2f, 0, 1.05f) - 0.035f, v); }, stick);
+  pen.shape(
+      -0.06f, -kFoot, 0.06f, 1.1f,
+      [](float u, float v) { return cut(sdSegment(u, v, 0, -0.2f, 0, 1.05f) - 0.035f, v); }, stick);
   Style st = pen.style(rgb(0xFF5FA2), 0.14f);
   st.gloss = 0.8f;
-  pen.shape(-0.42f, 0.95f, 0.42f, 1.78f, [](float u, float v) { return sdCircle(u, v, 0, 1.36f, 0.38f); }, st, [](float u, float v) {
-    const float a = std::atan2(v - 1.36f, u), rr = std::hypot(u, v - 1.36f);
-    return fract(a / (2 * kPi) + rr * 2.6f) < 0.5f ? rgb(0xFF5FA2) : rgb(0xFFF0F6);
-  });
+  pen.shape(
+      -0.42f, 0.95f, 0.42f, 1.78f, [](float u, float v) { return sdCircle(u, v, 0, 1.36f, 0.38f); }, st,
+      [](float u, float v) {
+        const float a = std::atan2(v - 1.36f, u), rr = std::hypot(u, v - 1.36f);
+        return fract(a / (2 * kPi) + rr * 2.6f) < 0.5f ? rgb(0xFF5FA2) : rgb(0xFFF0F6);
+      });
 }
 
 void gumdrops(const Pen& pen) {
-  struct G { float u, s; std::uint32_t c; };
+  struct G {
+    float u, s;
+    std::uint32_t c;
+  };
   for (const G& g : {G{0.18f, 0.75f, 0xFF8A3D}, G{-0.1f, 1.0f, 0x6CD36C}}) {
     Style st = pen.style(rgb(g.c), 0.12f * g.s);
     st.gloss = 0.6f;
     const float rx = 0.26f * g.s, ry = 0.36f * g.s;
-    pen.shape(g.u - rx, -kFoot, g.u + rx, ry * 1.1f, [=](float u, float v) {
-      return cut(sdEllipse(u, v, g.u, 0.02f, rx + 0.05f * (0.5f - v / ry) * g.s, ry), v);
-    }, st, [=](float u, float v) {
-      return hash01(static_cast<int>((u + 2) * 60), static_cast<int>(v * 60), 5u) > 0.93f ? lighten(rgb(g.c), 0.6f) : rgb(g.c);
-    });
+    pen.shape(
+        g.u - rx, -kFoot, g.u + rx, ry * 1.1f,
+        [=](float u, float v) {
+          return cut(sdEllipse(u, v, g.u, 0.02f, rx + 0.05f * (0.5f - v / ry) * g.s, ry), v);
+        },
+        st,
+        [=](float u, float v) {
+          return hash01(static_cast<int>((u + 2) * 60), static_cast<int>(v * 60), 5u) > 0.93f
+                     ? lighten(rgb(g.c), 0.6f)
+                     : rgb(g.c);
+        });
   }
 }
 
@@ -404,68 +513,96 @@ void igloo(const Pen& pen) {
     const float cell = fract(a * r * 3.2f + (static_cast<int>(row) % 2) * 0.5f);
     return fract(v / 0.17f) < 0.1f || cell < 0.05f;
   };
-  pen.shape(-0.66f, -kFoot, 0.66f, 0.66f, [](float u, float v) { return cut(sdCircle(u, v, 0, 0, 0.6f), v); }, st,
-            [&](float u, float v) { return block(u, v, 0.6f) ? rgb(0xB9D3EC) : ice; });
-  pen.shape(0.2f, -kFoot, 0.72f, 0.34f, [](float u, float v) { return cut(sdBox(u, v, 0.45f, 0.1f, 0.22f, 0.2f, 0.14f), v); }, st);
+  pen.shape(
+      -0.66f, -kFoot, 0.66f, 0.66f, [](float u, float v) { return cut(sdCircle(u, v, 0, 0, 0.6f), v); }, st,
+      [&](float u, float v) { return block(u, v, 0.6f) ? rgb(0xB9D3EC) : ice; });
+  pen.shape(
+      0.2f, -kFoot, 0.72f, 0.34f,
+      [](float u, float v) { return cut(sdBox(u, v, 0.45f, 0.1f, 0.22f, 0.2f, 0.14f), v); }, st);
   Style hole = pen.style(rgb(0x2C3E5C), 0.05f, 0);
   hole.shading = 0;
-  pen.shape(0.4f, -kFoot, 0.7f, 0.25f, [](float u, float v) { return cut(sdBox(u, v, 0.53f, 0.04f, 0.1f, 0.16f, 0.1f), v); }, hole);
+  pen.shape(
+      0.4f, -kFoot, 0.7f, 0.25f,
+      [](float u, float v) { return cut(sdBox(u, v, 0.53f, 0.04f, 0.1f, 0.16f, 0.1f), v); }, hole);
 }
 
 void giantMushroom(const Pen& pen) {
-  pen.shape(-0.2f, -kFoot, 0.2f, 1.2f, [](float u, float v) {
-    const eng::Vec2 t[] = {{-0.17f, -0.2f}, {0.17f, -0.2f}, {0.11f, 1.15f}, {-0.11f, 1.15f}};
-    return cut(sdPolygon(u, v, t, 4) - 0.02f, v);
-  }, pen.style(rgb(0xF3E6CF), 0.08f));
-  pen.shape(-0.65f, 0.98f, 0.65f, 1.18f, [](float u, float v) { return sdEllipse(u, v, 0, 1.08f, 0.6f, 0.08f); },
-            pen.style(rgb(0xB58FA8), 0.04f));
+  pen.shape(
+      -0.2f, -kFoot, 0.2f, 1.2f,
+      [](float u, float v) {
+        const eng::Vec2 t[] = {{-0.17f, -0.2f}, {0.17f, -0.2f}, {0.11f, 1.15f}, {-0.11f, 1.15f}};
+        return cut(sdPolygon(u, v, t, 4) - 0.02f, v);
+      },
+      pen.style(rgb(0xF3E6CF), 0.08f));
+  pen.shape(
+      -0.65f, 0.98f, 0.65f, 1.18f, [](float u, float v) { return sdEllipse(u, v, 0, 1.08f, 0.6f, 0.08f); },
+      pen.style(rgb(0xB58FA8), 0.04f));
   const Color cap = rgb(0x8E5CC2);
   Style cs = pen.style(cap, 0.22f);
   cs.gloss = 0.35f;
-  pen.shape(-0.72f, 1.0f, 0.72f, 1.72f, [](float u, float v) {
-    return std::max(sdEllipse(u, v, 0, 1.12f, 0.7f, 0.55f), -(v - 1.1f));
-  }, cs, [&](float u, float v) {
-    float d = 1e9f;
-    for (const Circ& c : {Circ{-0.35f, 1.35f, 0.09f}, Circ{0.05f, 1.5f, 0.11f}, Circ{0.38f, 1.3f, 0.08f}, Circ{-0.08f, 1.22f, 0.06f}, Circ{0.22f, 1.58f, 0.06f}})
-      d = std::min(d, sdCircle(u, v, c.u, c.v, c.r));
-    return d < 0 ? rgb(0xE9DDF7) : cap;
-  });
+  pen.shape(
+      -0.72f, 1.0f, 0.72f, 1.72f,
+      [](float u, float v) { return std::max(sdEllipse(u, v, 0, 1.12f, 0.7f, 0.55f), -(v - 1.1f)); }, cs,
+      [&](float u, float v) {
+        float d = 1e9f;
+        for (const Circ& c : {Circ{-0.35f, 1.35f, 0.09f}, Circ{0.05f, 1.5f, 0.11f}, Circ{0.38f, 1.3f, 0.08f},
+                              Circ{-0.08f, 1.22f, 0.06f}, Circ{0.22f, 1.58f, 0.06f}})
+          d = std::min(d, sdCircle(u, v, c.u, c.v, c.r));
+        return d < 0 ? rgb(0xE9DDF7) : cap;
+      });
 }
 
 void cattails(const Pen& pen) {
   const Color stem = rgb(0x5E8A3A), head = rgb(0x7B4A2C);
   Style leaf = pen.style(rgb(0x6B9142), 0.03f, 1.1f);
-  pen.shape(-0.45f, -kFoot, 0.45f, 1.1f, [](float u, float v) {
-    return cut(std::min({sdLeaf(u, v, -0.05f, -0.1f, -0.38f, 0.85f, 0.1f), sdLeaf(u, v, 0.05f, -0.1f, 0.4f, 0.7f, 0.1f),
-                         sdLeaf(u, v, 0.0f, -0.1f, 0.1f, 1.05f, 0.08f)}), v);
-  }, leaf);
-  struct C { float u, h; };
+  pen.shape(
+      -0.45f, -kFoot, 0.45f, 1.1f,
+      [](float u, float v) {
+        return cut(std::min({sdLeaf(u, v, -0.05f, -0.1f, -0.38f, 0.85f, 0.1f),
+                             sdLeaf(u, v, 0.05f, -0.1f, 0.4f, 0.7f, 0.1f),
+                             sdLeaf(u, v, 0.0f, -0.1f, 0.1f, 1.05f, 0.08f)}),
+                   v);
+      },
+      leaf);
+  struct C {
+    float u, h;
+  };
   for (const C& c : {C{-0.2f, 1.15f}, C{0.06f, 1.38f}, C{0.26f, 1.05f}}) {
     pen.line(c.u * 0.5f, -kFoot, c.u, c.h + 0.05f, 0.022f, darken(stem, 0.4f));
     pen.line(c.u * 0.5f, -kFoot, c.u, c.h + 0.05f, 0.014f, stem);
     Style hs = pen.style(head, 0.04f, 1.2f);
-    pen.shape(c.u - 0.08f, c.h - 0.3f, c.u + 0.08f, c.h + 0.02f,
-              [=](float u, float v) { return sdSegment(u, v, c.u, c.h - 0.25f, c.u, c.h - 0.06f) - 0.055f; }, hs);
+    pen.shape(
+        c.u - 0.08f, c.h - 0.3f, c.u + 0.08f, c.h + 0.02f,
+        [=](float u, float v) { return sdSegment(u, v, c.u, c.h - 0.25f, c.u, c.h - 0.06f) - 0.055f; }, hs);
   }
 }
 
 void stump(const Pen& pen) {
   const Color bark = rgb(0x7A5236);
-  pen.shape(-0.55f, -kFoot, 0.55f, 0.62f, [](float u, float v) {
-    const eng::Vec2 t[] = {{-0.52f, -0.2f}, {0.52f, -0.2f}, {0.36f, 0.1f}, {0.33f, 0.56f}, {-0.33f, 0.56f}, {-0.36f, 0.1f}};
-    return cut(sdPolygon(u, v, t, 6) - 0.03f, v);
-  }, pen.style(bark, 0.1f), [&](float u, float) {
-    return std::fabs(fract(u * 9.0f) - 0.5f) < 0.1f ? darken(bark, 0.3f) : bark;
-  });
-  pen.shape(-0.4f, 0.45f, 0.4f, 0.7f, [](float u, float v) { return sdEllipse(u, v, 0, 0.57f, 0.34f, 0.09f); },
-            pen.style(rgb(0xD9B27C), 0.03f, 1.2f), [](float u, float v) {
-              const float r = std::hypot(u / 0.34f, (v - 0.57f) / 0.09f);
-              return fract(r * 3.0f) < 0.2f ? rgb(0xB88A55) : rgb(0xD9B27C);
-            });
+  pen.shape(
+      -0.55f, -kFoot, 0.55f, 0.62f,
+      [](float u, float v) {
+        const eng::Vec2 t[] = {{-0.52f, -0.2f}, {0.52f, -0.2f},  {0.36f, 0.1f},
+                               {0.33f, 0.56f},  {-0.33f, 0.56f}, {-0.36f, 0.1f}};
+        return cut(sdPolygon(u, v, t, 6) - 0.03f, v);
+      },
+      pen.style(bark, 0.1f),
+      [&](float u, float) { return std::fabs(fract(u * 9.0f) - 0.5f) < 0.1f ? darken(bark, 0.3f) : bark; });
+  pen.shape(
+      -0.4f, 0.45f, 0.4f, 0.7f, [](float u, float v) { return sdEllipse(u, v, 0, 0.57f, 0.34f, 0.09f); },
+      pen.style(rgb(0xD9B27C), 0.03f, 1.2f),
+      [](float u, float v) {
+        const float r = std::hypot(u / 0.34f, (v - 0.57f) / 0.09f);
+        return fract(r * 3.0f) < 0.2f ? rgb(0xB88A55) : rgb(0xD9B27C);
+      });
   Style moss = pen.style(rgb(0x6FA33F), 0.04f, 1.1f);
-  pen.shape(-0.42f, 0.4f, 0.1f, 0.7f, [](float u, float v) {
-    return std::max(sdEllipse(u, v, -0.22f, 0.57f, 0.22f, 0.11f), -(v - 0.5f - 0.04f * std::sin(u * 30.0f)));
-  }, moss);
+  pen.shape(
+      -0.42f, 0.4f, 0.1f, 0.7f,
+      [](float u, float v) {
+        return std::max(sdEllipse(u, v, -0.22f, 0.57f, 0.22f, 0.11f),
+                        -(v - 0.5f - 0.04f * std::sin(u * 30.0f)));
+      },
+      moss);
 }
 
 struct Recipe {
@@ -530,7 +667,8 @@ SceneryItem sceneryFor(int zone, int variant, int ppu) {
   item.heightUnits = static_cast<float>(item.image.height) / static_cast<float>(ppu);
   item.name = recipe.name;
   const float p = static_cast<float>(ppu);
-  const Pen pen{item.image, p, static_cast<float>(item.image.width) * 0.5f, static_cast<float>(item.image.height) - kFoot * p};
+  const Pen pen{item.image, p, static_cast<float>(item.image.width) * 0.5f,
+                static_cast<float>(item.image.height) - kFoot * p};
   recipe.paint(pen);
   return item;
 }

@@ -24,12 +24,19 @@ eng::SoundBuffer silence(float seconds) {
 struct BandPass {
   float b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   BandPass(float f0, float q) {
-    const float w = kTwoPi * f0 / static_cast<float>(kSoundRate), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-    b0 = alpha / a0; b2 = -alpha / a0; a1 = -2 * std::cos(w) / a0; a2 = (1 - alpha) / a0;
+    const float w = kTwoPi * f0 / static_cast<float>(kSoundRate), alpha = std::sin(w) / (2 * q),
+                a0 = 1 + alpha;
+    b0 = alpha / a0;
+    b2 = -alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
   }
   float operator()(float x) {
     const float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1; x1 = x; y2 = y1; y1 = y;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
     return y;
   }
 };
@@ -38,7 +45,8 @@ struct BandPass {
 eng::SoundBuffer finish(eng::SoundBuffer b, float fadeInMs, float fadeOutMs) {
   float peak = 0;
   for (float s : b.samples) peak = std::max(peak, std::fabs(s));
-  if (peak > 0) for (float& s : b.samples) s *= kPeak / peak;
+  if (peak > 0)
+    for (float& s : b.samples) s *= kPeak / peak;
   const size_t n = b.samples.size();
   const size_t in = std::min(n, static_cast<size_t>(fadeInMs * 0.001f * kSoundRate));
   const size_t out = std::min(n, static_cast<size_t>(fadeOutMs * 0.001f * kSoundRate));
@@ -93,8 +101,9 @@ eng::SoundBuffer thudSound(int variant) {
     if (bouncy) env += thump(t - 0.13f, 0.4f);
     const float body = std::sin(phase) + 0.5f * std::sin(2 * phase) + 0.22f * std::sin(3 * phase);
     // A dull knock of band-passed noise at the moment of impact.
-    const float knock = knockBand(noise(rng)) * 4.0f *
-                        (std::exp(-t / 0.025f) + (bouncy && t > 0.13f ? 0.5f * std::exp(-(t - 0.13f) / 0.02f) : 0.0f));
+    const float knock =
+        knockBand(noise(rng)) * 4.0f *
+        (std::exp(-t / 0.025f) + (bouncy && t > 0.13f ? 0.5f * std::exp(-(t - 0.13f) / 0.02f) : 0.0f));
     b.samples[i] = body * env + knock;
   }
   return finish(std::move(b), 1.5f, 20.0f);
@@ -104,11 +113,14 @@ eng::SoundBuffer crackSound() {
   eng::SoundBuffer b = silence(0.36f);
   paint::Rng rng(29);
   // The first crunch, then a handful of ever sparser crackles of shell.
-  struct Crackle { float at, freq, amp, decay; };
+  struct Crackle {
+    float at, freq, amp, decay;
+  };
   std::vector<Crackle> crackles{{0.0f, 2600, 1.0f, 0.03f}};
   float t = 0.008f;
   while (t < 0.26f) {
-    crackles.push_back({t, rng.range(1800, 5200), rng.range(0.35f, 0.9f) * (1 - t * 2.5f), rng.range(0.004f, 0.009f)});
+    crackles.push_back(
+        {t, rng.range(1800, 5200), rng.range(0.35f, 0.9f) * (1 - t * 2.5f), rng.range(0.004f, 0.009f)});
     t += rng.range(0.006f, 0.03f) * (1 + t * 8);
   }
   for (const Crackle& c : crackles) {

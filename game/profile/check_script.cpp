@@ -13,14 +13,14 @@ namespace game {
 namespace {
 
 // Fixed salts of the integrity strings. Changing any of them invalidates every stored profile.
-constexpr std::string_view kCoinSalt = "q7#Lm2$Vx9!Rt4&Z";           // 16
-constexpr std::string_view kScorePrefix = "Sc0re+Pre:";               // 10
-constexpr std::string_view kScoreSuffix = ":tail~Hsh#913";            // 13
-constexpr std::string_view kUnlockSeparator = "|e@g|";                 // 5
-constexpr std::string_view kUnlockSalt = "Unl0cK&Salt*2024!x";         // 18
-constexpr std::string_view kXpSeparatorA = "<lv:x>";                   // 6
-constexpr std::string_view kXpSeparatorB = "[xp;o]";                   // 6
-constexpr std::string_view kXpSalt = "L3vel^Salt%Ok?";                 // 14
+constexpr std::string_view kCoinSalt = "q7#Lm2$Vx9!Rt4&Z";      // 16
+constexpr std::string_view kScorePrefix = "Sc0re+Pre:";         // 10
+constexpr std::string_view kScoreSuffix = ":tail~Hsh#913";      // 13
+constexpr std::string_view kUnlockSeparator = "|e@g|";          // 5
+constexpr std::string_view kUnlockSalt = "Unl0cK&Salt*2024!x";  // 18
+constexpr std::string_view kXpSeparatorA = "<lv:x>";            // 6
+constexpr std::string_view kXpSeparatorB = "[xp;o]";            // 6
+constexpr std::string_view kXpSalt = "L3vel^Salt%Ok?";          // 14
 static_assert(kCoinSalt.size() == 16 && kScorePrefix.size() == 10 && kScoreSuffix.size() == 13);
 static_assert(kUnlockSeparator.size() == 5 && kUnlockSalt.size() == 18);
 static_assert(kXpSeparatorA.size() == 6 && kXpSeparatorB.size() == 6 && kXpSalt.size() == 14);
@@ -106,7 +106,8 @@ bool CheckScript::CHECK() {
     Constants::RESET_COINS();
     found = true;
   }
-  if (Constants::currentEgg != 0 && p.getInt(keys::egg(Constants::currentEgg), 0) == 0) Constants::currentEgg = 0;
+  if (Constants::currentEgg != 0 && p.getInt(keys::egg(Constants::currentEgg), 0) == 0)
+    Constants::currentEgg = 0;
   if (unlockHash() != p.getInt(keys::UNLOCK_HASH, 0)) {
     eng::logLine("EGG UNLOCK CHEAT");
     un_unlock_all_eggs();

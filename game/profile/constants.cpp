@@ -20,8 +20,8 @@ eng::Prefs& prefs() { return eng::Prefs::current(); }
 }  // namespace
 
 // Five swear words and insults, a racial slur, two homophobic slurs and a dictator's surname.
-const std::array<const char*, 9> Constants::rude_words = {"fuck",   "shit", "cunt",   "bitch", "asshole",
-                                                          "nigger", "fag",  "dyke",   "hitler"};
+const std::array<const char*, 9> Constants::rude_words = {"fuck",   "shit", "cunt", "bitch", "asshole",
+                                                          "nigger", "fag",  "dyke", "hitler"};
 
 void Constants::created() {
   // A race starter's first load hands over to the race scene without running the check.
@@ -210,7 +210,8 @@ bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requir
   return VersionsCompatible(hostVer, host_min_requirement, appVersion());
 }
 
-bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requirement, std::string_view ownVer) {
+bool Constants::VersionsCompatible(std::string_view hostVer, int host_min_requirement,
+                                   std::string_view ownVer) {
   int hostMinor = 0, ownMinor = 0;
   if (!minorOf(hostVer, hostMinor) || !minorOf(ownVer, ownMinor)) {
     eng::logf("Version strings not comparable: host {} own {}", hostVer, ownVer);

@@ -81,7 +81,6 @@ class Constants : public eng::Component {
   /// Clears the online race state (the online classes add their own fields here when they exist).
   static void ResetStaticVars();
 
-
  private:
   /// Returns false when the load handed over to the race scene (no check then).
   bool loadProfile();

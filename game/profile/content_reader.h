@@ -1,10 +1,10 @@
 #pragma once
 // Reading authored TOML tables with messages that name the file, the line and the field.
+#include <toml++/toml.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <toml++/toml.h>
 
 #include "engine/core/math.h"
 #include "game/profile/content_error.h"
@@ -59,7 +59,8 @@ struct ContentReader {
     if (!n) return def;
     if (!n->is_integer()) fail(key, "expected an integer");
     const auto v = **n->as_integer();
-    if (v < min || v > max) fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
+    if (v < min || v > max)
+      fail(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
     return static_cast<int>(v);
   }
   bool boolean(const char* key, bool def) const {
@@ -111,7 +112,8 @@ struct ContentReader {
     for (auto& e : *n->as_array()) {
       if (!e.is_integer()) fail(key, "expected a list of integers");
       const auto v = **e.as_integer();
-      if (v < min || v > max) fail(key, "entries must lie between " + std::to_string(min) + " and " + std::to_string(max));
+      if (v < min || v > max)
+        fail(key, "entries must lie between " + std::to_string(min) + " and " + std::to_string(max));
       out.push_back(static_cast<int>(v));
     }
     return out;

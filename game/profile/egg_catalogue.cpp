@@ -28,7 +28,8 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
   try {
     doc = toml::parse(text, name);
   } catch (const toml::parse_error& e) {
-    throw ContentError(name, static_cast<int>(e.source().begin.line), "(syntax)", std::string(e.description()));
+    throw ContentError(name, static_cast<int>(e.source().begin.line), "(syntax)",
+                       std::string(e.description()));
   }
   const toml::node* eggsNode = doc.get("egg");
   if (!eggsNode || !eggsNode->is_array_of_tables())
@@ -61,20 +62,28 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
   std::sort(eggs.begin(), eggs.end(), [](const EggDef& a, const EggDef& b) { return a.index < b.index; });
   for (size_t i = 0; i < eggs.size(); ++i)
     if (eggs[i].index != static_cast<int>(i))
-      throw ContentError(name, eggs[i].line, "index", "egg " + std::to_string(i) + " is missing (indices must run 0, 1, 2, ...)");
+      throw ContentError(name, eggs[i].line, "index",
+                         "egg " + std::to_string(i) + " is missing (indices must run 0, 1, 2, ...)");
   if (static_cast<int>(eggs.size()) < kMinEggs)
-    throw ContentError(name, 1, "egg", "needs at least " + std::to_string(kMinEggs) + " eggs, found " + std::to_string(eggs.size()));
+    throw ContentError(
+        name, 1, "egg",
+        "needs at least " + std::to_string(kMinEggs) + " eggs, found " + std::to_string(eggs.size()));
   if (eggs[0].cost != 0) throw ContentError(name, eggs[0].line, "cost", "the starting egg 0 must cost 0");
-  if (eggs[kGoldEgg].cost < 0) throw ContentError(name, eggs[kGoldEgg].line, "cost", "the gold egg cannot be a mission egg");
+  if (eggs[kGoldEgg].cost < 0)
+    throw ContentError(name, eggs[kGoldEgg].line, "cost", "the gold egg cannot be a mission egg");
   std::set<int> missions;
   for (auto& e : eggs)
     if (e.cost < 0) missions.insert(~e.cost);
   for (int m = 0; m < kMissions; ++m)
     if (!missions.count(m))
-      throw ContentError(name, 1, "cost", "no egg is earned by mission " + std::to_string(m) + " (cost " + std::to_string(~m) + ")");
+      throw ContentError(
+          name, 1, "cost",
+          "no egg is earned by mission " + std::to_string(m) + " (cost " + std::to_string(~m) + ")");
   return eggs;
 }
 
-std::vector<EggDef> loadEggCatalogue(const std::string& path) { return parseEggCatalogue(readContentFile(path), path); }
+std::vector<EggDef> loadEggCatalogue(const std::string& path) {
+  return parseEggCatalogue(readContentFile(path), path);
+}
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
+#include <toml++/toml.h>
+
 #include <string>
 #include <vector>
-
-#include <toml++/toml.h>
 
 namespace game {
 
@@ -24,8 +24,8 @@ struct EggDef {
   bool dmgTextInRed = false;
   std::vector<int> skills;  // skill numbers 0..6
 
-  int line = 0;            // where the egg's table starts, for messages
-  toml::table raw;         // the whole authored table, for fields read by other parts of the game
+  int line = 0;     // where the egg's table starts, for messages
+  toml::table raw;  // the whole authored table, for fields read by other parts of the game
 };
 
 /// Reads and validates the egg catalogue. Throws ContentError naming file, line and field on the

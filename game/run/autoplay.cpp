@@ -20,9 +20,7 @@
 namespace game {
 
 namespace {
-bool isGround(const eng::SceneObject* o) {
-  return o && (o->tag() == "Floor" || o->tag() == "DamageFloor");
-}
+bool isGround(const eng::SceneObject* o) { return o && (o->tag() == "Floor" || o->tag() == "DamageFloor"); }
 }  // namespace
 
 void Autoplay::start() {
@@ -37,7 +35,8 @@ void Autoplay::start() {
 
 void Autoplay::hold(bool left, bool right) {
   if (left != left_) left ? eng::Input::pressKey(eng::Key::Left) : eng::Input::releaseKey(eng::Key::Left);
-  if (right != right_) right ? eng::Input::pressKey(eng::Key::Right) : eng::Input::releaseKey(eng::Key::Right);
+  if (right != right_)
+    right ? eng::Input::pressKey(eng::Key::Right) : eng::Input::releaseKey(eng::Key::Right);
   left_ = left;
   right_ = right;
 }
@@ -174,9 +173,13 @@ void Autoplay::report() {
   }
   // The cloud flings the egg it catches far ahead; the landing that follows is the cloud's doing.
   const double now = engine().time.time;
-  const char* cause = now - lastCloudHit_ < 0.05 ? "the cloud" : now - lastCloudHit_ < 4 ? "the cloud's shove" : "a knock";
-  eng::logf("autoplay: broke by {} after {:.1f} s; life lost to the cloud {:.0f}, to knocks {:.0f}; {} skill presses",
-            cause, now - startTime_, lostToCloud_, lostToKnocks_, presses_);
+  const char* cause = now - lastCloudHit_ < 0.05 ? "the cloud"
+                      : now - lastCloudHit_ < 4  ? "the cloud's shove"
+                                                 : "a knock";
+  eng::logf(
+      "autoplay: broke by {} after {:.1f} s; life lost to the cloud {:.0f}, to knocks {:.0f}; {} skill "
+      "presses",
+      cause, now - startTime_, lostToCloud_, lostToKnocks_, presses_);
 }
 
 void Autoplay::destroyed() { hold(false, false); }

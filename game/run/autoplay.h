@@ -28,15 +28,15 @@ class Autoplay : public eng::Component {
   /// The driver also uses the skills when they are ready.
   static inline bool useSkills = false;
 
-  float slowSpeed = 7;       ///< below this forward speed, push on (units/s)
-  float spinLimit = 650;     ///< clockwise spin above this is braked (degrees/s)
-  float diveSpeed = 14;      ///< falling faster than this while fast counts as a steep dive
-  float skillGap = 0.3f;     ///< seconds between two skill presses
-  float boostBelow = 8;      ///< boost only below this speed (units/s)
-  float boostCloud = 20;     ///< and only with the cloud this close behind (units)
-  float boostAim = 0.85f;    ///< cosine of the largest angle between the egg's top and the aim
-  float cloudNear = 9;       ///< the cloud's front this close behind is a threat (units)
-  float hardLanding = 4;     ///< predicted landing damage worth softening
+  float slowSpeed = 7;     ///< below this forward speed, push on (units/s)
+  float spinLimit = 650;   ///< clockwise spin above this is braked (degrees/s)
+  float diveSpeed = 14;    ///< falling faster than this while fast counts as a steep dive
+  float skillGap = 0.3f;   ///< seconds between two skill presses
+  float boostBelow = 8;    ///< boost only below this speed (units/s)
+  float boostCloud = 20;   ///< and only with the cloud this close behind (units)
+  float boostAim = 0.85f;  ///< cosine of the largest angle between the egg's top and the aim
+  float cloudNear = 9;     ///< the cloud's front this close behind is a threat (units)
+  float hardLanding = 4;   ///< predicted landing damage worth softening
 
   void start() override;
   void update() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"

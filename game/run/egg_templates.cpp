@@ -42,7 +42,8 @@ EggPictures& picturesFor(int index) {
     p.painted = true;
     const art::EggLook look = art::eggLookFor(index);
     for (int s = 0; s < kCrackStages; ++s)
-      p.stages.push_back(eng::Sprite::fromImage(art::eggSprite(look, s, kCrackStages, kPpu), {0.5f, 0.5f}, kPpu));
+      p.stages.push_back(
+          eng::Sprite::fromImage(art::eggSprite(look, s, kCrackStages, kPpu), {0.5f, 0.5f}, kPpu));
     for (int v = 0; v < art::kShellPieceVariants; ++v)
       p.shells.push_back(eng::Sprite::fromImage(art::shellPiece(look, v, kPpu), {0.5f, 0.5f}, kPpu));
   }
@@ -76,7 +77,8 @@ void registerSharedTemplates() {
         v.push_back(eng::Sprite::fromImage(art::cloudPuff(false, i, kPpu), {0.5f, 0.5f}, kPpu));
       return v;
     }();
-    auto& r = o.add<eng::SpriteRenderer>(puffs[static_cast<size_t>(eng::Random::rangeInt(0, art::kPuffVariants))]);
+    auto& r =
+        o.add<eng::SpriteRenderer>(puffs[static_cast<size_t>(eng::Random::rangeInt(0, art::kPuffVariants))]);
     r.color = {1, 1, 1, 0.85f};
     const float s = eng::Random::range(1.5f, 3.0f);
     o.setLocalScale({s, s});
@@ -92,7 +94,8 @@ void registerEggTemplate(const EggDef& def) {
 
   const eng::Template* crack = eng::TemplateCatalogue::add(crackName, [index](eng::SceneObject& o) {
     auto& pics = picturesFor(index);
-    buildShellPiece(o, pics.shells[static_cast<size_t>(eng::Random::rangeInt(0, art::kShellPieceVariants))], 3);
+    buildShellPiece(o, pics.shells[static_cast<size_t>(eng::Random::rangeInt(0, art::kShellPieceVariants))],
+                    3);
   });
   const eng::Template* splat = eng::TemplateCatalogue::add(splatName, [](eng::SceneObject& o) {
     o.add<eng::SpriteRenderer>(splatSprite());

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -22,17 +23,17 @@ namespace game {
 class PlayerScript : public eng::Component {
  public:
   // ---- set on the egg's template ----
-  float pow = 25;       ///< steering torque per frame, before time scaling
-  float sidePush = 4;   ///< sideways force per frame while steering
+  float pow = 25;              ///< steering torque per frame, before time scaling
+  float sidePush = 4;          ///< sideways force per frame while steering
   std::vector<int> skillList;  ///< skill numbers this egg offers
-  float life = 40;      ///< maximum life; raised by the egg's level at scene start
-  float lifeOn = 40;    ///< current life
-  float damageBound = 4;  ///< impact value a landing must exceed to hurt
+  float life = 40;             ///< maximum life; raised by the egg's level at scene start
+  float lifeOn = 40;           ///< current life
+  float damageBound = 4;       ///< impact value a landing must exceed to hurt
   bool dmgTextInRed = false;
-  std::vector<eng::Sprite> eggs;  ///< intact to most cracked
+  std::vector<eng::Sprite> eggs;          ///< intact to most cracked
   const eng::Template* dmgObj = nullptr;  ///< the floating damage text (DamageText)
   bool immune = false;
-  float immuneTime = -1;  ///< seconds of immunity left
+  float immuneTime = -1;                       ///< seconds of immunity left
   std::vector<const eng::Template*> deathObs;  ///< spawned where the egg breaks
   bool spawnOnCrack = false;
   const eng::Template* crackRelease = nullptr;  ///< one shell piece with its own rigid body

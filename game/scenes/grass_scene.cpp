@@ -71,7 +71,8 @@ eng::Sprite coverDisc() {
 void registerSkillButtonTemplate() {
   static const eng::Sprite disc = coverDisc();
   eng::TemplateCatalogue::add("SkillButton", [](eng::SceneObject& o) {
-    o.add<eng::RectTransform>(eng::Vec2{0.5f, 0.5f}, eng::Vec2{0.5f, 0.5f}, eng::Vec2{0, 0}, eng::Vec2{110, 110});
+    o.add<eng::RectTransform>(eng::Vec2{0.5f, 0.5f}, eng::Vec2{0.5f, 0.5f}, eng::Vec2{0, 0},
+                              eng::Vec2{110, 110});
     o.add<eng::UIImage>(eng::Color{0.95f, 0.95f, 0.95f, 1});
     o.add<eng::Button>();
     auto& cover = o.engine().create("Cover", &o);
@@ -123,8 +124,8 @@ void buildGrassScene(eng::Engine& e) {
   ctl.online = false;
   auto& missions = e.create("MissionLog").add<MissionLog>();
   const auto& defs = gameContent().eggDefs;
-  missions.missionDescriptions =
-      MissionLog::defaultDescriptions(defs.size() > 7 ? defs[7].name : "egg 7", defs.empty() ? "egg 0" : defs[0].name);
+  missions.missionDescriptions = MissionLog::defaultDescriptions(defs.size() > 7 ? defs[7].name : "egg 7",
+                                                                 defs.empty() ? "egg 0" : defs[0].name);
 
   auto& sound = buildSoundManager(e);
   auto& back = e.create("BackSense").add<BackButtonSenseScript>();
@@ -138,7 +139,8 @@ void buildGrassScene(eng::Engine& e) {
   auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {190, -90}, {340, 40}, 28);
   best.anchor = eng::TextAnchor::MiddleLeft;
 
-  auto& pauseBtn = ui::button(hud, "PauseButton", "II", {1, 1}, {-60, -50}, {80, 80}, [&ctl] { ctl.onPause(); });
+  auto& pauseBtn =
+      ui::button(hud, "PauseButton", "II", {1, 1}, {-60, -50}, {80, 80}, [&ctl] { ctl.onPause(); });
 
   auto& coins = ui::panel(hud, "Coins", {1, 1}, {-240, -50}, {220, 60}, kCard);
   ui::text(coins, "Value", "0", {0.5f, 0.5f}, {0, 0}, {200, 60}, 34).color = kGold;
@@ -152,7 +154,8 @@ void buildGrassScene(eng::Engine& e) {
   ui::text(pauseCard, "Title", "PAUSED", {0.5f, 1}, {0, -50}, {400, 60}, 44).bold = true;
   ui::button(pauseCard, "Resume", "Resume", {0.5f, 0.5f}, {0, 20}, {300, 70}, [&ctl] { ctl.unPause(); });
   ui::button(pauseCard, "Restart", "Restart", {0.5f, 0.5f}, {-0, -65}, {300, 70}, [&ctl] { ctl.restart(); });
-  ui::button(pauseCard, "MainMenu", "Main Menu", {0.5f, 0.5f}, {0, -150}, {300, 70}, [&ctl] { ctl.mainMenu(); });
+  ui::button(pauseCard, "MainMenu", "Main Menu", {0.5f, 0.5f}, {0, -150}, {300, 70},
+             [&ctl] { ctl.mainMenu(); });
   // The sound switch: its child 0 is the sound-off mark.
   SoundManager* sm = sound.get<SoundManager>();
   auto& soundBtn = ui::panel(pauseCard, "SoundButton", {1, 1}, {-45, -45}, {60, 60}, kGold);

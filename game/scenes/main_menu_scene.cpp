@@ -24,8 +24,8 @@ void buildMainMenuScene(eng::Engine& e) {
 
   auto& missions = e.create("MissionLog").add<MissionLog>();
   const auto& defs = gameContent().eggDefs;
-  missions.missionDescriptions =
-      MissionLog::defaultDescriptions(defs.size() > 7 ? defs[7].name : "egg 7", defs.empty() ? "egg 0" : defs[0].name);
+  missions.missionDescriptions = MissionLog::defaultDescriptions(defs.size() > 7 ? defs[7].name : "egg 7",
+                                                                 defs.empty() ? "egg 0" : defs[0].name);
 
   e.create("BackSense").add<BackButtonSenseScript>().exitapp = true;
 

@@ -19,8 +19,9 @@ UnlockPanelScript& addNoticePanel(eng::SceneObject* canvas) {
   strip.add<eng::UIImage>(eng::Color{0.12f, 0.1f, 0.2f, 0.9f}).catchesTouches = false;
   auto& own = strip.add<eng::UIText>("", 30);
   own.color = {0, 0, 0, 0};  // the shadow copy; child 1 carries the visible text
-  ui::panel(strip, "Icon", {0, 0.5f}, {40, 0}, {44, 44}, {0.98f, 0.84f, 0.35f, 1}).get<eng::UIImage>()->catchesTouches =
-      false;
+  ui::panel(strip, "Icon", {0, 0.5f}, {40, 0}, {44, 44}, {0.98f, 0.84f, 0.35f, 1})
+      .get<eng::UIImage>()
+      ->catchesTouches = false;
   auto& shown = ui::text(strip, "Text", "", {0.5f, 0.5f}, {20, 0}, {540, 60}, 30);
   shown.color = {1, 1, 1, 1};
   auto& panel = strip.add<UnlockPanelScript>();

@@ -44,8 +44,9 @@ eng::UIText& text(eng::SceneObject& parent, const std::string& name, const std::
   return o.add<eng::UIText>(s, fontSize);
 }
 
-eng::Button& button(eng::SceneObject& parent, const std::string& name, const std::string& label, eng::Vec2 anchor,
-                    eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick, eng::Color colour) {
+eng::Button& button(eng::SceneObject& parent, const std::string& name, const std::string& label,
+                    eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
+                    eng::Color colour) {
   auto& o = placed(parent, name, anchor, pos, size);
   o.add<eng::UIImage>(colour);
   auto& b = o.add<eng::Button>(std::move(onClick));

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+
 #include "engine/core/math.h"
 
 namespace eng {
@@ -25,8 +26,8 @@ eng::SceneObject& fullPanel(eng::SceneObject& parent, const std::string& name, e
 eng::UIText& text(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
                   eng::Vec2 pos, eng::Vec2 size, float fontSize = 32);
 /// A button with a label child.
-eng::Button& button(eng::SceneObject& parent, const std::string& name, const std::string& label, eng::Vec2 anchor,
-                    eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
+eng::Button& button(eng::SceneObject& parent, const std::string& name, const std::string& label,
+                    eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
                     eng::Color colour = {0.98f, 0.84f, 0.35f, 1});
 
 }  // namespace game::ui

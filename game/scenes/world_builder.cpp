@@ -36,7 +36,8 @@ void buildWorld(eng::Engine& e, const WorldSceneRefs& refs) {
 
   BackgroundChanger* changer = nullptr;
   if (refs.camera) {
-    if (auto* cam = refs.camera->get<eng::Camera>(); cam && !w.zones.empty()) cam->background = w.zones[0].background;
+    if (auto* cam = refs.camera->get<eng::Camera>(); cam && !w.zones.empty())
+      cam->background = w.zones[0].background;
     changer = &refs.camera->add<BackgroundChanger>();
     changer->changeDist = w.changeDist;
 

@@ -20,7 +20,8 @@ void SoundManager::start() {
 }
 
 void SoundManager::SetSoundButton() {
-  if (thisScenesButton && thisScenesButton->childCount() > 0) thisScenesButton->child(0).setActive(!storedOn());
+  if (thisScenesButton && thisScenesButton->childCount() > 0)
+    thisScenesButton->child(0).setActive(!storedOn());
 }
 
 void SoundManager::ToggleSound() {

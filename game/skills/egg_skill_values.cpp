@@ -9,7 +9,8 @@ namespace game {
 
 namespace {
 
-constexpr const char* kTables[kSkillCount] = {"boost", "parachute", "regen", "slowCloud", "immune", "jetPack", "gravity"};
+constexpr const char* kTables[kSkillCount] = {"boost",  "parachute", "regen",  "slowCloud",
+                                              "immune", "jetPack",   "gravity"};
 
 struct Field {
   const char* name;
@@ -28,7 +29,8 @@ void readTable(const toml::table& t, const char* table, int tableLine, const std
     bool known = false;
     for (const Field& f : fields) known = known || key.str() == f.name;
     if (!known)
-      throw ContentError(file, lineOf(node, tableLine), std::string(table) + "." + std::string(key.str()), "unknown field");
+      throw ContentError(file, lineOf(node, tableLine), std::string(table) + "." + std::string(key.str()),
+                         "unknown field");
   }
   for (const Field& f : fields) {
     const std::string name = std::string(table) + "." + f.name;
@@ -70,42 +72,48 @@ EggSkillValues readEggSkillValues(const EggDef& def, const std::string& file) {
     }
     const int line = lineOf(*n, def.line);
     if (!n->is_table()) throw ContentError(file, line, kTables[k], "expected a table");
-    if (!wanted) throw ContentError(file, line, kTables[k], "the egg does not have this skill (add it to skills)");
+    if (!wanted)
+      throw ContentError(file, line, kTables[k], "the egg does not have this skill (add it to skills)");
     const toml::table& t = *n->as_table();
     const char* name = kTables[k];
     switch (k) {
       case kBoost:
-        readTable(t, name, line, file, {{"coolDown", &v.boost.coolDown, 0.1f, kMaxCool},
-                                        {"power", &v.boost.power, 0, kBig},
-                                        {"spawnOffset", &v.boost.spawnOffset, -10, 10}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.boost.coolDown, 0.1f, kMaxCool},
+                   {"power", &v.boost.power, 0, kBig},
+                   {"spawnOffset", &v.boost.spawnOffset, -10, 10}});
         break;
       case kParachute:
-        readTable(t, name, line, file, {{"coolDown", &v.parachute.coolDown, 0.1f, kMaxCool},
-                                        {"gravityReduce", &v.parachute.gravityReduce, 0, 10}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.parachute.coolDown, 0.1f, kMaxCool},
+                   {"gravityReduce", &v.parachute.gravityReduce, 0, 10}});
         break;
       case kRegen:
-        readTable(t, name, line, file, {{"coolDown", &v.regen.coolDown, 0.1f, kMaxCool},
-                                        {"amount", &v.regen.amount, 0, kBig}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.regen.coolDown, 0.1f, kMaxCool}, {"amount", &v.regen.amount, 0, kBig}});
         break;
       case kSlowCloud:
-        readTable(t, name, line, file, {{"coolDown", &v.slowCloud.coolDown, 0.1f, kMaxCool},
-                                        {"spd_down", &v.slowCloud.spd_down, 0, 1000}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.slowCloud.coolDown, 0.1f, kMaxCool},
+                   {"spd_down", &v.slowCloud.spd_down, 0, 1000}});
         break;
       case kImmune:
-        readTable(t, name, line, file, {{"coolDown", &v.immune.coolDown, 0.1f, kMaxCool},
-                                        {"time", &v.immune.time, 0, kMaxCool}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.immune.coolDown, 0.1f, kMaxCool}, {"time", &v.immune.time, 0, kMaxCool}});
         break;
       case kJetPack:
-        readTable(t, name, line, file, {{"coolDown", &v.jetPack.coolDown, 0.1f, kMaxCool},
-                                        {"jetTime", &v.jetPack.jetTime, 0, kMaxCool},
-                                        {"jetPower", &v.jetPack.jetPower, 0, kBig}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.jetPack.coolDown, 0.1f, kMaxCool},
+                   {"jetTime", &v.jetPack.jetTime, 0, kMaxCool},
+                   {"jetPower", &v.jetPack.jetPower, 0, kBig}});
         break;
       case kGravity:
-        readTable(t, name, line, file, {{"coolDown", &v.gravity.coolDown, 0.1f, kMaxCool},
-                                        {"newGrav", &v.gravity.newGrav, -10, 10},
-                                        {"newPow", &v.gravity.newPow, 0, kBig},
-                                        {"newDam", &v.gravity.newDam, 0, 1000},
-                                        {"time", &v.gravity.time, 0, kMaxCool}});
+        readTable(t, name, line, file,
+                  {{"coolDown", &v.gravity.coolDown, 0.1f, kMaxCool},
+                   {"newGrav", &v.gravity.newGrav, -10, 10},
+                   {"newPow", &v.gravity.newPow, 0, kBig},
+                   {"newDam", &v.gravity.newDam, 0, 1000},
+                   {"time", &v.gravity.time, 0, kMaxCool}});
         break;
     }
   }

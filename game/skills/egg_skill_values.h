@@ -21,13 +21,27 @@ namespace game {
 /// Every skill in the egg's `skills` list (all seven for the gold egg) needs its table with every
 /// field; a table for a skill the egg lacks, an unknown field or a value out of range is an error.
 struct EggSkillValues {
-  struct BoostV { float coolDown = 0, power = 0, spawnOffset = 0; };
-  struct ParachuteV { float coolDown = 0, gravityReduce = 0; };
-  struct RegenV { float coolDown = 0, amount = 0; };
-  struct SlowCloudV { float coolDown = 0, spd_down = 0; };
-  struct ImmuneV { float coolDown = 0, time = 0; };
-  struct JetPackV { float coolDown = 0, jetTime = 0, jetPower = 0; };
-  struct GravityV { float coolDown = 0, newGrav = 0, newPow = 0, newDam = 0, time = 0; };
+  struct BoostV {
+    float coolDown = 0, power = 0, spawnOffset = 0;
+  };
+  struct ParachuteV {
+    float coolDown = 0, gravityReduce = 0;
+  };
+  struct RegenV {
+    float coolDown = 0, amount = 0;
+  };
+  struct SlowCloudV {
+    float coolDown = 0, spd_down = 0;
+  };
+  struct ImmuneV {
+    float coolDown = 0, time = 0;
+  };
+  struct JetPackV {
+    float coolDown = 0, jetTime = 0, jetPower = 0;
+  };
+  struct GravityV {
+    float coolDown = 0, newGrav = 0, newPow = 0, newDam = 0, time = 0;
+  };
 
   /// Which skills the egg carries (by skill number).
   std::array<bool, kSkillCount> has{};

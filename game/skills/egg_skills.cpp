@@ -59,7 +59,8 @@ const eng::Template* shield() {
 }
 const eng::Template* jetFlame() {
   // Carried as a child of the egg: it lives until the jet pack removes it.
-  return effectTemplate("skill.jetFlame", &skillart::jetFlame, [](SkillEffect& fx) { fx.lifetime = 0; }, {0, -0.62f});
+  return effectTemplate("skill.jetFlame", &skillart::jetFlame, [](SkillEffect& fx) { fx.lifetime = 0; },
+                        {0, -0.62f});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace eng {
 class RigidBody;
 class SpriteRenderer;
-}
+}  // namespace eng
 
 namespace game {
 

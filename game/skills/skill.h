@@ -4,7 +4,15 @@
 namespace game {
 
 /// Skill numbers, shared by an egg's skill list, the stored gold-egg choice and the bar's lists.
-enum SkillNumber : int { kBoost = 0, kParachute = 1, kRegen = 2, kSlowCloud = 3, kImmune = 4, kJetPack = 5, kGravity = 6 };
+enum SkillNumber : int {
+  kBoost = 0,
+  kParachute = 1,
+  kRegen = 2,
+  kSlowCloud = 3,
+  kImmune = 4,
+  kJetPack = 5,
+  kGravity = 6
+};
 /// How many kinds of skill there are (numbers 0 .. kSkillCount - 1).
 inline constexpr int kSkillCount = 7;
 

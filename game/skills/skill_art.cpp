@@ -40,7 +40,8 @@ eng::Image paintHeal() {
     stroke(img, x - r, y, x + r, y, r * 0.35f, rgb(0x2fd35b));
     stroke(img, x, y - r, x, y + r, r * 0.35f, rgb(0x2fd35b));
   }
-  for (int i = 0; i < 7; ++i) sparkle(img, 8 + rng.uniform() * 62, 8 + rng.uniform() * 62, 4, rgb(0xeaffef, 0.95f));
+  for (int i = 0; i < 7; ++i)
+    sparkle(img, 8 + rng.uniform() * 62, 8 + rng.uniform() * 62, 4, rgb(0xeaffef, 0.95f));
   return img;
 }
 
@@ -85,13 +86,17 @@ eng::Image paintParachute(int eggIndex) {
   // Lines from the canopy's rim to the egg's shoulders.
   for (float s : {-1.0f, -0.45f, 0.45f, 1.0f})
     stroke(img, cx + s * rx * 0.95f, top + ry, cx + s * 14, ey + 22, 1.1f, rgb(0x5a4a42, 0.9f));
-  drawShape(img, Box{0, 0, w, canopyH}, [&](float x, float y) {
-    const float dome = sdEllipse(x, y, cx, top + ry, rx, ry);
-    return std::max(dome, (top + ry) - y);  // the upper half only
-  }, Style{}, [&](float x, float) {
-    const int band = static_cast<int>(std::floor((x - (cx - rx)) / (2 * rx / 5)));
-    return band % 2 == 0 ? cloth : stripe;
-  });
+  drawShape(
+      img, Box{0, 0, w, canopyH},
+      [&](float x, float y) {
+        const float dome = sdEllipse(x, y, cx, top + ry, rx, ry);
+        return std::max(dome, (top + ry) - y);  // the upper half only
+      },
+      Style{},
+      [&](float x, float) {
+        const int band = static_cast<int>(std::floor((x - (cx - rx)) / (2 * rx / 5)));
+        return band % 2 == 0 ? cloth : stripe;
+      });
   blendImage(img, egg, static_cast<int>(ex), static_cast<int>(ey));
   return img;
 }

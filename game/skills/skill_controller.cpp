@@ -32,20 +32,29 @@ Skill* SkillController::skillComponent(int k) const {
   const eng::SceneObject* egg = player.get();
   if (!egg) return nullptr;
   switch (k) {
-    case kBoost: return egg->get<Boost>();
-    case kParachute: return egg->get<Parachute>();
-    case kRegen: return egg->get<Regen>();
-    case kSlowCloud: return egg->get<SlowCloud>();
-    case kImmune: return egg->get<Immune>();
-    case kJetPack: return egg->get<JetPack>();
-    case kGravity: return egg->get<Gravity>();
-    default: return nullptr;
+    case kBoost:
+      return egg->get<Boost>();
+    case kParachute:
+      return egg->get<Parachute>();
+    case kRegen:
+      return egg->get<Regen>();
+    case kSlowCloud:
+      return egg->get<SlowCloud>();
+    case kImmune:
+      return egg->get<Immune>();
+    case kJetPack:
+      return egg->get<JetPack>();
+    case kGravity:
+      return egg->get<Gravity>();
+    default:
+      return nullptr;
   }
 }
 
 void SkillController::start() {
   const int egg = Constants::currentEgg;
-  const int level = egg >= 0 && egg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[egg] : 0;
+  const int level =
+      egg >= 0 && egg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[egg] : 0;
   cspd = cooldownSpeed(level);
   eng::logf("SPD = {}", cspd);
 

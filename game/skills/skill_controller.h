@@ -35,12 +35,12 @@ class SkillController : public eng::Component {
 
   // ---- built at start, one entry per button ----
   eng::ObjRef player;
-  std::vector<float> waitTimes;      ///< cooldown left in skill seconds; <= 0 is ready
-  std::vector<bool> timerMoving;     ///< false while the cooldown waits for ground contact
+  std::vector<float> waitTimes;   ///< cooldown left in skill seconds; <= 0 is ready
+  std::vector<bool> timerMoving;  ///< false while the cooldown waits for ground contact
   std::vector<eng::CompRef<eng::Button>> bs;
   std::vector<eng::CompRef<eng::UIImage>> buttonCovers;
-  std::vector<float> fullWait;       ///< each button's full cooldown (its skill's coolDown)
-  std::vector<int> indToSkill;       ///< the skill number of each button
+  std::vector<float> fullWait;  ///< each button's full cooldown (its skill's coolDown)
+  std::vector<int> indToSkill;  ///< the skill number of each button
   /// Cooldown speed of the current egg: 0.96^(-level/10).
   float cspd = 1;
 

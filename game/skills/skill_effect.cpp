@@ -22,7 +22,8 @@ void SkillEffect::lateUpdate() {
   if (lifetime <= 0) return;
   const float k = eng::clamp01(age_ / lifetime);
   o.setLocalScale(baseScale_ * eng::lerp(1, growTo, k));
-  if (auto* s = spr_.get(); s && fadeFor > 0) s->color.a = baseAlpha_ * eng::clamp01((lifetime - age_) / fadeFor);
+  if (auto* s = spr_.get(); s && fadeFor > 0)
+    s->color.a = baseAlpha_ * eng::clamp01((lifetime - age_) / fadeFor);
 }
 
 }  // namespace game

@@ -10,7 +10,9 @@
 namespace game {
 
 namespace {
-bool flag(const std::vector<bool>& v, int i) { return i >= 0 && i < static_cast<int>(v.size()) && v[static_cast<size_t>(i)]; }
+bool flag(const std::vector<bool>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) && v[static_cast<size_t>(i)];
+}
 }  // namespace
 
 void AmbientSpawner::update() {
@@ -30,7 +32,8 @@ void AmbientSpawner::update() {
       eng::SceneObject& b = engine().spawn(*bird, {right + 1.5f, y}, 0);
       b.setDepth(-2);
       // Some birds fly into the egg's way, some race it to the right.
-      if (auto* bs = b.get<BirdScript>()) bs->vel = {eng::Random::range(-4.0f, 2.5f), eng::Random::range(-0.3f, 0.6f)};
+      if (auto* bs = b.get<BirdScript>())
+        bs->vel = {eng::Random::range(-4.0f, 2.5f), eng::Random::range(-0.3f, 0.6f)};
     }
   }
   untilMist -= dt;

@@ -66,8 +66,8 @@ void CloudScript::update() {
   if (!egg || !egg->enabled()) return;
   const float ts = engine().time.timeScale;
   if (Constants::currentEgg == healingEgg) {
-    const int level = healingEgg < static_cast<int>(Constants::egg_levels.size())
-                          ? Constants::egg_levels[healingEgg] : 0;
+    const int level =
+        healingEgg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[healingEgg] : 0;
     egg->takeDamage(-(static_cast<float>(level) * 0.5f + 1) * ts);
   } else {
     egg->takeDamage(5 * ts);

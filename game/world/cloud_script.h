@@ -14,13 +14,13 @@ namespace game {
 class CloudScript : public eng::Component {
  public:
   // ---- shared by the cloud, its spikes, the darkening and the skills ----
-  static inline float cloud_spd = 0;     ///< the front's speed, units per second
-  static inline float acceleration = 0;  ///< units per second squared
-  static inline float cloud_x = 0;       ///< x of the front
-  static inline float k_y = 10;          ///< half height of the column; a holder's reach around the egg
+  static inline float cloud_spd = 0;        ///< the front's speed, units per second
+  static inline float acceleration = 0;     ///< units per second squared
+  static inline float cloud_x = 0;          ///< x of the front
+  static inline float k_y = 10;             ///< half height of the column; a holder's reach around the egg
   static constexpr float x_density = 1.8f;  ///< gap between a holder and the one it places behind
   static inline std::vector<eng::Sprite> spikes;  ///< spike pictures
-  static inline eng::ObjRef PlayerT;     ///< what the cloud chases: the egg, or "Main Camera"
+  static inline eng::ObjRef PlayerT;              ///< what the cloud chases: the egg, or "Main Camera"
 
   // ---- set in the scene ----
   float acceleration_public = 0.1f;

@@ -9,8 +9,8 @@ namespace game {
 /// behind the piece's own picture, in one colour (a uniform fill is the software renderer's fast path).
 class GroundFill : public eng::Drawable {
  public:
-  float length = 1;      ///< the piece's length along its x axis, world units
-  float depth = 60;      ///< how far the fill reaches below the surface, world units
+  float length = 1;  ///< the piece's length along its x axis, world units
+  float depth = 60;  ///< how far the fill reaches below the surface, world units
   eng::Color colour{0.55f, 0.38f, 0.25f, 1};
 
   eng::Rect bounds() const override;

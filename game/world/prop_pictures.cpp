@@ -12,7 +12,9 @@ namespace {
 using namespace art::paint;
 constexpr int kPpu = 64;
 
-eng::Sprite make(Image img) { return eng::Sprite::fromImage(std::move(img), {0.5f, 0.5f}, static_cast<float>(kPpu)); }
+eng::Sprite make(Image img) {
+  return eng::Sprite::fromImage(std::move(img), {0.5f, 0.5f}, static_cast<float>(kPpu));
+}
 
 Image cloudy(float w, float h, Color c, std::uint32_t seed) {
   Image img(static_cast<int>(w * kPpu), static_cast<int>(h * kPpu));
@@ -33,7 +35,6 @@ Image cloudy(float w, float h, Color c, std::uint32_t seed) {
 eng::Sprite yolkSprite() { return make(art::yolkPickup(kPpu)); }
 
 eng::Sprite cloudFogSprite() { return make(cloudy(2.6f, 2.0f, {1, 1, 1, 1}, 11)); }
-
 
 std::vector<eng::Sprite> spikeSprites() {
   std::vector<eng::Sprite> out;

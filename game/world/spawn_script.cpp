@@ -21,7 +21,8 @@ void SpawnScript::start() {
     on = detect->position();
     onDepth = detect->worldDepth();
   }
-  if (hiScoreText) hiScoreText->text = "BEST : " + std::to_string(eng::Prefs::current().getInt(keys::BEST_SCORE, 0));
+  if (hiScoreText)
+    hiScoreText->text = "BEST : " + std::to_string(eng::Prefs::current().getInt(keys::BEST_SCORE, 0));
   zoneC = zoneLen;
   sums.clear();
   zoneSums = 0;

@@ -24,32 +24,32 @@ class BackgroundChanger;
 class SpawnScript : public eng::Component {
  public:
   // ---- set in the scene ----
-  int QSize = 40;                       ///< floor pieces alive at once
-  eng::UIText* hiScoreText = nullptr;   ///< shows "BEST : <best>" (may be null)
-  float zoneLen = 150;                  ///< mean zone length, world units
-  BackgroundChanger* bChange = nullptr; ///< told at every zone change (may be null)
-  std::vector<Zone> zones;              ///< the zone table; the run starts in zone 0
-  const eng::Template* yolk = nullptr;  ///< the yolk pickup
-  float floorDist = 1.4f;               ///< height of a yolk above the middle of its piece
+  int QSize = 40;                        ///< floor pieces alive at once
+  eng::UIText* hiScoreText = nullptr;    ///< shows "BEST : <best>" (may be null)
+  float zoneLen = 150;                   ///< mean zone length, world units
+  BackgroundChanger* bChange = nullptr;  ///< told at every zone change (may be null)
+  std::vector<Zone> zones;               ///< the zone table; the run starts in zone 0
+  const eng::Template* yolk = nullptr;   ///< the yolk pickup
+  float floorDist = 1.4f;                ///< height of a yolk above the middle of its piece
 
   // ---- fixed ----
-  static constexpr float minAngle = -55;  ///< lowest tilt, degrees (negative is downhill)
-  static constexpr float maxAngle = 5;    ///< highest tilt, degrees
-  static constexpr float maxJump = 45;    ///< largest tilt change between two pieces, degrees
+  static constexpr float minAngle = -55;       ///< lowest tilt, degrees (negative is downhill)
+  static constexpr float maxAngle = 5;         ///< highest tilt, degrees
+  static constexpr float maxJump = 45;         ///< largest tilt change between two pieces, degrees
   static constexpr float sceneryDepth = 0.5f;  ///< scenery stands this much further back
   static constexpr float pieceDepth = -1;      ///< depth of every piece after the first
   static constexpr float yolkDepth = -0.4f;
 
   // ---- working state (public for the online twin and for inspection) ----
-  eng::Vec2 on{};        ///< where the next piece starts
+  eng::Vec2 on{};  ///< where the next piece starts
   float onDepth = 0;
-  float zoneC = 0;       ///< slope still to build in the current zone
+  float zoneC = 0;          ///< slope still to build in the current zone
   std::vector<float> sums;  ///< per zone, the sum of its floorProb
   float zoneSums = 0;
   int zone = 0;
   int movePlayerAt = 5;  ///< pieces until the egg is placed
   float loc = 0;
-  float pastAngle = 0;   ///< tilt of the last piece, degrees
+  float pastAngle = 0;  ///< tilt of the last piece, degrees
 
   /// Builds one piece (with its yolk and scenery) and returns where it starts. At most once a frame.
   eng::Vec2 GenNew();

@@ -51,7 +51,8 @@ void SpikeController::activate(float w) {
   const eng::Vec2 p = object().position();
   const float depth = object().depth();
   eng::SceneObject& next = engine().spawn(
-      *holder, {p.x - (CloudScript::x_density + eng::Random::range(-w, w)), p.y + eng::Random::range(-0.1f, 0.1f)}, 0);
+      *holder,
+      {p.x - (CloudScript::x_density + eng::Random::range(-w, w)), p.y + eng::Random::range(-0.1f, 0.1f)}, 0);
   next.setDepth(depth);
   behindMe = next.ref();
 }

@@ -19,10 +19,10 @@ class SpikyScript;
 class SpikeController : public eng::Component {
  public:
   // ---- set by the holder's template ----
-  eng::ObjRef child;                       ///< the spike, inactive until activation
-  SpikyScript* S = nullptr;                ///< the spike's behaviour
-  eng::SpriteRenderer* Sr = nullptr;       ///< shows the spike's picture
-  const eng::Template* holder = nullptr;   ///< placed behind this one on activation
+  eng::ObjRef child;                      ///< the spike, inactive until activation
+  SpikyScript* S = nullptr;               ///< the spike's behaviour
+  eng::SpriteRenderer* Sr = nullptr;      ///< shows the spike's picture
+  const eng::Template* holder = nullptr;  ///< placed behind this one on activation
 
   eng::ObjRef behindMe;
   eng::Vec2 travel{};

@@ -1,9 +1,9 @@
 #include "game/world/world_content.h"
 
+#include <toml++/toml.h>
+
 #include <cstdio>
 #include <memory>
-
-#include <toml++/toml.h>
 
 #include "game/art/art_zone.h"
 #include "game/art/floor_art.h"
@@ -38,8 +38,10 @@ FloorDef readFloor(const ContentReader& r, int look) {
   // The look has to tell the player the truth: hurting ground glows, safe ground does not.
   const bool damaging = art::floorStyleFor(look, f.variant).damaging;
   if (damaging != (f.tag == "DamageFloor"))
-    r.fail("tag", damaging ? "variant " + std::to_string(f.variant) + " looks damaging: tag it \"DamageFloor\""
-                           : "variant " + std::to_string(f.variant) + " looks safe: a \"DamageFloor\" needs the damaging variant");
+    r.fail("tag", damaging
+                      ? "variant " + std::to_string(f.variant) + " looks damaging: tag it \"DamageFloor\""
+                      : "variant " + std::to_string(f.variant) +
+                            " looks safe: a \"DamageFloor\" needs the damaging variant");
   f.prob = r.number("prob", false, 1, 0, 1000);
   return f;
 }
@@ -82,7 +84,8 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
   try {
     doc = toml::parse(text, name);
   } catch (const toml::parse_error& e) {
-    throw ContentError(name, static_cast<int>(e.source().begin.line), "(syntax)", std::string(e.description()));
+    throw ContentError(name, static_cast<int>(e.source().begin.line), "(syntax)",
+                       std::string(e.description()));
   }
   WorldContent w;
   {
@@ -123,9 +126,11 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
     weights += w.zoneDefs.back().zoneProb;
   }
   if (static_cast<int>(w.zoneDefs.size()) < kMinZones)
-    throw ContentError(name, lineOf(*zones), "zone",
-                       "needs at least " + std::to_string(kMinZones) + " zones, found " + std::to_string(w.zoneDefs.size()));
-  if (weights <= 0) throw ContentError(name, lineOf(*zones), "zoneProb", "at least one zone needs a weight above 0");
+    throw ContentError(
+        name, lineOf(*zones), "zone",
+        "needs at least " + std::to_string(kMinZones) + " zones, found " + std::to_string(w.zoneDefs.size()));
+  if (weights <= 0)
+    throw ContentError(name, lineOf(*zones), "zoneProb", "at least one zone needs a weight above 0");
   return w;
 }
 

@@ -10,25 +10,25 @@ namespace game {
 
 /// One kind of floor piece of a zone, as authored.
 struct FloorDef {
-  float length = 8;          ///< world units along the piece
-  int variant = 0;           ///< floor look of the zone (game/art floorStyleFor)
-  std::string tag = "Floor"; ///< "Floor" or "DamageFloor"
-  float prob = 1;            ///< weight when a piece is drawn
+  float length = 8;           ///< world units along the piece
+  int variant = 0;            ///< floor look of the zone (game/art floorStyleFor)
+  std::string tag = "Floor";  ///< "Floor" or "DamageFloor"
+  float prob = 1;             ///< weight when a piece is drawn
   int line = 0;
 };
 
 /// One scenery item a zone's pieces may carry, as authored.
 struct SceneryDef {
-  int item = 0;      ///< which of the zone look's scenery pictures (game/art sceneryFor)
-  float prob = 0.3f; ///< chance, 0..1, per piece
-  float size = 2;    ///< length of piece the item needs, world units
+  int item = 0;       ///< which of the zone look's scenery pictures (game/art sceneryFor)
+  float prob = 0.3f;  ///< chance, 0..1, per piece
+  float size = 2;     ///< length of piece the item needs, world units
   int line = 0;
 };
 
 /// One zone of the slope as authored in content/zones.toml.
 struct ZoneDef {
   std::string name;
-  int look = 0;      ///< the art zone its floors and scenery are painted as
+  int look = 0;  ///< the art zone its floors and scenery are painted as
   float zoneProb = 1;
   float yolkProb = 0.3f;
   eng::Color background{0.5f, 0.7f, 0.9f, 1};
@@ -43,20 +43,20 @@ struct ZoneDef {
 /// the background blend, the ambient props and the zone table.
 struct WorldContent {
   // generator
-  int QSize = 40;              ///< floor pieces alive at once
-  float zoneLen = 150;         ///< mean zone length, world units
-  float floorDist = 1.4f;      ///< height of a yolk above the middle of its piece
-  float floorThickness = 3;    ///< how deep the floor pieces reach below their surface
+  int QSize = 40;            ///< floor pieces alive at once
+  float zoneLen = 150;       ///< mean zone length, world units
+  float floorDist = 1.4f;    ///< height of a yolk above the middle of its piece
+  float floorThickness = 3;  ///< how deep the floor pieces reach below their surface
   // background
-  float changeDist = 12;       ///< half width of the colour blend at a zone boundary
+  float changeDist = 12;  ///< half width of the colour blend at a zone boundary
   // cloud
-  float startSpd = 4;          ///< the front's starting speed, units per second
-  float acceleration = 0.1f;   ///< units per second squared
-  float cloudStart = -30;      ///< x where the front starts
-  float timeStart = 4;         ///< seconds to contact at which the screen starts darkening
+  float startSpd = 4;         ///< the front's starting speed, units per second
+  float acceleration = 0.1f;  ///< units per second squared
+  float cloudStart = -30;     ///< x where the front starts
+  float timeStart = 4;        ///< seconds to contact at which the screen starts darkening
   // ambient props
-  float birdEvery = 6;         ///< mean seconds between birds over a zone that has them
-  float mistEvery = 1.5f;      ///< mean seconds between mist puffs over a zone that has them
+  float birdEvery = 6;     ///< mean seconds between birds over a zone that has them
+  float mistEvery = 1.5f;  ///< mean seconds between mist puffs over a zone that has them
 
   std::vector<ZoneDef> zoneDefs;
   /// The generator's zone table, with the registered templates (filled by loadWorldContent).

@@ -20,8 +20,12 @@
 namespace game {
 
 namespace world_templates {
-std::string floorName(int zone, int floor) { return "floor." + std::to_string(zone) + "." + std::to_string(floor); }
-std::string sceneryName(int look, int item) { return "scenery." + std::to_string(look) + "." + std::to_string(item); }
+std::string floorName(int zone, int floor) {
+  return "floor." + std::to_string(zone) + "." + std::to_string(floor);
+}
+std::string sceneryName(int look, int item) {
+  return "scenery." + std::to_string(look) + "." + std::to_string(item);
+}
 }  // namespace world_templates
 
 namespace {
@@ -41,8 +45,9 @@ auto lazySprite(Paint paint) {
 
 const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef& f, float thickness) {
   auto sprite = lazySprite([=] {
-    return eng::Sprite::fromImage(art::floorPiece(art::floorStyleFor(look, f.variant), f.length, thickness, kFloorPpu),
-                                  {0, 1}, static_cast<float>(kFloorPpu));
+    return eng::Sprite::fromImage(
+        art::floorPiece(art::floorStyleFor(look, f.variant), f.length, thickness, kFloorPpu), {0, 1},
+        static_cast<float>(kFloorPpu));
   });
   const float length = f.length;
   const std::string tag = f.tag;
@@ -53,14 +58,14 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
     o.add<eng::SpriteRenderer>(sprite());
     auto& fill = o.add<GroundFill>();
     fill.length = length;
-    fill.colour = under;  // the colour of the picture's bottom row
+    fill.colour = under;        // the colour of the picture's bottom row
     fill.sortingOffset = 0.5f;  // behind the piece's own picture
     // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
     // an egg rolling over a joint meets a lip under it, never the next piece's square corner
     // (which would bounce it as if it had landed).
     auto& shape = o.add<eng::PolygonCollider>();
     shape.points = {{0, -thickness}, {length, -thickness}, {length + kLip, -kLipDrop}, {length + kLip, 0},
-                    {kLip, 0}, {0, -kLipDrop}};
+                    {kLip, 0},       {0, -kLipDrop}};
   });
 }
 
@@ -143,7 +148,8 @@ void registerWorldTemplates(WorldContent& w) {
     z.yolkProb = d.yolkProb;
     z.background = d.background;
     for (size_t i = 0; i < d.floors.size(); ++i) {
-      z.floors.push_back(registerFloor(static_cast<int>(k), static_cast<int>(i), d.look, d.floors[i], w.floorThickness));
+      z.floors.push_back(
+          registerFloor(static_cast<int>(k), static_cast<int>(i), d.look, d.floors[i], w.floorThickness));
       z.lengths.push_back(d.floors[i].length);
       z.floorProb.push_back(d.floors[i].prob);
     }

@@ -1,10 +1,11 @@
 // The engine's object model: lifecycle order, deferred destruction, scenes, lookup and references.
+#include "engine/core/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/random.h"
 
 namespace {
@@ -35,9 +36,8 @@ class EngineTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EngineTest, SceneStartRunsAfterEveryCreationOfTheScene) {
-  const eng::Template* egg = eng::TemplateCatalogue::add("test.egg", [](eng::SceneObject& o) {
-    o.add<Recorder>("egg");
-  });
+  const eng::Template* egg =
+      eng::TemplateCatalogue::add("test.egg", [](eng::SceneObject& o) { o.add<Recorder>("egg"); });
   e.registerScene("S", [egg](eng::Engine& en) {
     en.create("A").add<Recorder>("a");
     en.create("Spawner").add<Spawner>().t = egg;
@@ -45,7 +45,7 @@ TEST_F(EngineTest, SceneStartRunsAfterEveryCreationOfTheScene) {
   });
   e.loadSceneNow("S");
   e.step(1.0f / 60);
-  const std::vector<std::string> want = {"a.created", "egg.created", "b.created", "a.start",  "egg.start",
+  const std::vector<std::string> want = {"a.created", "egg.created", "b.created",  "a.start", "egg.start",
                                          "b.start",   "a.update",    "egg.update", "b.update"};
   EXPECT_EQ(g_events, want);
   EXPECT_EQ(e.find("test.egg")->position(), eng::Vec2(1, 2));

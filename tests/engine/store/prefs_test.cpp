@@ -1,11 +1,12 @@
 // The preference store: kinds, persistence, transactions and broken files.
+#include "engine/store/prefs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/store/prefs.h"
 #include "support/temp_dir.h"
 
 using eng::Prefs;

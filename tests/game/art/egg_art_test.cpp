@@ -30,7 +30,9 @@ struct CrackCase {
   int look, stages, ppu;
 };
 
-void PrintTo(const CrackCase& c, std::ostream* os) { *os << "look " << c.look << ", " << c.stages << " stages, ppu " << c.ppu; }
+void PrintTo(const CrackCase& c, std::ostream* os) {
+  *os << "look " << c.look << ", " << c.stages << " stages, ppu " << c.ppu;
+}
 
 class EggCracks : public ::testing::TestWithParam<CrackCase> {};
 
@@ -44,21 +46,24 @@ TEST_P(EggCracks, EachStageKeepsTheCracksOfThePreviousOneAndAddsMore) {
   for (int k = 1; k < c.stages; ++k) {
     const std::vector<bool> now = changed(stages[0], stages[static_cast<size_t>(k)]);
     for (size_t i = 0; i < now.size(); ++i)
-      ASSERT_TRUE(!prev[i] || now[i]) << "stage " << k << " lost a crack pixel of stage " << k - 1 << " at " << i;
+      ASSERT_TRUE(!prev[i] || now[i])
+          << "stage " << k << " lost a crack pixel of stage " << k - 1 << " at " << i;
     const int n = count(now);
     EXPECT_GT(n, prevCount) << "stage " << k << " shows no new crack";
     prev = now;
     prevCount = n;
   }
   // The one-by-one call paints the same pictures, and is deterministic.
-  for (int k = 0; k < c.stages; ++k) EXPECT_EQ(eggSprite(look, k, c.stages, c.ppu).pixels, stages[static_cast<size_t>(k)].pixels);
+  for (int k = 0; k < c.stages; ++k)
+    EXPECT_EQ(eggSprite(look, k, c.stages, c.ppu).pixels, stages[static_cast<size_t>(k)].pixels);
   // Stages past the last show the last (the egg at zero life).
   EXPECT_EQ(eggSprite(look, c.stages, c.stages, c.ppu).pixels, stages.back().pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, EggCracks,
-                         ::testing::Values(CrackCase{0, 4, 64}, CrackCase{0, 5, 64}, CrackCase{5, 4, 48}, CrackCase{9, 6, 64},
-                                           CrackCase{19, 5, 32}, CrackCase{22, 5, 64}, CrackCase{25, 4, 96}));
+                         ::testing::Values(CrackCase{0, 4, 64}, CrackCase{0, 5, 64}, CrackCase{5, 4, 48},
+                                           CrackCase{9, 6, 64}, CrackCase{19, 5, 32}, CrackCase{22, 5, 64},
+                                           CrackCase{25, 4, 96}));
 
 class EggShape : public ::testing::TestWithParam<int> {};
 
@@ -69,11 +74,13 @@ TEST_P(EggShape, IsAnUprightOpaqueEggCentredInItsSprite) {
     ASSERT_EQ(img.width, static_cast<int>(std::lround(1.25f * static_cast<float>(ppu))));
     ASSERT_EQ(img.height, static_cast<int>(std::lround(1.6f * static_cast<float>(ppu))));
     EXPECT_EQ(img.alpha(img.width / 2, img.height / 2), 255);
-    for (auto [x, y] : {std::pair{0, 0}, {img.width - 1, 0}, {0, img.height - 1}, {img.width - 1, img.height - 1}})
+    for (auto [x, y] :
+         {std::pair{0, 0}, {img.width - 1, 0}, {0, img.height - 1}, {img.width - 1, img.height - 1}})
       EXPECT_EQ(img.alpha(x, y), 0) << "corner " << x << "," << y;
     // 1.0 × 1.3 units: opaque across the middle rows, and the egg's top and bottom where stated.
     auto opaqueWidth = [&](float unitsFromCentre) {
-      const int y = static_cast<int>(static_cast<float>(img.height) * 0.5f - unitsFromCentre * static_cast<float>(ppu));
+      const int y =
+          static_cast<int>(static_cast<float>(img.height) * 0.5f - unitsFromCentre * static_cast<float>(ppu));
       int n = 0;
       for (int x = 0; x < img.width; ++x) n += img.alpha(x, y) > 127 ? 1 : 0;
       return static_cast<float>(n) / static_cast<float>(ppu);
@@ -120,7 +127,8 @@ TEST(EggBits, ShellPiecesDifferAndTheSplatLiesOnItsPivot) {
     const eng::Image a = game::art::shellPiece(look, v);
     EXPECT_EQ(a.alpha(a.width / 2, a.height / 2), 255);
     EXPECT_EQ(a.alpha(0, 0), 0);
-    for (int w = v + 1; w < game::art::kShellPieceVariants; ++w) EXPECT_NE(a.pixels, game::art::shellPiece(look, w).pixels);
+    for (int w = v + 1; w < game::art::kShellPieceVariants; ++w)
+      EXPECT_NE(a.pixels, game::art::shellPiece(look, w).pixels);
   }
   const eng::Image splat = game::art::yolkSplat(64);
   EXPECT_EQ(splat.width, 102);

@@ -10,13 +10,18 @@ namespace {
 using game::art::floorPiece;
 using game::art::floorStyleFor;
 
-float distance(eng::Color a, eng::Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float distance(eng::Color a, eng::Color b) {
+  return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 eng::Color meanOfRow(const eng::Image& img, int y) {
   eng::Color m{0, 0, 0, 0};
   for (int x = 0; x < img.width; ++x) {
     const eng::Color c = eng::Image::unpack(img.at(x, y));
-    m.r += c.r; m.g += c.g; m.b += c.b; m.a += c.a;
+    m.r += c.r;
+    m.g += c.g;
+    m.b += c.b;
+    m.a += c.a;
   }
   const float n = static_cast<float>(img.width);
   return {m.r / n, m.g / n, m.b / n, m.a / n};
@@ -27,7 +32,9 @@ struct Size {
   int ppu;
 };
 
-void PrintTo(const Size& s, std::ostream* os) { *os << s.length << " x " << s.thickness << " at ppu " << s.ppu; }
+void PrintTo(const Size& s, std::ostream* os) {
+  *os << s.length << " x " << s.thickness << " at ppu " << s.ppu;
+}
 
 class FloorPieces : public ::testing::TestWithParam<Size> {};
 
@@ -58,7 +65,8 @@ TEST_P(FloorPieces, AreSolidPlanksWithTheSurfaceOnTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FloorPieces,
-                         ::testing::Values(Size{4.0f, 1.5f, 64}, Size{10.0f, 2.0f, 32}, Size{2.5f, 1.0f, 48}));
+                         ::testing::Values(Size{4.0f, 1.5f, 64}, Size{10.0f, 2.0f, 32},
+                                           Size{2.5f, 1.0f, 48}));
 
 TEST(FloorStyles, DamagingGroundLooksClearlyDifferentFromTheZonesOrdinaryGround) {
   for (int zone = 0; zone < game::art::kZoneCount; ++zone) {
@@ -77,7 +85,8 @@ TEST(FloorStyles, DamagingGroundLooksClearlyDifferentFromTheZonesOrdinaryGround)
     EXPECT_GT(sum / n, 0.3) << "zone " << zone;
     EXPECT_GT(glowing, n / 10) << "zone " << zone << ": the damaging band should glow red-orange";
   }
-  EXPECT_EQ(floorStyleFor(3, 0), floorStyleFor(3 + game::art::kZoneCount, game::art::kFloorVariants));  // both wrap
+  EXPECT_EQ(floorStyleFor(3, 0),
+            floorStyleFor(3 + game::art::kZoneCount, game::art::kFloorVariants));  // both wrap
   EXPECT_FALSE(floorStyleFor(0, 0) == floorStyleFor(0, 1));
 }
 

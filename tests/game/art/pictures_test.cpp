@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "game/art/effects_art.h"
@@ -35,12 +35,19 @@ TEST_P(Pictures, HaveTheirSizeAndSomethingAtThePivot) {
   ASSERT_EQ(img.height, c.height);
   const int cx = img.width / 2;
   switch (c.pivot) {
-    case Pivot::Centre: EXPECT_GT(img.alpha(cx, img.height / 2), 100); break;
-    case Pivot::BottomCentre: EXPECT_GT(img.alpha(cx, img.height - 1), 100); break;
-    case Pivot::TopCentre: EXPECT_GT(img.alpha(cx, 0), 100); break;
+    case Pivot::Centre:
+      EXPECT_GT(img.alpha(cx, img.height / 2), 100);
+      break;
+    case Pivot::BottomCentre:
+      EXPECT_GT(img.alpha(cx, img.height - 1), 100);
+      break;
+    case Pivot::TopCentre:
+      EXPECT_GT(img.alpha(cx, 0), 100);
+      break;
     case Pivot::Ring: {
       int best = 0;  // the strongest alpha on the horizontal line through the centre
-      for (int x = 0; x < img.width; ++x) best = std::max(best, static_cast<int>(img.alpha(x, img.height / 2)));
+      for (int x = 0; x < img.width; ++x)
+        best = std::max(best, static_cast<int>(img.alpha(x, img.height / 2)));
       EXPECT_GT(best, 100);
       EXPECT_LT(img.alpha(cx, img.height / 2), 100);
       break;
@@ -55,14 +62,19 @@ TEST_P(Pictures, HaveTheirSizeAndSomethingAtThePivot) {
 std::vector<PictureCase> effectCases() {
   using namespace game::art;
   std::vector<PictureCase> v;
-  for (int i = 0; i < kSpikeVariants; ++i) v.push_back({"spike" + std::to_string(i), [i] { return spikeBall(i, 64); }, 64, 64, Pivot::Centre});
+  for (int i = 0; i < kSpikeVariants; ++i)
+    v.push_back({"spike" + std::to_string(i), [i] { return spikeBall(i, 64); }, 64, 64, Pivot::Centre});
   for (int i = 0; i < kPuffVariants; ++i) {
     v.push_back({"puff" + std::to_string(i), [i] { return cloudPuff(false, i, 64); }, 96, 64, Pivot::Centre});
     v.push_back({"storm" + std::to_string(i), [i] { return cloudPuff(true, i, 64); }, 96, 64, Pivot::Centre});
   }
-  for (int i = 0; i < kMistVariants; ++i) v.push_back({"mist" + std::to_string(i), [i] { return mist(i, 32); }, 192, 48, Pivot::Centre});
-  for (int i = 0; i < kBirdFrames; ++i) v.push_back({"bird" + std::to_string(i), [i] { return bird(i, 64); }, 45, 38, Pivot::Centre});
-  for (int i = 0; i < kJetFrames; ++i) v.push_back({"jet" + std::to_string(i), [i] { return jetFlame(i, 64); }, 32, 58, Pivot::TopCentre, false});
+  for (int i = 0; i < kMistVariants; ++i)
+    v.push_back({"mist" + std::to_string(i), [i] { return mist(i, 32); }, 192, 48, Pivot::Centre});
+  for (int i = 0; i < kBirdFrames; ++i)
+    v.push_back({"bird" + std::to_string(i), [i] { return bird(i, 64); }, 45, 38, Pivot::Centre});
+  for (int i = 0; i < kJetFrames; ++i)
+    v.push_back(
+        {"jet" + std::to_string(i), [i] { return jetFlame(i, 64); }, 32, 58, Pivot::TopCentre, false});
   v.push_back({"yolk", [] { return yolkPickup(64); }, 45, 51, Pivot::Centre});
   v.push_back({"parachute", [] { return parachuteCanopy(64); }, 115, 102, Pivot::BottomCentre});
   v.push_back({"shield", [] { return shieldBubble(64); }, 115, 115, Pivot::Ring});
@@ -71,12 +83,14 @@ std::vector<PictureCase> effectCases() {
   v.push_back({"particle", [] { return softParticle(32); }, 32, 32, Pivot::Centre});
   v.push_back({"pixel", [] { return whitePixel(); }, 1, 1, Pivot::Centre, false});
   for (int i = 0; i < kIconCount; ++i)
-    v.push_back({std::string("icon_") + std::to_string(i), [i] { return iconSprite(static_cast<Icon>(i)); }, 96, 96, Pivot::Centre});
+    v.push_back({std::string("icon_") + std::to_string(i), [i] { return iconSprite(static_cast<Icon>(i)); },
+                 96, 96, Pivot::Centre});
   for (int z = 0; z < kZoneCount; ++z)
     for (int k = 0; k < sceneryCount(z); ++k) {
       const SceneryItem it = sceneryFor(z, k, 64);
-      v.push_back({std::string(zoneName(z)) + "_" + std::to_string(k), [z, k] { return sceneryFor(z, k, 64).image; },
-                   px(it.widthUnits, 64), px(it.heightUnits, 64), Pivot::BottomCentre});
+      v.push_back({std::string(zoneName(z)) + "_" + std::to_string(k),
+                   [z, k] { return sceneryFor(z, k, 64).image; }, px(it.widthUnits, 64),
+                   px(it.heightUnits, 64), Pivot::BottomCentre});
     }
   return v;
 }
@@ -85,7 +99,8 @@ void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(All, Pictures, ::testing::ValuesIn(effectCases()), [](const auto& info) {
   std::string n = info.param.name;
-  for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 });
 
@@ -97,14 +112,16 @@ TEST(Scenery, EveryZoneHasAtLeastThreeDifferentItemsSizedAsTheySay) {
       EXPECT_NEAR(a.widthUnits * 40, static_cast<float>(a.image.width), 1e-3f);
       EXPECT_NEAR(a.heightUnits * 40, static_cast<float>(a.image.height), 1e-3f);
       EXPECT_GE(a.heightUnits, 0.5f);
-      for (int j = k + 1; j < game::art::sceneryCount(z); ++j) EXPECT_STRNE(a.name, game::art::sceneryFor(z, j, 8).name);
+      for (int j = k + 1; j < game::art::sceneryCount(z); ++j)
+        EXPECT_STRNE(a.name, game::art::sceneryFor(z, j, 8).name);
     }
   }
 }
 
 TEST(Icons, SkillIconsFollowTheSkillNumbers) {
   for (int k = 0; k < game::art::kSkillIconCount; ++k)
-    EXPECT_EQ(game::art::skillIcon(k, 48).pixels, game::art::iconSprite(static_cast<game::art::Icon>(k), 48).pixels);
+    EXPECT_EQ(game::art::skillIcon(k, 48).pixels,
+              game::art::iconSprite(static_cast<game::art::Icon>(k), 48).pixels);
   EXPECT_STREQ(game::art::iconName(game::art::Icon::Boost), "boost");
   EXPECT_STREQ(game::art::iconName(game::art::Icon::Gravity), "gravity");
 }

@@ -41,11 +41,14 @@ TEST_P(Sounds, AreShortFiniteWithinRangeAndStartAndEndInSilence) {
 void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(All, Sounds,
-                         ::testing::Values(SoundCase{"click", game::art::clickSound}, SoundCase{"thud0", [] { return game::art::thudSound(0); }},
+                         ::testing::Values(SoundCase{"click", game::art::clickSound},
+                                           SoundCase{"thud0", [] { return game::art::thudSound(0); }},
                                            SoundCase{"thud1", [] { return game::art::thudSound(1); }},
                                            SoundCase{"crack", game::art::crackSound}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(Sounds, TheTwoThudsDiffer) { EXPECT_NE(game::art::thudSound(0).samples, game::art::thudSound(1).samples); }
+TEST(Sounds, TheTwoThudsDiffer) {
+  EXPECT_NE(game::art::thudSound(0).samples, game::art::thudSound(1).samples);
+}
 
 }  // namespace

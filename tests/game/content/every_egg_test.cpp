@@ -56,7 +56,8 @@ TEST_P(EveryEgg, SpawnsWithItsValuesAndPlaysARunToTheEnd) {
     EXPECT_TRUE(g.engine().findIncludingInactive("DeathMenu")->activeSelf());
     EXPECT_EQ(g.prefs().getInt(game::keys::eggScore(egg)), game::ControllerScript::Score);
     EXPECT_FALSE(game::CheckScript::CHECK());
-  })) << "egg " << egg;
+  })) << "egg "
+      << egg;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEgg, ::testing::Range(0, 26));

@@ -1,9 +1,10 @@
 // The integrity check: every kind of tampering is found, logged once and repaired.
+#include "game/profile/check_script.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "support/headless.h"
@@ -46,9 +47,10 @@ TEST(CheckScript, EachTamperingIsLoggedAndRepaired) {
          EXPECT_EQ(Constants::GetCoins(), 0);
          EXPECT_EQ(p.getInt(keys::COINS), 0);
        }},
-      {"coins zeroed while the game holds 500", [](eng::Prefs& p) { p.setInt(keys::COINS, 0); }, "COIN COUNT CHEAT",
-       [](eng::Prefs&) { EXPECT_EQ(Constants::GetCoins(), 0); }},
-      {"coin hash deleted", [](eng::Prefs& p) { p.deleteKey(keys::COIN_HASH); }, "who deleted the scroogé variable",
+      {"coins zeroed while the game holds 500", [](eng::Prefs& p) { p.setInt(keys::COINS, 0); },
+       "COIN COUNT CHEAT", [](eng::Prefs&) { EXPECT_EQ(Constants::GetCoins(), 0); }},
+      {"coin hash deleted", [](eng::Prefs& p) { p.deleteKey(keys::COIN_HASH); },
+       "who deleted the scroogé variable",
        [](eng::Prefs& p) {
          EXPECT_EQ(Constants::GetCoins(), 0);
          EXPECT_TRUE(p.hasKey(keys::COIN_HASH));
@@ -67,7 +69,8 @@ TEST(CheckScript, EachTamperingIsLoggedAndRepaired) {
        }},
       {"level raised", [](eng::Prefs& p) { p.setInt(keys::eggLevel(3), 9); }, "XP CHEAT",
        [](eng::Prefs&) { EXPECT_EQ(Constants::egg_levels[3], 0); }},
-      {"best score of egg 3 edited", [](eng::Prefs& p) { p.setInt(keys::eggScore(3), 5000); }, "EGG HIGH SCORE CHEAT",
+      {"best score of egg 3 edited", [](eng::Prefs& p) { p.setInt(keys::eggScore(3), 5000); },
+       "EGG HIGH SCORE CHEAT",
        [](eng::Prefs& p) {
          EXPECT_EQ(p.getInt(keys::eggScore(3)), 0);
          EXPECT_EQ(p.getInt(keys::eggScore(1)), 100);

@@ -1,8 +1,9 @@
 // The profile: first launch, later launches, coins, unlocks, shop order, names and versions.
+#include "game/profile/constants.h"
+
 #include <gtest/gtest.h>
 
 #include "game/profile/check_script.h"
-#include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "support/headless.h"
 
@@ -130,8 +131,8 @@ TEST(Constants, ShopOrderPutsCoinEggsByPriceThenMissionEggsByMission) {
 
 TEST(Constants, ProfanityIgnoresCaseAndSpacesAndFindsWordsInsideWords) {
   const std::pair<const char*, bool> cases[] = {
-      {"Name", false},        {"Eggbert", false},   {"SHIT", true},  {"s h i t", true},
-      {"bullshitter", true},  {"HiTlEr99", true},   {"", false},     {"Mr Fluffy", false},
+      {"Name", false},       {"Eggbert", false}, {"SHIT", true}, {"s h i t", true},
+      {"bullshitter", true}, {"HiTlEr99", true}, {"", false},    {"Mr Fluffy", false},
   };
   for (auto [name, profane] : cases) EXPECT_EQ(Constants::isProfane(name), profane) << name;
 }
@@ -145,11 +146,9 @@ TEST(Constants, VersionsCompareOnlyTheSecondComponent) {
     bool ok;
   };
   const Case cases[] = {
-      {"1.20", 18, "1.19", 15, true},
-      {"1.20", 18, "2.17", 15, false},  // 17 is below the host's 18
-      {"1.14", 10, "1.19", 15, false},  // the host is older than we accept
-      {"9.15", 15, "0.15", 15, true},
-      {"120", 10, "1.19", 15, false},   // no second component
+      {"1.20", 18, "1.19", 15, true},  {"1.20", 18, "2.17", 15, false},  // 17 is below the host's 18
+      {"1.14", 10, "1.19", 15, false},                                   // the host is older than we accept
+      {"9.15", 15, "0.15", 15, true},  {"120", 10, "1.19", 15, false},   // no second component
       {"1.x", 10, "1.19", 15, false},
   };
   for (const auto& c : cases) {

@@ -55,7 +55,8 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
       churn(dir.path(), fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -75,8 +76,10 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
       EXPECT_EQ(g.log().countContaining("CHEAT"), 0) << "after kill " << kill;
       EXPECT_EQ(g.log().countContaining("scroog"), 0) << "after kill " << kill;
       EXPECT_FALSE(game::CheckScript::CHECK());
-      EXPECT_TRUE(committed.count(Constants::GetCoins())) << "balance " << Constants::GetCoins() << " after kill " << kill;
-    })) << "kill " << kill;
+      EXPECT_TRUE(committed.count(Constants::GetCoins()))
+          << "balance " << Constants::GetCoins() << " after kill " << kill;
+    })) << "kill "
+        << kill;
     if (::testing::Test::HasFailure()) break;
     // The next child starts from what is stored now, which may be the change that was in flight.
     last = eng::Prefs(dir.file("profile.db")).getInt("COINS");

@@ -16,8 +16,9 @@ std::string catalogue(const std::function<std::string(int, std::string)>& edit =
   for (int i = 0; i < 26; ++i) {
     const int cost = i == 0 ? 0 : (i >= 1 && i <= 5 ? -i : 10 * i);
     std::string egg = "[[egg]]\nindex = " + std::to_string(i) + "\nname = \"Egg" + std::to_string(i) +
-                      "\"\ncost = " + std::to_string(cost) + "\nskillDescription = \"None\"\ntemplate = \"egg." +
-                      std::to_string(i) + "\"\nlife = 40\n";
+                      "\"\ncost = " + std::to_string(cost) +
+                      "\nskillDescription = \"None\"\ntemplate = \"egg." + std::to_string(i) +
+                      "\"\nlife = 40\n";
     out += edit ? edit(i, egg) : egg;
   }
   return out;
@@ -47,21 +48,29 @@ TEST(EggCatalogue, MalformedContentNamesFileLineAndField) {
   };
   const Case cases[] = {
       {"a well-formed file", catalogue(), ""},
-      {"name of the wrong kind", catalogue([](int i, std::string e) { return i == 3 ? replaceIn(e, "name = \"Egg3\"", "name = 3") : e; }),
+      {"name of the wrong kind", catalogue([](int i, std::string e) {
+         return i == 3 ? replaceIn(e, "name = \"Egg3\"", "name = 3") : e;
+       }),
        "eggs.toml:24: field 'name'"},
-      {"missing cost", catalogue([](int i, std::string e) { return i == 9 ? replaceIn(e, "cost = 90\n", "") : e; }),
+      {"missing cost",
+       catalogue([](int i, std::string e) { return i == 9 ? replaceIn(e, "cost = 90\n", "") : e; }),
        "eggs.toml:64: field 'cost'"},
-      {"life out of range", catalogue([](int i, std::string e) { return i == 12 ? replaceIn(e, "life = 40", "life = -5") : e; }),
+      {"life out of range",
+       catalogue([](int i, std::string e) { return i == 12 ? replaceIn(e, "life = 40", "life = -5") : e; }),
        "eggs.toml:91: field 'life'"},
-      {"index twice", catalogue([](int i, std::string e) { return i == 8 ? replaceIn(e, "index = 8", "index = 7") : e; }),
+      {"index twice",
+       catalogue([](int i, std::string e) { return i == 8 ? replaceIn(e, "index = 8", "index = 7") : e; }),
        "eggs.toml:58: field 'index'"},
-      {"a starting egg with a price", catalogue([](int i, std::string e) { return i == 0 ? replaceIn(e, "cost = 0", "cost = 5") : e; }),
+      {"a starting egg with a price",
+       catalogue([](int i, std::string e) { return i == 0 ? replaceIn(e, "cost = 0", "cost = 5") : e; }),
        "eggs.toml:1: field 'cost'"},
-      {"no egg for mission 2", catalogue([](int i, std::string e) { return i == 3 ? replaceIn(e, "cost = -3", "cost = 30") : e; }),
+      {"no egg for mission 2",
+       catalogue([](int i, std::string e) { return i == 3 ? replaceIn(e, "cost = -3", "cost = 30") : e; }),
        "eggs.toml:1: field 'cost'"},
       {"too few eggs", catalogue([](int i, std::string e) { return i == 25 ? std::string() : e; }),
        "eggs.toml:1: field 'egg'"},
-      {"broken syntax", catalogue([](int i, std::string e) { return i == 2 ? replaceIn(e, "life = 40", "life = = 40") : e; }),
+      {"broken syntax",
+       catalogue([](int i, std::string e) { return i == 2 ? replaceIn(e, "life = 40", "life = = 40") : e; }),
        "eggs.toml:21: field '(syntax)'"},
   };
   for (const auto& c : cases) {

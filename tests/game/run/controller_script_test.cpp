@@ -17,8 +17,8 @@
 
 namespace {
 
-using game::ControllerScript;
 using game::Constants;
+using game::ControllerScript;
 namespace keys = game::keys;
 using testsupport::HeadlessGame;
 using testsupport::inFreshProcess;
@@ -97,11 +97,7 @@ TEST(ControllerScript, RewardsMissionsAndRecordsPerScoreAndEgg) {
     std::set<int> missions;
   };
   const Case cases[] = {
-      {0, 49, {}},
-      {0, 120, {0, 4}},
-      {7, 225, {0, 2, 3}},
-      {7, 224, {0, 2}},
-      {3, 200, {0, 2}},
+      {0, 49, {}}, {0, 120, {0, 4}}, {7, 225, {0, 2, 3}}, {7, 224, {0, 2}}, {3, 200, {0, 2}},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(inFreshProcess([&] {

@@ -19,8 +19,8 @@
 
 namespace {
 
-using game::ControllerScript;
 using game::Constants;
+using game::ControllerScript;
 namespace keys = game::keys;
 
 constexpr int kMaxFrames = 60 * 600;  // ten minutes of game time
@@ -71,7 +71,8 @@ TEST(GrassScene, SeededRunEndsByTheCloudAndLeavesItsResultInTheProfile) {
     EXPECT_EQ(p.getInt(keys::eggTotalScore(0)), score + extra);
     EXPECT_EQ(Constants::GetCoins(), score + extra);
     EXPECT_GT(p.getFloat(keys::eggSpeed(0)), 0);
-    const int xp = Constants::experience_points[0] + 50 * Constants::egg_levels[0] * (Constants::egg_levels[0] + 1);
+    const int xp =
+        Constants::experience_points[0] + 50 * Constants::egg_levels[0] * (Constants::egg_levels[0] + 1);
     EXPECT_EQ(xp, score) << "the experience gained is the score";
     EXPECT_EQ(p.getInt(keys::mission(0)), score >= 50 ? 1 : 0);
     EXPECT_FALSE(game::CheckScript::CHECK());

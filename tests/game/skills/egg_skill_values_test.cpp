@@ -28,12 +28,20 @@ TEST(EggSkillValues, EveryEggOfTheCatalogueGetsItsSkills) {
 }
 
 TEST(EggSkillValues, MalformedTablesNameTheLineAndField) {
-  struct Case { std::vector<int> skills; const char* text; const char* where; };
+  struct Case {
+    std::vector<int> skills;
+    const char* text;
+    const char* where;
+  };
   const Case cases[] = {
       {{0}, "x = 1\n", "field 'boost': missing"},
       {{0}, "[boost]\ncoolDown = 3\npower = 1\n", "field 'boost.spawnOffset': missing"},
-      {{0}, "[boost]\ncoolDown = 3\npower = \"big\"\nspawnOffset = 0\n", ":3: field 'boost.power': expected a number"},
-      {{0}, "[boost]\ncoolDown = -1\npower = 1\nspawnOffset = 0\n", ":2: field 'boost.coolDown': must lie between"},
+      {{0},
+       "[boost]\ncoolDown = 3\npower = \"big\"\nspawnOffset = 0\n",
+       ":3: field 'boost.power': expected a number"},
+      {{0},
+       "[boost]\ncoolDown = -1\npower = 1\nspawnOffset = 0\n",
+       ":2: field 'boost.coolDown': must lie between"},
       {{2}, "[regen]\ncoolDown = 3\namount = 5\namonut = 6\n", ":4: field 'regen.amonut': unknown field"},
       {{}, "[immune]\ncoolDown = 3\ntime = 2\n", "field 'immune': the egg does not have this skill"},
       {{6}, "gravity = 3\n", "field 'gravity': expected a table"},

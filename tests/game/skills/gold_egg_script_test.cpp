@@ -8,20 +8,24 @@
 #include "skill_fixture.h"
 
 TEST(GoldEggScript, ChoiceParsing) {
-  struct Case { const char* stored; std::vector<int> skills; };
+  struct Case {
+    const char* stored;
+    std::vector<int> skills;
+  };
   const Case cases[] = {
       {"6,0,3,2", {6, 0, 3}},  // at most three, in stored order
       {"4", {4}},
       {"", {}},
-      {"0,x,2", {0, 2}},       // a bad piece is skipped, the rest stay
+      {"0,x,2", {0, 2}},  // a bad piece is skipped, the rest stay
       {"abc", {}},
-      {"9,-1,1", {1}},         // not a skill number
+      {"9,-1,1", {1}},  // not a skill number
       {" 5 , 6", {5, 6}},
-      {"1,1,2", {1, 2}},       // a skill is taken once
+      {"1,1,2", {1, 2}},  // a skill is taken once
       {"2.5,3,", {3}},
       {",,,4,5,6,0", {4, 5, 6}},
   };
-  for (const Case& c : cases) EXPECT_EQ(game::GoldEggScript::parseChoice(c.stored), c.skills) << '"' << c.stored << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(game::GoldEggScript::parseChoice(c.stored), c.skills) << '"' << c.stored << '"';
 }
 
 TEST(GoldEggScript, StoredChoiceSwitchesOnThoseSkillsInOrder) {

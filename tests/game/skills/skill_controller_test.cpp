@@ -28,7 +28,10 @@ jetPower = 0
 }  // namespace
 
 TEST(SkillController, CooldownSpeedGrowsWithLevel) {
-  struct Case { int level; float cspd; };
+  struct Case {
+    int level;
+    float cspd;
+  };
   for (const Case c : {Case{0, 1.0f}, Case{10, 1.0417f}, Case{50, 1.2264f}})
     EXPECT_NEAR(game::SkillController::cooldownSpeed(c.level), c.cspd, 1e-4f) << "level " << c.level;
 }

@@ -41,7 +41,9 @@ SkillRun run() { return SkillRun(makeDef(3, {2, 3, 4, 5, 6}, kTables)); }
 }  // namespace
 
 TEST(Regen, HealsUpToFullLife) {
-  struct Case { float lifeOn, expected; };
+  struct Case {
+    float lifeOn, expected;
+  };
   for (const Case c : {Case{90, 100}, Case{100, 100}, Case{50, 70}}) {
     SkillRun r(makeDef(3, {2}, kTables));
     r.player->lifeOn = c.lifeOn;

@@ -31,7 +31,8 @@ inline game::EggDef makeDef(int index, std::vector<int> skills, std::string_view
   d.raw = toml::parse(skillTables);
   // Fixtures share one text of tables; keep those of the skills this egg has.
   for (int k = 0; k < game::kSkillCount; ++k)
-    if (std::find(d.skills.begin(), d.skills.end(), k) == d.skills.end()) d.raw.erase(game::skillTableName(k));
+    if (std::find(d.skills.begin(), d.skills.end(), k) == d.skills.end())
+      d.raw.erase(game::skillTableName(k));
   return d;
 }
 

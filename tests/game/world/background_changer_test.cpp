@@ -1,10 +1,11 @@
 // The zone background blend around a boundary.
+#include "game/world/background_changer.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "game/run/egg_controller_script.h"
-#include "game/world/background_changer.h"
 #include "support/headless.h"
 
 namespace {
@@ -24,8 +25,12 @@ TEST(BackgroundChanger, BlendsAcrossTheWindowAndLeavesTheCameraAloneOutsideIt) {
   g.step();
   bg.newZone(100, b);
 
-  struct Case { float x; eng::Color expect; };
-  const Case cases[] = {{80, untouched}, {90, a}, {100, eng::Color::lerp(a, b, 0.5f)}, {110, b}, {120, untouched}};
+  struct Case {
+    float x;
+    eng::Color expect;
+  };
+  const Case cases[] = {
+      {80, untouched}, {90, a}, {100, eng::Color::lerp(a, b, 0.5f)}, {110, b}, {120, untouched}};
   for (const Case& k : cases) {
     cam.background = untouched;
     egg.setPosition({k.x, 0});

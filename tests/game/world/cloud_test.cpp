@@ -54,13 +54,19 @@ TEST_F(Cloud, FrontAcceleratesFromItsStartSpeed) {
 }
 
 TEST_F(Cloud, HurtsAndPushesOnlyAnEggBehindTheFront) {
-  struct Case { float behind; float timeScale; int egg; int level; float lifeChange; };
+  struct Case {
+    float behind;
+    float timeScale;
+    int egg;
+    int level;
+    float lifeChange;
+  };
   const Case cases[] = {
-      {0, 1, 0, 0, 0},           // level with the front: untouched
-      {0.01f, 1, 0, 0, -5},      // 5 a frame
+      {0, 1, 0, 0, 0},       // level with the front: untouched
+      {0.01f, 1, 0, 0, -5},  // 5 a frame
       {0.01f, 0.5f, 0, 0, -2.5f},
-      {0.01f, 0, 0, 0, 0},       // paused
-      {0.01f, 1, 25, 4, +3},     // the cloud heals egg 25 by half its level plus one
+      {0.01f, 0, 0, 0, 0},    // paused
+      {0.01f, 1, 25, 4, +3},  // the cloud heals egg 25 by half its level plus one
   };
   for (const Case& c : cases) {
     game::Constants::currentEgg = c.egg;
@@ -88,7 +94,8 @@ TEST_F(Cloud, HurtsAndPushesOnlyAnEggBehindTheFront) {
 
 TEST_F(Cloud, ZenModeRemovesTheCloudBeforeAnySpikeAppears) {
   game::Constants::is_zen_mode = true;
-  const eng::Template* holder = eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
+  const eng::Template* holder =
+      eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
   makeCloud(4, 0.1f, holder);
   g.step(3);
   EXPECT_EQ(g.log().count("Cloud destroying itself as we're in zen mode!"), 1);
@@ -97,7 +104,8 @@ TEST_F(Cloud, ZenModeRemovesTheCloudBeforeAnySpikeAppears) {
 }
 
 TEST_F(Cloud, BuildsALeadingColumnAndResetRebuildsIt) {
-  const eng::Template* holder = eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
+  const eng::Template* holder =
+      eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
   auto& cloud = makeCloud(4, 0.1f, holder);
   g.step();
   const auto column = g.engine().findAllWithTag("Spiky");
@@ -122,8 +130,13 @@ TEST_F(Cloud, SpikeHolderWrapsAroundTheEggAndWakesWithinSixUnits) {
   CloudScript::PlayerT = eggObj.ref();
   CloudScript::cloud_spd = 0;
   CloudScript::k_y = 10;
-  struct Case { eng::Vec2 at; float endY; bool active; };
-  for (const Case& c : {Case{{-20, 10.5f}, -8.5f, false}, Case{{-6, 0}, 0, false}, Case{{-5.99f, 0}, 0, true}}) {
+  struct Case {
+    eng::Vec2 at;
+    float endY;
+    bool active;
+  };
+  for (const Case& c :
+       {Case{{-20, 10.5f}, -8.5f, false}, Case{{-6, 0}, 0, false}, Case{{-5.99f, 0}, 0, true}}) {
     auto& h = g.engine().create("Holder");
     auto& ctl = h.add<game::SpikeController>();
     g.engine().activate(h);
@@ -152,7 +165,10 @@ TEST_F(Cloud, DarkensAsTheFrontClosesIn) {
   g.engine().activate(camObj);
   g.step();
   // Front at 0 with speed 1 and acceleration 1: it covers s = t + t²/2 in t seconds.
-  struct Case { float t; float alpha; };
+  struct Case {
+    float t;
+    float alpha;
+  };
   for (const Case& c : {Case{0.001f, 0.6f}, Case{2, 0.3f}, Case{4.05f, 0.3f}, Case{6, 0.3f}}) {
     CloudScript::cloud_x = 0;
     CloudScript::cloud_spd = 1;

@@ -1,5 +1,7 @@
 // The slope generator: tilt drift, floor draws, yolk and scenery placement, the queue of pieces,
 // placing the egg and handing zone colours to the background.
+#include "game/world/spawn_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "engine/core/template.h"
 #include "game/run/egg_controller_script.h"
 #include "game/world/background_changer.h"
-#include "game/world/spawn_script.h"
 #include "support/headless.h"
 
 namespace {
@@ -56,7 +57,9 @@ struct Generator : ::testing::Test {
 };
 
 TEST(SpawnScriptRules, NextTiltStaysWithinBoundsAndMaxJump) {
-  struct Case { float past, lo, hi; };
+  struct Case {
+    float past, lo, hi;
+  };
   for (const Case& c : {Case{0, -45, 5}, Case{-55, -55, -10}, Case{5, -40, 5}}) {
     const auto [dlo, dhi] = SpawnScript::tiltRange(c.past);
     EXPECT_FLOAT_EQ(c.past + dlo, c.lo) << "from " << c.past;
@@ -66,8 +69,12 @@ TEST(SpawnScriptRules, NextTiltStaysWithinBoundsAndMaxJump) {
 
 TEST(SpawnScriptRules, FloorDrawWalksTheWeights) {
   const std::vector<float> w{1, 1, 2};
-  struct Case { float r; int floor; };
-  for (const Case& c : {Case{0, 0}, Case{1.0f, 0}, Case{1.5f, 1}, Case{2.0f, 1}, Case{4.0f, 2}, Case{4.5f, 0}})
+  struct Case {
+    float r;
+    int floor;
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{1.0f, 0}, Case{1.5f, 1}, Case{2.0f, 1}, Case{4.0f, 2}, Case{4.5f, 0}})
     EXPECT_EQ(SpawnScript::floorForDraw(w, c.r), c.floor) << "draw " << c.r;
   EXPECT_EQ(SpawnScript::floorForDraw({}, 0.3f), 0);
 }
@@ -114,7 +121,12 @@ TEST_F(Generator, YolkFloatsAboveTheMiddleOfItsPiece) {
 }
 
 TEST_F(Generator, SceneryNeedsRoomAndTheBareLavaRunGetsNone) {
-  struct Case { float size; int zone; int floors; bool placed; };
+  struct Case {
+    float size;
+    int zone;
+    int floors;
+    bool placed;
+  };
   // With only the last floor weighted, a draw picks it (a draw of exactly 0 aside).
   for (const Case& c : {Case{3.9f, 0, 1, true}, Case{4, 0, 1, false}, Case{6, 0, 1, false},
                         Case{1, 6, 5, false}, Case{1, 6, 4, true}}) {

@@ -1,10 +1,11 @@
 // Reading the world content: the shipped file, and the errors a bad file gets.
+#include "game/world/world_content.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/profile/content_error.h"
-#include "game/world/world_content.h"
 
 namespace {
 
@@ -41,14 +42,18 @@ TEST(WorldContent, TheShippedFileLoads) {
 
 TEST(WorldContent, ErrorsNameTheLineAndTheField) {
   EXPECT_NO_THROW(game::parseWorldContent(valid(), "zones.toml"));
-  struct Case { std::string text; std::string where; };
+  struct Case {
+    std::string text;
+    std::string where;
+  };
   const Case cases[] = {
       {replaced(valid(), "QSize = 30", "QSize = 3"), "zones.toml:2: field 'QSize'"},
       {replaced(valid(), "zoneLen = 100\n", ""), "field 'zoneLen': missing"},
       {replaced(valid(), "yolkProb = 0.3", "yolkProb = 1.5"), "zones.toml:13: field 'yolkProb'"},
       {replaced(valid(), "[0.5, 0.5, 0.5, 1]", "[0.5, 2, 0.5]"), "zones.toml:14: field 'background'"},
       {replaced(valid(), "{ length = 8 }", "{ length = -1 }"), "zones.toml:16: field 'length'"},
-      {replaced(valid(), "{ length = 8 }", "{ length = 8, tag = \"DamageFloor\" }"), "zones.toml:16: field 'tag'"},
+      {replaced(valid(), "{ length = 8 }", "{ length = 8, tag = \"DamageFloor\" }"),
+       "zones.toml:16: field 'tag'"},
       {replaced(valid(), "{ length = 8 }", "{ length = 8, variant = 2 }"), "zones.toml:16: field 'tag'"},
       {valid(7, 4), "field 'floors': zone 6 needs at least 5 floors"},
       {valid(6), "field 'zone': needs at least 7 zones"},
@@ -64,7 +69,8 @@ TEST(WorldContent, ErrorsNameTheLineAndTheField) {
   }
   // A damaging look tagged as such is fine.
   EXPECT_NO_THROW(game::parseWorldContent(
-      replaced(valid(), "{ length = 8 }", "{ length = 8, variant = 2, tag = \"DamageFloor\" }"), "zones.toml"));
+      replaced(valid(), "{ length = 8 }", "{ length = 8, variant = 2, tag = \"DamageFloor\" }"),
+      "zones.toml"));
 }
 
 }  // namespace

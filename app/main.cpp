@@ -141,17 +141,20 @@ int main(int argc, char** argv) {
   if (o.runs > 0) {
     game::ControllerScript::onRunFinished = [&](int score, int gain) {
       ++runsDone;
+      auto* ctl = engine.find("Controller");
+      auto* cs = ctl ? ctl->get<game::ControllerScript>() : nullptr;
+      const auto cause = cs ? cs->deathCause() : game::DeathCause::Unknown;
       // The death menu shows 1.2 s after the egg broke.
-      std::printf("run %d: egg %d score %d gain %d time %.1f s\n", runsDone, game::Constants::currentEgg,
-                  score, gain, engine.time.time - runStart - 1.2);
+      std::printf("run %d: egg %d score %d gain %d time %.1f s cause %s\n", runsDone,
+                  game::Constants::currentEgg, score, gain, engine.time.time - runStart - 1.2,
+                  std::string(game::deathCauseName(cause)).c_str());
       runStart = engine.time.time;
       std::fflush(stdout);
       if (runsDone >= o.runs) {
         engine.requestQuit();
         return;
       }
-      if (auto* c = engine.find("Controller"))
-        if (auto* cs = c->get<game::ControllerScript>()) cs->restart();
+      if (cs) cs->restart();
     };
     engine.loadScene("GrassScene");
   } else if (!o.scene.empty()) {

@@ -58,6 +58,7 @@ void ControllerScript::start() {
   PCheck();
   dead_ = false;
   loc = false;
+  cause_ = DeathCause::Unknown;
   extraCoins = 0;
   Score = 0;
   updateC();
@@ -133,6 +134,7 @@ void ControllerScript::onDie() {
   const int egg = Constants::currentEgg;
   auto* eggObj = player.get();
   PlayerScript* ps = eggObj ? eggObj->get<PlayerScript>() : nullptr;
+  cause_ = ps ? ps->deathCause() : DeathCause::Unknown;
   if (eggObj) {
     // The engine has no component removal: the egg is made invisible and inert instead, which is
     // what removing those components achieves.
@@ -210,6 +212,7 @@ void ControllerScript::DeathMenu(bool hi, int gain) {
     if (n > 2) setText(&deathMenu->child(2), std::to_string(gain));
     if (n > 6) setText(&deathMenu->child(6), "XP : " + std::to_string(Score));
   }
+  if (causeText) causeText->text = std::string(deathCauseText(cause_));
   if (turnOffPause) turnOffPause->setActive(false);
   if (turnOnCoins) {
     turnOnCoins->setActive(true);

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "game/run/death_cause.h"
 
 namespace eng {
 class UIText;
@@ -24,6 +25,7 @@ class ControllerScript : public eng::Component {
   eng::UIText* scoreText = nullptr;
   eng::SceneObject* turnOffPause = nullptr;  ///< the pause button
   eng::SceneObject* turnOnCoins = nullptr;   ///< coin display (a UIText on it or a child)
+  eng::UIText* causeText = nullptr;          ///< on the death menu: why the run ended
 
   // ---- class-level run state ----
   static inline int Score = 0;
@@ -53,6 +55,8 @@ class ControllerScript : public eng::Component {
 
   bool dead() const { return dead_; }
   bool locked() const { return loc; }
+  /// Why this run ended (Unknown while it runs or when the end came from outside the egg).
+  DeathCause deathCause() const { return cause_; }
 
   void start() override;
   void update() override;
@@ -63,6 +67,7 @@ class ControllerScript : public eng::Component {
   bool loc = false;
   float prevTScale = 1;
   bool dead_ = false;
+  DeathCause cause_ = DeathCause::Unknown;
   static inline int e_coinH = 0;
 };
 

@@ -50,6 +50,7 @@ void PlayerScript::start() {
   push = {sidePush, 0};
   life = life + 5.0f * static_cast<float>(currentLevel());
   lifeOn = life;
+  cause_ = DeathCause::Unknown;
   width = static_cast<float>(eng::Input::screenWidth());
   useTouch = !eng::Input::isDesktop();
   rig = object().get<eng::RigidBody>();
@@ -114,7 +115,7 @@ void PlayerScript::collisionEnter(const eng::Collision& c) {
   dmg = landingImpact(c.normal, c.relativeVelocity, rig ? rig->velocity() : eng::Vec2{});
   if (dmg <= damageBound) return;
   dmg -= damageBound;
-  if (takeDamage(dmg)) return;  // a landing that breaks the egg plays no thud
+  if (takeDamage(dmg, DeathCause::Landing)) return;  // a landing that breaks the egg plays no thud
   if (EggControllerScript::soundManager) EggControllerScript::soundManager->EggThud(dmg);
   // The bounces of the same landing in the next tenth of a second do no further damage.
   immune = true;
@@ -124,7 +125,7 @@ void PlayerScript::collisionEnter(const eng::Collision& c) {
 void PlayerScript::collisionStay(const eng::Collision& c) {
   if (SkillController::someTimersPaused && EggControllerScript::skillCont)
     EggControllerScript::skillCont->MoveAllTimers();
-  if (c.other && c.other->tag() == "DamageFloor") takeDamage(0.5f);
+  if (c.other && c.other->tag() == "DamageFloor") takeDamage(0.5f, DeathCause::HotGround);
 }
 
 void PlayerScript::triggerEnter(eng::Collider& other) {
@@ -135,7 +136,7 @@ void PlayerScript::triggerEnter(eng::Collider& other) {
   engine().destroy(o);
 }
 
-bool PlayerScript::takeDamage(float d) {
+bool PlayerScript::takeDamage(float d, DeathCause cause) {
   if (immune && d > 0) return false;
   if (d > maxDam) maxDam = d;
   if (d > 20) MissionLog::doneMission(1);
@@ -154,6 +155,7 @@ bool PlayerScript::takeDamage(float d) {
     spawnDmg(fmt::format("{:.1f}", -shown + 0.0f), kGreen);
 
   if (lifeOn < 0) {
+    cause_ = cause;
     Die();
     return true;
   }

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/template.h"
 #include "engine/render/sprite.h"
+#include "game/run/death_cause.h"
 
 namespace eng {
 class RigidBody;
@@ -43,8 +44,9 @@ class PlayerScript : public eng::Component {
   static inline float maxSpd = 0;  ///< highest speed of the egg
   static inline float maxDam = 0;  ///< largest single damage
 
-  /// Applies `dmg` (negative heals). Returns true when the egg broke.
-  bool takeDamage(float dmg);
+  /// Applies `dmg` (negative heals). Returns true when the egg broke; `cause` is then what the run
+  /// reports as the reason it ended.
+  bool takeDamage(float dmg, DeathCause cause = DeathCause::Unknown);
   /// Recomputes the crack stage from the life and shows its sprite.
   void updateSprite();
   /// Spawns a floating text `a` in colour `x` above the egg.
@@ -61,6 +63,8 @@ class PlayerScript : public eng::Component {
   int crackStage() const { return prevSprite; }
   /// Last landing damage (after the bound was subtracted).
   float lastLandingDamage() const { return dmg; }
+  /// What broke the egg; Unknown while it is whole.
+  DeathCause deathCause() const { return cause_; }
   /// The damage text spawned last (may be gone).
   eng::ObjRef lastDamageText() const { return dmgO; }
 
@@ -90,6 +94,7 @@ class PlayerScript : public eng::Component {
   eng::Color yel{1, 200.0f / 255.0f, 0, 1};
   float untilNextCloud = 20;
   float CloudOffsetDepth = -5;
+  DeathCause cause_ = DeathCause::Unknown;
 };
 
 }  // namespace game

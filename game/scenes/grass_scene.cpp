@@ -179,6 +179,10 @@ void buildGrassScene(eng::Engine& e) {
   ui::button(death, "Restart", "Restart", {0.5f, 0}, {-135, 60}, {240, 70}, [&ctl] { ctl.restart(); });
   ui::button(death, "MainMenu", "Main Menu", {0.5f, 0}, {135, 60}, {240, 70}, [&ctl] { ctl.mainMenu(); });
   ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -220}, {500, 50}, 32);
+  // Why the run ended, under the numbers: the first thing to learn from a lost run.
+  auto& cause = ui::text(death, "Cause", "", {0.5f, 1}, {0, -280}, {520, 50}, 34);
+  cause.color = {1, 0.55f, 0.45f, 1};
+  cause.bold = true;
   death.setActive(false);
 
   ctl.pauseMenu = &pause;
@@ -186,6 +190,7 @@ void buildGrassScene(eng::Engine& e) {
   ctl.scoreText = &scoreText;
   ctl.turnOffPause = &pauseBtn.object();
   ctl.turnOnCoins = &coins;
+  ctl.causeText = &cause;
 
   addNoticePanel(&hud);
 

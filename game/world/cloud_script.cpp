@@ -70,7 +70,7 @@ void CloudScript::update() {
         healingEgg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[healingEgg] : 0;
     egg->takeDamage(-(static_cast<float>(level) * 0.5f + 1) * ts);
   } else {
-    egg->takeDamage(5 * ts);
+    egg->takeDamage(5 * ts, DeathCause::Cloud);
   }
   // takeDamage may have ended the run and stripped the body; look it up afterwards.
   if (eng::RigidBody* rb = target->get<eng::RigidBody>(); rb && rb->enabled())

@@ -24,7 +24,8 @@ void SpawnDetectScript::update() {
   // GenNew may have moved the egg onto the course: compare with where it is now.
   if (eng::SceneObject* e = Player.get())
     if (e->position().y < S.y - fallDepth)
-      if (PlayerScript* p = e->get<PlayerScript>(); p && p->enabled()) p->takeDamage(fallDamage);
+      if (PlayerScript* p = e->get<PlayerScript>(); p && p->enabled())
+        p->takeDamage(fallDamage, DeathCause::Fall);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -142,6 +144,48 @@ TEST_F(EggFixture, ImmuneHitLeavesNoTraceAndBigHitsCompleteMissionOne) {
   EXPECT_TRUE(p->takeDamage(20.5f));
   EXPECT_EQ(g.prefs().getInt(game::keys::mission(1)), 1);
   EXPECT_FLOAT_EQ(PlayerScript::maxDam, 20.5f);
+}
+
+TEST_F(EggFixture, TheHitThatBreaksTheEggNamesTheCause) {
+  auto& floor = g.engine().create("Ground");
+  auto landHard = [&] {
+    floor.setTag("Floor");
+    rb->setVelocity({30, 0});
+    eng::Collision col;
+    col.other = &floor;
+    col.normal = {0, 1};
+    col.relativeVelocity = {0, 30};
+    p->collisionEnter(col);
+  };
+  auto rollOnHotGround = [&] {
+    floor.setTag("DamageFloor");
+    eng::Collision col;
+    col.other = &floor;
+    p->collisionStay(col);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> fatal;
+    game::DeathCause cause;
+  };
+  const Case cases[] = {
+      {"hard landing", landHard, game::DeathCause::Landing},
+      {"hot ground", rollOnHotGround, game::DeathCause::HotGround},
+      {"the cloud", [&] { p->takeDamage(5, game::DeathCause::Cloud); }, game::DeathCause::Cloud},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->lifeOn = 0.2f;
+    p->immune = false;
+    // A hit the egg survives names nothing, whatever its source.
+    EXPECT_FALSE(p->takeDamage(0.1f, game::DeathCause::Fall));
+    EXPECT_EQ(p->deathCause(), game::DeathCause::Unknown);
+    c.fatal();
+    EXPECT_LT(p->lifeOn, 0);
+    EXPECT_EQ(p->deathCause(), c.cause);
+    p->start();  // a whole egg again
+    rb->setVelocity({0, 0});
+  }
 }
 
 TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {

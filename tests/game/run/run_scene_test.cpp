@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/ui_text.h"
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -63,6 +64,10 @@ TEST(GrassScene, SeededRunEndsByTheCloudAndLeavesItsResultInTheProfile) {
       ++menuFrames;
     }
     EXPECT_NEAR(menuFrames, 72, 1) << "1.2 s of game time after the death";
+    EXPECT_EQ(ctl->deathCause(), game::DeathCause::Cloud);
+    auto* cause = g.engine().findIncludingInactive("Cause");
+    ASSERT_NE(cause, nullptr);
+    EXPECT_EQ(cause->get<eng::UIText>()->text, "Caught by the cloud");
     EXPECT_FALSE(g.engine().findIncludingInactive("PauseButton")->activeSelf());
 
     auto& p = g.prefs();

@@ -51,7 +51,8 @@ constexpr std::string_view deathCauseName(DeathCause c) {
 
 /// The cause stored as `v`, or nothing when `v` is not a cause this build knows.
 constexpr std::optional<DeathCause> deathCauseFromInt(int v) {
-  if (v < static_cast<int>(DeathCause::Unknown) || v > static_cast<int>(DeathCause::Fall)) return std::nullopt;
+  if (v < static_cast<int>(DeathCause::Unknown) || v > static_cast<int>(DeathCause::Fall))
+    return std::nullopt;
   return static_cast<DeathCause>(v);
 }
 

@@ -19,9 +19,9 @@
 #include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
+#include "game/bot/autoplay.h"
 #include "game/profile/constants.h"
 #include "game/profile/content_error.h"
-#include "game/run/autoplay.h"
 #include "game/run/controller_script.h"
 #include "game/scenes/game_setup.h"
 

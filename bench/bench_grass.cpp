@@ -12,8 +12,8 @@
 #include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
+#include "game/bot/autoplay.h"
 #include "game/profile/constants.h"
-#include "game/run/autoplay.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
 #include "game/scenes/game_setup.h"
@@ -62,7 +62,7 @@ struct Run {
       game::CloudScript::cloud_x = egg->position().x - 5;
       game::CloudScript::acceleration = 0;
     }
-    if (skillEgg && game::EggControllerScript::skillCont) game::EggControllerScript::skillCont->skillClick(0);
+    if (auto* bar = game::SkillController::current(); skillEgg && bar) bar->skillClick(0);
     engine->step(1.0f / 60);
   }
   ~Run() {

@@ -10,7 +10,6 @@
 #include "engine/store/prefs.h"
 #include "game/profile/check_script.h"
 #include "game/profile/pref_keys.h"
-#include "game/screens/unlock_panel_script.h"
 #include "game/version.h"
 
 namespace game {
@@ -132,10 +131,8 @@ void Constants::AddXP(int amount, int egg) {
     CheckScript::H_XP();
     levelUp(egg);
   }
-  if (egg_levels[e] != before && eng::Engine::hasCurrent())
-    if (auto* panel = eng::engine().find("UnlockPanel"))
-      if (auto* notice = panel->get<UnlockPanelScript>())
-        notice->showNotif(Eggs[e].name + " reached level " + std::to_string(egg_levels[e] + 1));
+  if (egg_levels[e] != before && showNotice)
+    showNotice(Eggs[e].name + " reached level " + std::to_string(egg_levels[e] + 1));
 }
 
 void Constants::levelUp(int egg) {

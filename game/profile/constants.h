@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ class Constants : public eng::Component {
   // ---- experience and levels ----
   /// Credits experience to egg `egg`, applies level-ups and announces a level change.
   static void AddXP(int amount, int egg);
+  /// Shows a notice to the player (a level reached). The scenes route it to the notice panel; with
+  /// nothing installed a notice is dropped.
+  static inline std::function<void(const std::string&)> showNotice;
   /// Applies as many level-ups as the egg's experience allows.
   static void levelUp(int egg);
   /// Reads both lists from the store; with `cheq`, only if the integrity check finds nothing.

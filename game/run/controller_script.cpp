@@ -18,7 +18,6 @@
 #include "game/run/mission_log.h"
 #include "game/run/player_script.h"
 #include "game/screens/sound_manager.h"
-#include "game/world/cloud_script.h"
 
 namespace game {
 
@@ -185,8 +184,7 @@ void ControllerScript::onDie() {
   if (auto* cam = engine().find("Main Camera"))
     if (auto* f = cam->get<FollowScript>()) f->setEnabled(false);
 
-  // The cloud stops 1.5 s later and then drifts back.
-  CloudScript::acceleration = CloudScript::cloud_spd / -1.5f;
+  if (onEggBroken) onEggBroken();
 
   const int best = prefs.getInt(keys::eggScore(egg), 0);
   if (CheckScript::scoreHash(best) == prefs.getInt(keys::eggScoreHash(egg), -1)) {

@@ -32,6 +32,9 @@ class ControllerScript : public eng::Component {
   static inline int extraCoins = 0;
   /// Called when the death menu shows, with the run's score and gain (the app's --runs mode).
   static inline std::function<void(int score, int gain)> onRunFinished;
+  /// Called once when the run ends, after the rewards are counted. The world, which sits above the
+  /// run, hangs its reaction here: the cloud sets it while it lives and slows to a stop.
+  static inline std::function<void()> onEggBroken;
 
   /// Adds yolk coins and rehashes them.
   static void addExtra(int a);

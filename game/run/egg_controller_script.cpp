@@ -5,7 +5,6 @@
 #include "game/profile/constants.h"
 #include "game/run/player_script.h"
 #include "game/screens/sound_manager.h"
-#include "game/skills/skill_controller.h"
 
 namespace game {
 
@@ -13,7 +12,7 @@ void EggControllerScript::created() {
   soundManager = nullptr;
   if (auto* o = engine().findIncludingInactive("SoundManager")) soundManager = o->get<SoundManager>();
   mostRecentSpawned = 100;
-  skillCont = skillCont_p ? skillCont_p->get<SkillController>() : nullptr;
+  skillCont = skillCont_p ? skillCont_p->get<SkillBar>() : nullptr;
   spawned = false;
   if (!online) SpawnPlayer();
 }

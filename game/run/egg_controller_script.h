@@ -5,8 +5,18 @@
 
 namespace game {
 
-class SkillController;
 class SoundManager;
+
+/// What the egg tells the run's skill bar. The bar itself belongs to the skills, which sit above
+/// the run; the egg only reports ground contact through this.
+class SkillBar {
+ public:
+  /// The egg touches ground: cooldowns that wait for ground contact start running.
+  virtual void playerHitFloor() = 0;
+
+ protected:
+  ~SkillBar() = default;
+};
 
 /// Spawns the current egg when a run scene is built and holds the class-wide references the rest of
 /// the game reaches the egg, the skill bar and the sounds through. Add it before the world objects:
@@ -22,8 +32,9 @@ class EggControllerScript : public eng::Component {
   static inline eng::ObjRef Player;
   /// The local player's networked object in an online race.
   static inline eng::ObjRef PlayerOnline;
-  /// The skill bar of the run scene (null when the scene has none).
-  static inline SkillController* skillCont = nullptr;
+  /// The skill bar of the run scene (null when the scene has none); SkillController::current()
+  /// gives the whole bar.
+  static inline SkillBar* skillCont = nullptr;
   /// Height of the newest floor piece of the online course; 100 until set.
   static inline float mostRecentSpawned = 100;
   /// The sound effects player of the scene (null when the scene has none).

@@ -17,7 +17,6 @@
 #include "game/run/egg_controller_script.h"
 #include "game/run/mission_log.h"
 #include "game/screens/sound_manager.h"
-#include "game/skills/skill_controller.h"
 
 namespace game {
 
@@ -123,8 +122,7 @@ void PlayerScript::collisionEnter(const eng::Collision& c) {
 }
 
 void PlayerScript::collisionStay(const eng::Collision& c) {
-  if (SkillController::someTimersPaused && EggControllerScript::skillCont)
-    EggControllerScript::skillCont->MoveAllTimers();
+  if (EggControllerScript::skillCont) EggControllerScript::skillCont->playerHitFloor();
   if (c.other && c.other->tag() == "DamageFloor") takeDamage(0.5f, DeathCause::HotGround);
 }
 

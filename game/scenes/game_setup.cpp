@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "game/profile/constants.h"
-#include "game/run/egg_templates.h"
+#include "game/scenes/egg_templates.h"
 #include "game/scenes/grass_scene.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/screens/unlock_panel_script.h"
 #include "game/skills/egg_skill_values.h"
 #include "game/world/world_content.h"
 
@@ -48,6 +49,12 @@ Constants& addConstants(eng::SceneObject& o) {
 void registerScenes(eng::Engine& e) {
   e.registerScene("MainMenu", buildMainMenuScene);
   e.registerScene("GrassScene", buildGrassScene);
+  // The profile's notices go to the current scene's notice panel, when it has an active one.
+  Constants::showNotice = [](const std::string& text) {
+    if (!eng::Engine::hasCurrent()) return;
+    if (auto* panel = eng::engine().find("UnlockPanel"))
+      if (auto* notice = panel->get<UnlockPanelScript>()) notice->showNotif(text);
+  };
 }
 
 }  // namespace game

@@ -19,11 +19,11 @@
 #include "game/run/egg_controller_script.h"
 #include "game/run/follow_script.h"
 #include "game/run/mission_log.h"
+#include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/ui_kit.h"
 #include "game/scenes/world_builder.h"
-#include "game/screens/back_button_sense_script.h"
 #include "game/screens/sound_manager.h"
 #include "game/skills/skill_controller.h"
 

@@ -5,10 +5,10 @@
 #include "engine/ui/ui_text.h"
 #include "game/profile/constants.h"
 #include "game/run/mission_log.h"
+#include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/ui_kit.h"
-#include "game/screens/back_button_sense_script.h"
 
 namespace game {
 

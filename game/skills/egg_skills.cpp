@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/scenes/game_setup.h"
 #include "game/skills/boost.h"
 #include "game/skills/egg_skill_values.h"
 #include "game/skills/gold_egg_script.h"

@@ -148,6 +148,10 @@ void SkillController::MoveAllTimers() {
   someTimersPaused = false;
 }
 
+SkillController* SkillController::current() {
+  return dynamic_cast<SkillController*>(EggControllerScript::skillCont);
+}
+
 void SkillController::playerHitFloor() {
   if (someTimersPaused) MoveAllTimers();
 }

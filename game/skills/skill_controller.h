@@ -5,6 +5,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/template.h"
 #include "engine/render/sprite.h"
+#include "game/run/egg_controller_script.h"
 #include "game/skills/skill.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ class PlayerScript;
 /// egg's level speeds every cooldown up; skills marked in `startOnFloor` hold their cooldown until
 /// the egg next touches ground. Lives on a UI object of the run scene; reached through
 /// EggControllerScript::skillCont.
-class SkillController : public eng::Component {
+class SkillController : public eng::Component, public SkillBar {
  public:
   // ---- set in the scene ----
   /// One skill button: a Button with a UIImage, whose first child carries the cover (a filled UIImage).
@@ -47,6 +48,9 @@ class SkillController : public eng::Component {
   /// True while at least one cooldown waits for the egg to touch ground.
   static inline bool someTimersPaused = false;
 
+  /// The skill bar of the run scene (EggControllerScript::skillCont), or nullptr.
+  static SkillController* current();
+
   /// The cooldown speed factor for an egg level.
   static float cooldownSpeed(int level);
 
@@ -55,7 +59,7 @@ class SkillController : public eng::Component {
   /// Sets every cooldown running again and clears someTimersPaused.
   void MoveAllTimers();
   /// MoveAllTimers() when some cooldowns wait for ground contact.
-  void playerHitFloor();
+  void playerHitFloor() override;
   /// Every button ready on the next frame.
   void resetTimers();
   /// Ends the lasting effects of the egg's skills: jet thrust, immunity and changed gravity.

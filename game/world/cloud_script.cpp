@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
 #include "game/profile/constants.h"
+#include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
 
@@ -33,7 +34,11 @@ void CloudScript::start() {
   spikes = spikesPublic;
   updatePlayer();
   buildColumn();
+  // When the egg breaks the cloud stops 1.5 s later and then drifts back.
+  ControllerScript::onEggBroken = [] { acceleration = cloud_spd / -1.5f; };
 }
+
+void CloudScript::destroyed() { ControllerScript::onEggBroken = nullptr; }
 
 void CloudScript::resetCloud() {
   acceleration = acceleration_public;

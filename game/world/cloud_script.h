@@ -43,6 +43,7 @@ class CloudScript : public eng::Component {
 
   void start() override;
   void update() override;
+  void destroyed() override;
 
  private:
   void buildColumn();

@@ -3,10 +3,10 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
+#include "game/bot/autoplay.h"
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
-#include "game/run/autoplay.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"

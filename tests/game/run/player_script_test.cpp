@@ -11,8 +11,8 @@
 #include "engine/store/prefs.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/damage_text.h"
-#include "game/run/egg_templates.h"
 #include "game/run/mission_log.h"
+#include "game/scenes/egg_templates.h"
 #include "support/headless.h"
 
 namespace {

@@ -108,7 +108,7 @@ TEST(GrassScene, PauseStopsTheCloudCooldownsAndPhysics) {
     auto* ctl = controller(g);
     auto* egg = game::EggControllerScript::Player.get();
     ASSERT_TRUE(ctl && egg);
-    auto* bar = game::EggControllerScript::skillCont;
+    auto* bar = game::SkillController::current();
     ASSERT_NE(bar, nullptr);
     ASSERT_FALSE(bar->waitTimes.empty());
     bar->skillClick(0);

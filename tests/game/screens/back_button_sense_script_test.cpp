@@ -1,4 +1,4 @@
-#include "game/screens/back_button_sense_script.h"
+#include "game/scenes/back_button_sense_script.h"
 
 #include <gtest/gtest.h>
 

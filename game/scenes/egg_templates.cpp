@@ -1,4 +1,4 @@
-#include "game/run/egg_templates.h"
+#include "game/scenes/egg_templates.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "engine/render/trail_renderer.h"
 #include "game/art/effects_art.h"
 #include "game/art/egg_art.h"
-#include "game/run/autoplay.h"
+#include "game/bot/autoplay.h"
 #include "game/run/damage_text.h"
 #include "game/run/die_script.h"
 #include "game/run/player_script.h"

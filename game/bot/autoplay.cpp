@@ -1,4 +1,4 @@
-#include "game/run/autoplay.h"
+#include "game/bot/autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +144,7 @@ bool Autoplay::wants(int skill, eng::Vec2 v, float landing) const {
 
 void Autoplay::useSkills_(eng::Vec2 v) {
   sinceSkill_ += engine().time.deltaTime;
-  SkillController* bar = EggControllerScript::skillCont;
+  SkillController* bar = SkillController::current();
   if (!bar || sinceSkill_ < skillGap) return;
   const auto* rb = rig.get();
   float landing = -1;  // worked out once, and only when some skill asks for it

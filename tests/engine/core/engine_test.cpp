@@ -141,6 +141,25 @@ TEST_F(EngineTest, TransformHierarchyComposesPositionRotationAndScale) {
   EXPECT_EQ(&parent.child(0), &child);
 }
 
+TEST_F(EngineTest, ALongFrameRunsAtMostEightPhysicsStepsAndDropsTheBacklog) {
+  struct Steps : eng::Component {
+    int n = 0;
+    void fixedUpdate() override { ++n; }
+  };
+  auto& s = e.create("s").add<Steps>();
+  e.activate(s.object());
+  struct Frame {
+    float dt;
+    int steps;  ///< physics steps of 0.02 s the frame runs
+  };
+  const Frame frames[] = {{0.1f, 5}, {1.0f, 8}, {0.02f, 1}, {0.5f, 8}, {0.04f, 2}};
+  for (const auto& f : frames) {
+    const int before = s.n;
+    e.step(f.dt);
+    EXPECT_EQ(s.n - before, f.steps) << "frame of " << f.dt << " s";
+  }
+}
+
 TEST(Random, RangesIncludeBothEndsAndReplayFromASeed) {
   eng::Random::seed(7);
   std::vector<float> first;

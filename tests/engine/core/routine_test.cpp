@@ -8,8 +8,10 @@ namespace {
 struct Waiter : eng::Component {
   std::vector<std::string> log;
   bool flag = false;
+  int* resumed = nullptr;  ///< counts game() resumptions; outlives the component
   eng::Routine game(float s) {
     co_await eng::wait(s);
+    if (resumed) ++*resumed;
     log.push_back("game");
   }
   eng::Routine real(float s) {
@@ -78,12 +80,14 @@ TEST(Routine, EndsWithItsComponentAndOnStop) {
   for (int i = 0; i < 5; ++i) e.step(0.1f);
   EXPECT_EQ(w.log, std::vector<std::string>{"game"});
 
+  int resumed = 0;
   auto& v = e.create("v").add<Waiter>();
+  v.resumed = &resumed;
   e.activate(v.object());
   v.startRoutine(v.game(1));
   e.destroy(v.object());
-  for (int i = 0; i < 20; ++i) e.step(0.1f);  // the routine's frame is gone with its component
-  SUCCEED();
+  for (int i = 0; i < 20; ++i) e.step(0.1f);
+  EXPECT_EQ(resumed, 0) << "a routine outlived its component";
 }
 
 TEST(Routine, PausedWhileItsObjectIsInactive) {

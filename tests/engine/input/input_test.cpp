@@ -165,6 +165,9 @@ TEST(InputEngines, ANewEngineDoesNotSeeTheOldOnesPresses) {
     e.step(1 / 60.f);
     EXPECT_FALSE(Input::keyDown(Key::Space)) << "frame " << i + 1;
   }
+  Input::pressKey(Key::Space);  // while the new engine runs the same press is seen
+  e.step(1 / 60.f);
+  EXPECT_TRUE(Input::keyDown(Key::Space));
   Input::reset();
 }
 

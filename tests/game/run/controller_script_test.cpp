@@ -145,23 +145,46 @@ TEST(ControllerScript, SecondDeathAndRepeatedRunsAwardOnce) {
   }));
 }
 
-TEST(ControllerScript, NewBestOnlyWhenStrictlyAbove) {
+TEST(ControllerScript, NewBestMarkerOnlyWhenStrictlyAbove) {
+  struct Case {
+    int best, score;
+    bool marker;
+  };
+  const Case cases[] = {{300, 300, false}, {300, 301, true}, {300, 12, false}, {0, 1, true}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(inFreshProcess([&] {
+      RunScene r;
+      r.g.prefs().setInt(keys::BEST_SCORE, c.best);
+      int gain = -1;
+      ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
+      auto& menu = r.g.engine().create("DeathMenu");
+      auto& marker = r.g.engine().create("NewBest", &menu);
+      marker.setActive(!c.marker);  // the menu must set it either way
+      menu.setActive(false);
+      r.ctl->deathMenu = &menu;
+      r.die(c.score);
+      r.g.step(75);
+      EXPECT_TRUE(menu.activeSelf());
+      EXPECT_EQ(marker.activeSelf(), c.marker) << "best " << c.best << " score " << c.score;
+      EXPECT_EQ(r.g.prefs().getInt(keys::BEST_SCORE), std::max(c.best, c.score));
+      EXPECT_EQ(gain, c.score);
+      ControllerScript::onRunFinished = nullptr;
+    }));
+  }
+}
+
+TEST(ControllerScript, DeathMenuWaitsInGameTime) {
   EXPECT_TRUE(inFreshProcess([] {
     RunScene r;
-    r.g.prefs().setInt(keys::BEST_SCORE, 300);
-    int gain = -1;
-    bool newBest = true;
-    ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
     auto& menu = r.g.engine().create("DeathMenu");
-    auto& marker = r.g.engine().create("NewBest", &menu);
-    r.g.engine().activate(menu);
+    menu.setActive(false);
     r.ctl->deathMenu = &menu;
-    r.die(300);
-    r.g.step(75);
-    newBest = marker.activeSelf();
-    EXPECT_FALSE(newBest);
-    EXPECT_EQ(gain, 300);
-    ControllerScript::onRunFinished = nullptr;
+    r.die(40);
+    r.g.engine().time.timeScale = 0.5f;  // a slowed game: 1.2 s of game time is 2.4 s of real time
+    r.g.step(2, 1.1f);                   // 2.2 real seconds, 1.1 of game time
+    EXPECT_FALSE(menu.activeSelf());
+    r.g.step(1, 0.25f);
+    EXPECT_TRUE(menu.activeSelf());
   }));
 }
 

@@ -96,6 +96,31 @@ TEST_F(EggFixture, LandingDamageFollowsImpactAboveTheBound) {
   EXPECT_NEAR(PlayerScript::landingImpact({0, 1}, {0, 3}, {3, 0}), 3.39f, 1e-5f);
 }
 
+TEST_F(EggFixture, AHurtingLandingShieldsOnlyTheNextTenthOfASecond) {
+  auto& floor = g.engine().create("Ground");
+  floor.setTag("Floor");
+  eng::Collision col;
+  col.other = &floor;
+  col.normal = {0, 1};
+  col.relativeVelocity = {0, 6};
+  struct Case {
+    int frames;  ///< 1/60 s frames between the landing and the next bounce
+    bool hurts;
+  };
+  for (const Case c : {Case{3, false}, Case{12, true}}) {
+    SCOPED_TRACE(c.frames);
+    p->immune = false;
+    p->lifeOn = 40;
+    rb->setVelocity({6, 0});
+    p->collisionEnter(col);
+    ASSERT_NEAR(p->lifeOn, 40 - 2.96f, 1e-4f);
+    g.step(c.frames);
+    rb->setVelocity({6, 0});
+    p->collisionEnter(col);
+    EXPECT_NEAR(p->lifeOn, c.hurts ? 40 - 2 * 2.96f : 40 - 2.96f, 1e-4f);
+  }
+}
+
 TEST_F(EggFixture, TakeDamageImmunityHealingAndCrackStages) {
   struct Case {
     const char* what;

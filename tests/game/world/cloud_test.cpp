@@ -121,7 +121,9 @@ TEST_F(Cloud, BuildsALeadingColumnAndResetRebuildsIt) {
   EXPECT_FLOAT_EQ(CloudScript::cloud_x, -30);
   EXPECT_FLOAT_EQ(CloudScript::cloud_spd, 4);
   g.step();
-  for (auto* h : g.engine().findAllWithTag("Spiky")) EXPECT_NEAR(h->position().x, -30, 0.5f);
+  const auto holders = g.engine().findAllWithTag("Spiky");
+  EXPECT_FALSE(holders.empty()) << "the reset builds the leading column again";
+  for (auto* h : holders) EXPECT_NEAR(h->position().x, -30, 0.5f);
 }
 
 TEST_F(Cloud, SpikeHolderWrapsAroundTheEggAndWakesWithinSixUnits) {

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +36,31 @@ std::string defaultProfileDir() {
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tumbledown";
   return "tumbledown-profile";
 }
+
+// Checked readers of command-line values: the whole text must be the value, in range.
+namespace cli {
+bool whole(const std::string& s, long min, long max, long& out) {
+  long v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+bool seed(const std::string& s, std::uint64_t& out) {
+  // from_chars on an unsigned type refuses a sign, and reports values past 2^64 - 1.
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+bool seconds(const std::string& s, float min, float max, float& out) {
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(s.c_str(), &end);
+  // NaN compares false with everything, so it would pass a plain range test.
+  if (s.empty() || errno || *end || !std::isfinite(v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+}  // namespace cli
 
 struct Options {
   bool headless = false, autoplay = false, touch = false, noSkills = false, stats = false;
@@ -67,26 +96,56 @@ void selectEgg(eng::Prefs& prefs, int egg) {
 int main(int argc, char** argv) {
   CLI::App app{"Tumbledown: steer a fragile egg down an endless slope"};
   Options o;
+  // Values are taken as text and checked here, so that each mistake gets one plain line.
+  std::string frames, seed, frameDt, size, egg, runs;
   app.add_flag("--headless", o.headless, "Run without window and audio, with a fixed frame duration");
-  app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  app.add_option("--seed", o.seed, "Seed of the random generator (reproducible runs)")
-      ->each([&](const std::string&) { o.seeded = true; });
+  app.add_option("--frames", frames, "Stop after this many frames");
+  app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)");
   app.add_option("--profile-dir", o.profileDir, "Directory of the player's profile");
-  app.add_option("--frame-dt", o.frameDt, "Fixed frame duration in seconds when headless")
-      ->check(CLI::Range(0.001f, 0.25f));
+  app.add_option("--frame-dt", frameDt, "Fixed frame duration in seconds when headless (0.001 to 0.25)");
   app.add_option("--screenshot", o.screenshot,
                  "Write the last frame (see --frames) as a PNG, software renderer");
-  app.add_option("--size", o.width, "Window or screenshot width in pixels (height follows 16:9)")
-      ->check(CLI::Range(320, 7680));
-  app.add_option("--egg", o.egg, "Play with egg N (unlocked in the profile if needed)");
+  app.add_option("--size", size, "Window or screenshot width in pixels (320 to 7680; height follows 16:9)");
+  app.add_option("--egg", egg, "Play with egg N (unlocked in the profile if needed)");
   app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
   app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
-  app.add_option("--runs", o.runs, "Play N runs, print each score and gain, then quit")
-      ->check(CLI::PositiveNumber);
+  app.add_option("--runs", runs, "Play N runs, print each score and gain, then quit");
   app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "tumbledown: %s\n", e.what());
+    return 2;
+  }
+  std::string bad;
+  if (app.count("--frames") && !cli::whole(frames, 1, LONG_MAX, o.frames))
+    bad = "--frames wants a whole number of frames, 1 or more, not \"" + frames + "\"";
+  else if (app.count("--seed") && !(o.seeded = cli::seed(seed, o.seed)))
+    bad = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + seed + "\"";
+  else if (app.count("--frame-dt") && !cli::seconds(frameDt, 0.001f, 0.25f, o.frameDt))
+    bad = "--frame-dt wants a frame duration in seconds from 0.001 to 0.25, not \"" + frameDt + "\"";
+  else if (long w = 0; app.count("--size") && !(cli::whole(size, 320, 7680, w) && (o.width = int(w))))
+    bad = "--size wants a width in pixels from 320 to 7680, not \"" + size + "\"";
+  else if (long n = 0; app.count("--egg") && !(cli::whole(egg, 0, INT_MAX, n) && ((o.egg = int(n)), true)))
+    bad = "--egg wants an egg number, 0 or more, not \"" + egg + "\"";
+  else if (long n = 0; app.count("--runs") && !(cli::whole(runs, 1, 1000000, n) && (o.runs = int(n))))
+    bad = "--runs wants a number of runs from 1 to 1000000, not \"" + runs + "\"";
+  else if (app.count("--scene") && o.scene.empty())
+    bad = "--scene wants a scene name (MainMenu, GrassScene)";
+  else if (app.count("--screenshot") && o.screenshot.empty())
+    bad = "--screenshot wants a file name";
+  else if (o.profileDir.empty())
+    bad = "--profile-dir wants a directory";
+  if (!bad.empty()) {
+    std::fprintf(stderr, "tumbledown: %s\n", bad.c_str());
+    return 2;
+  }
   o.height = o.width * 9 / 16;
 
   std::error_code ec;
@@ -98,6 +157,12 @@ int main(int argc, char** argv) {
   }
   eng::Random::seed(o.seeded ? o.seed : static_cast<std::uint64_t>(std::time(nullptr)));
   eng::Prefs prefs(o.profileDir + "/profile.db");
+  if (prefs.inUseElsewhere()) {
+    // Two writers would undo each other's progress; the instance already running keeps it.
+    std::fprintf(stderr, "tumbledown: the profile in %s is in use by another instance of the game\n",
+                 o.profileDir.c_str());
+    return 3;
+  }
   eng::Prefs::setCurrent(&prefs);
 
   try {
@@ -137,18 +202,12 @@ int main(int argc, char** argv) {
   selectEgg(prefs, o.egg);
 
   int runsDone = 0;
-  double runStart = 0;
   if (o.runs > 0) {
-    game::ControllerScript::onRunFinished = [&](int score, int gain) {
+    game::ControllerScript::onRunFinished = [&](const game::RunResult& r) {
       ++runsDone;
-      auto* ctl = engine.find("Controller");
-      auto* cs = ctl ? ctl->get<game::ControllerScript>() : nullptr;
-      const auto cause = cs ? cs->deathCause() : game::DeathCause::Unknown;
-      // The death menu shows 1.2 s after the egg broke.
-      std::printf("run %d: egg %d score %d gain %d time %.1f s cause %s\n", runsDone,
-                  game::Constants::currentEgg, score, gain, engine.time.time - runStart - 1.2,
-                  std::string(game::deathCauseName(cause)).c_str());
-      runStart = engine.time.time;
+      std::printf("run %d: egg %d score %d gain %d time %.1f s cause %s%s\n", runsDone, r.egg, r.score,
+                  r.gain, static_cast<double>(r.time), std::string(game::deathCauseName(r.cause)).c_str(),
+                  r.saved ? "" : " (not saved)");
       std::fflush(stdout);
       if (runsDone >= o.runs) {
         engine.requestQuit();
@@ -202,10 +261,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(ru.ru_maxrss) / 1024.0, maxLive, maxLiveFrame, engine.time.time);
   }
   if (shooting) {
-    if (!renderer.saveScreenshot(o.screenshot)) {
-      std::fprintf(stderr, "tumbledown: could not write %s\n", o.screenshot.c_str());
-      return 1;
-    }
+    // The renderer has logged the one line that says why.
+    if (!renderer.saveScreenshot(o.screenshot)) return 1;
     std::printf("Screenshot written to %s\n", o.screenshot.c_str());
   }
   if (o.runs > 0 && runsDone < o.runs) {

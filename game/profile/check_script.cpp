@@ -106,7 +106,10 @@ bool CheckScript::CHECK() {
     Constants::RESET_COINS();
     found = true;
   }
-  if (Constants::currentEgg != 0 && p.getInt(keys::egg(Constants::currentEgg), 0) == 0)
+  // An index outside the catalogue is owned by nobody, whatever the store says (its flag is not
+  // covered by the unlock hash, and a catalogue can shrink between versions).
+  if (Constants::currentEgg != 0 && (Constants::currentEgg < 0 || Constants::currentEgg >= Constants::eggNo ||
+                                     p.getInt(keys::egg(Constants::currentEgg), 0) == 0))
     Constants::currentEgg = 0;
   if (unlockHash() != p.getInt(keys::UNLOCK_HASH, 0)) {
     eng::logLine("EGG UNLOCK CHEAT");

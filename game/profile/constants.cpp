@@ -10,6 +10,7 @@
 #include "engine/store/prefs.h"
 #include "game/profile/check_script.h"
 #include "game/profile/pref_keys.h"
+#include "game/profile/saturating.h"
 #include "game/version.h"
 
 namespace game {
@@ -38,9 +39,9 @@ bool Constants::loadProfile() {
   experience_points.assign(static_cast<size_t>(eggNo), 0);
   egg_levels.assign(static_cast<size_t>(eggNo), 0);
 
-  {
-    // The whole set-up reaches the store together: a crash in the middle of a first launch must
-    // not leave values without their hashes.
+  // The whole set-up reaches the store together: a crash in the middle of a first launch must not
+  // leave values without their hashes.
+  auto setUp = [&] {
     eng::Prefs::Transaction t(p);
     p.deleteKey("F");
     p.deleteKey("D");
@@ -79,6 +80,14 @@ bool Constants::loadProfile() {
       p.setInt(keys::LEVELS_LOADED, 1);
     }
     CheckScript::H_XP();
+    return t.commit();
+  };
+  if (!setUp()) {
+    // The file takes no writes now (a full disk, a lock held by another program, failing writes):
+    // it is left exactly as it is and this launch plays on a copy in memory.
+    p.keepInMemory(p.lastFailure().empty() ? "the profile could not be written" : p.lastFailure());
+    syncFromStore();
+    setUp();
   }
 
   MIN_COMPATIBLE_VERSION = MIN_COMPATIBLE_VERSION_P;
@@ -90,14 +99,33 @@ bool Constants::loadProfile() {
   return true;
 }
 
+void Constants::syncFromStore() {
+  eng::Prefs& p = prefs();
+  coins = p.getInt(keys::COINS, 0);
+  for (int i = 0; i < eggNo && static_cast<size_t>(i) < egg_levels.size(); ++i) {
+    egg_levels[static_cast<size_t>(i)] = p.getInt(keys::eggLevel(i), 0);
+    experience_points[static_cast<size_t>(i)] = p.getInt(keys::eggProgress(i), 0);
+  }
+}
+
+void Constants::notify(const std::string& text) {
+  if (heldNotices)
+    heldNotices->push_back(text);
+  else if (showNotice)
+    showNotice(text);
+}
+
 // ---------------------------------------------------------------- coins and unlocks
 
-void Constants::ChangeCoins(int c) {
-  if (CheckScript::CHECK()) return;
+bool Constants::ChangeCoins(int c) {
+  if (CheckScript::CHECK()) return false;
   eng::Prefs::Transaction t(prefs());
-  coins += c;
+  coins = saturatingAdd(coins, c);
   prefs().setInt(keys::COINS, coins);
   CheckScript::H_COIN();
+  if (t.commit()) return true;
+  syncFromStore();
+  return false;
 }
 
 void Constants::RESET_COINS() {
@@ -105,34 +133,44 @@ void Constants::RESET_COINS() {
   coins = 0;
   prefs().setInt(keys::COINS, 0);
   CheckScript::H_COIN();
+  if (!t.commit()) syncFromStore();
 }
 
-void Constants::UnlockEgg(int a) {
-  if (CheckScript::CHECK()) return;
+bool Constants::UnlockEgg(int a) {
+  if (a < 0 || a >= eggNo) {
+    eng::logf("UnlockEgg: no egg {}", a);
+    return false;
+  }
+  if (CheckScript::CHECK()) return false;
   eng::Prefs::Transaction t(prefs());
   prefs().setInt(keys::egg(a), 1);
   CheckScript::H_EGG();
+  return t.commit();
 }
 
 // ---------------------------------------------------------------- experience
 
-void Constants::AddXP(int amount, int egg) {
+bool Constants::AddXP(int amount, int egg) {
   if (egg < 0 || egg >= eggNo) {
     eng::logf("AddXP: no egg {}", egg);
-    return;
+    return false;
   }
-  if (CheckScript::CHECK()) return;
+  if (CheckScript::CHECK()) return false;
   const auto e = static_cast<size_t>(egg);
   const int before = egg_levels[e];
   {
     eng::Prefs::Transaction t(prefs());
-    experience_points[e] += amount;
+    experience_points[e] = saturatingAdd(experience_points[e], amount);
     prefs().setInt(keys::eggProgress(egg), experience_points[e]);
     CheckScript::H_XP();
     levelUp(egg);
+    if (!t.commit()) {
+      syncFromStore();
+      return false;
+    }
   }
-  if (egg_levels[e] != before && showNotice)
-    showNotice(Eggs[e].name + " reached level " + std::to_string(egg_levels[e] + 1));
+  if (egg_levels[e] != before) notify(Eggs[e].name + " reached level " + std::to_string(egg_levels[e] + 1));
+  return true;
 }
 
 void Constants::levelUp(int egg) {
@@ -145,6 +183,7 @@ void Constants::levelUp(int egg) {
     prefs().setInt(keys::eggProgress(egg), experience_points[e]);
     CheckScript::H_XP();
   }
+  if (!t.commit()) syncFromStore();
 }
 
 void Constants::loadXPlists(bool cheq) {
@@ -168,6 +207,7 @@ void Constants::RESET_XP() {
     prefs().setInt(keys::eggProgress(i), 0);
   }
   CheckScript::H_XP();
+  if (!t.commit()) syncFromStore();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -47,16 +47,20 @@ class Constants : public eng::Component {
 
   // ---- coins and unlocks ----
   static int GetCoins() { return coins; }
-  /// Adds `c` (may be negative; no bound is applied) unless the integrity check finds tampering.
-  static void ChangeCoins(int c);
+  /// Adds `c` (may be negative) unless the integrity check finds tampering. The balance stops at
+  /// the ends of int instead of wrapping. Returns whether the change was saved; a change the store
+  /// refuses leaves the balance as it was.
+  static bool ChangeCoins(int c);
   /// Balance 0 in memory and in the store, with a fresh hash. Runs no check.
   static void RESET_COINS();
-  /// Marks egg `a` unlocked unless the integrity check finds tampering. Does not select it.
-  static void UnlockEgg(int a);
+  /// Marks egg `a` (an index of the catalogue) unlocked unless the integrity check finds
+  /// tampering. Does not select it. Returns whether the unlock was saved.
+  static bool UnlockEgg(int a);
 
   // ---- experience and levels ----
-  /// Credits experience to egg `egg`, applies level-ups and announces a level change.
-  static void AddXP(int amount, int egg);
+  /// Credits experience to egg `egg` (saturating at the top of int), applies level-ups and
+  /// announces a level change. Returns whether the gain was saved.
+  static bool AddXP(int amount, int egg);
   /// Shows a notice to the player (a level reached). The scenes route it to the notice panel; with
   /// nothing installed a notice is dropped.
   static inline std::function<void(const std::string&)> showNotice;
@@ -68,6 +72,16 @@ class Constants : public eng::Component {
   static void RESET_XP();
   /// Experience an egg at `level` needs to reach the next level.
   static constexpr int xpToNextLevel(int level) { return 100 * level + 100; }
+
+  /// Re-reads the balance, the levels and the experience from the store. After a change the store
+  /// refused, this puts memory back in step with the disk.
+  static void syncFromStore();
+
+  // ---- notices ----
+  /// Hands `text` to showNotice, or, while `heldNotices` is set, collects it there to be shown
+  /// once the change it announces has been saved.
+  static void notify(const std::string& text);
+  static inline std::vector<std::string>* heldNotices = nullptr;
 
   // ---- helpers ----
   /// Shop order: coin eggs by rising price, then mission eggs by mission number.

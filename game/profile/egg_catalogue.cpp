@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 #include "game/profile/content_error.h"
 #include "game/profile/content_reader.h"
@@ -15,6 +17,20 @@ constexpr int kMinEggs = 26;
 constexpr int kGoldEgg = 22;
 constexpr int kMissions = 5;
 constexpr int kSkillKinds = 7;
+
+// Everything an [[egg]] table may hold: its fields, and one table per skill it has (read with the
+// skills). Anything else is a typo that would otherwise be ignored quietly.
+constexpr std::string_view kEggFields[] = {
+    "index",        "name", "cost",     "skillDescription", "template",     "life",  "mass",
+    "gravityScale", "pow",  "sidePush", "damageBound",      "dmgTextInRed", "skills"};
+constexpr std::string_view kSkillTables[] = {"boost",  "parachute", "regen",  "slowCloud",
+                                             "immune", "jetPack",   "gravity"};
+
+bool known(std::string_view key, bool isTable) {
+  if (isTable)
+    return std::find(std::begin(kSkillTables), std::end(kSkillTables), key) != std::end(kSkillTables);
+  return std::find(std::begin(kEggFields), std::end(kEggFields), key) != std::end(kEggFields);
+}
 
 }  // namespace
 
@@ -40,6 +56,13 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
   for (auto& n : *eggsNode->as_array()) {
     const toml::table& t = *n.as_table();
     ContentReader r{name, t, lineOf(n)};
+    for (auto&& [key, value] : t)
+      if (!known(key.str(), value.is_table()))
+        throw ContentError(name, lineOf(value) > 0 ? lineOf(value) : r.line, std::string(key.str()),
+                           value.is_table()
+                               ? "unknown table (skill tables: boost, parachute, regen, slowCloud, "
+                                 "immune, jetPack, gravity)"
+                               : "unknown field");
     EggDef e;
     e.line = r.line;
     e.index = r.integer("index", true, 0, 0, 100000);

@@ -13,10 +13,12 @@
 #include "game/profile/constants.h"
 #include "game/profile/integrity_hash.h"
 #include "game/profile/pref_keys.h"
+#include "game/profile/saturating.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/follow_script.h"
 #include "game/run/mission_log.h"
 #include "game/run/player_script.h"
+#include "game/run/run_result.h"
 #include "game/screens/sound_manager.h"
 
 namespace game {
@@ -42,7 +44,7 @@ void ControllerScript::checkC() {
 }
 
 void ControllerScript::addExtra(int a) {
-  extraCoins += a;
+  extraCoins = saturatingAdd(extraCoins, a);
   updateC();
 }
 
@@ -62,6 +64,7 @@ void ControllerScript::start() {
   Score = 0;
   updateC();
   player = EggControllerScript::Player;
+  startTime_ = engine().time.time;
   // The per-egg records written at death are this run's, not the highest since launch.
   PlayerScript::maxSpd = 0;
   PlayerScript::maxDam = 0;
@@ -71,7 +74,13 @@ void ControllerScript::update() {
   checkC();
   if (loc) return;
   auto* egg = player.get();
-  if (!egg) return;
+  if (!egg) {
+    if (!dead_ && EggControllerScript::spawnFailed()) {
+      eng::logf("The run has no egg (egg {} could not be spawned): it ends at once", Constants::currentEgg);
+      onDie();
+    }
+    return;
+  }
   ts = static_cast<int>(egg->position().x / 5.0f);
   if (Score < ts) {
     Score = ts;
@@ -149,43 +158,24 @@ void ControllerScript::onDie() {
         if (t) engine().spawn(*t, eggObj->position());
   }
 
-  auto& prefs = eng::Prefs::current();
-  int gain = 0;
-  bool hi = false;
-  if (Constants::is_zen_mode) {
-    gain = extraCoins + Score / 10;
-    // The zen gain shown on the death menu is credited too, so what the player sees is what they get.
-    Constants::ChangeCoins(gain);
-  } else {
-    Constants::AddXP(Score, egg);
-    if (Score >= 50) MissionLog::doneMission(0);
-    if (Score >= 200) MissionLog::doneMission(2);
-    if (Score >= 225 && egg == 7) MissionLog::doneMission(3);
-    if (Score >= 100 && egg == 0) MissionLog::doneMission(4);
-
-    if (prefs.getInt(keys::eggScore(egg), 0) < Score) {
-      eng::Prefs::Transaction t(prefs);  // the best and its hash land together
-      prefs.setInt(keys::eggScore(egg), Score);
-      CheckScript::H_EGG_SCORE(egg);
-    }
-    if (PlayerScript::maxDam > prefs.getFloat(keys::eggDamage(egg), 0))
-      prefs.setFloat(keys::eggDamage(egg), PlayerScript::maxDam);
-    if (PlayerScript::maxSpd > prefs.getFloat(keys::eggSpeed(egg), 0))
-      prefs.setFloat(keys::eggSpeed(egg), PlayerScript::maxSpd);
-
-    hi = prefs.getInt(keys::BEST_SCORE, 0) < Score;
-    if (hi) prefs.setInt(keys::BEST_SCORE, Score);
-
-    gain = Score + extraCoins;
-    Constants::ChangeCoins(gain);
-    prefs.setInt(keys::eggTotalScore(egg), prefs.getInt(keys::eggTotalScore(egg), 0) + gain);
-  }
+  RunResult r;
+  r.score = Score;
+  r.egg = egg;
+  r.extraCoins = extraCoins;
+  r.maxSpeed = PlayerScript::maxSpd;
+  r.maxDamage = PlayerScript::maxDam;
+  r.time = engine().time.time - startTime_;
+  r.cause = cause_;
+  r.zen = Constants::is_zen_mode;
+  recordRun(r);
+  lastRun = r;
 
   if (auto* cam = engine().find("Main Camera"))
     if (auto* f = cam->get<FollowScript>()) f->setEnabled(false);
 
   if (onEggBroken) onEggBroken();
 
+  auto& prefs = eng::Prefs::current();
   const int best = prefs.getInt(keys::eggScore(egg), 0);
   if (CheckScript::scoreHash(best) == prefs.getInt(keys::eggScoreHash(egg), -1)) {
     // The score server client posts the egg's best here once it exists; until then nothing is sent.
@@ -193,7 +183,7 @@ void ControllerScript::onDie() {
     eng::logLine("egg high score cheaté??");
   }
 
-  startRoutine(menuWait(hi, gain));
+  startRoutine(menuWait(r.newBest, r.gain));
 }
 
 eng::Routine ControllerScript::menuWait(bool hi, int gain) {
@@ -210,13 +200,13 @@ void ControllerScript::DeathMenu(bool hi, int gain) {
     if (n > 2) setText(&deathMenu->child(2), std::to_string(gain));
     if (n > 6) setText(&deathMenu->child(6), "XP : " + std::to_string(Score));
   }
-  if (causeText) causeText->text = std::string(deathCauseText(cause_));
+  if (causeText) causeText->text = std::string(deathCauseText(lastRun.cause));
   if (turnOffPause) turnOffPause->setActive(false);
   if (turnOnCoins) {
     turnOnCoins->setActive(true);
     setText(turnOnCoins, std::to_string(Constants::GetCoins()));
   }
-  if (onRunFinished) onRunFinished(Score, gain);
+  if (onRunFinished) onRunFinished(lastRun);
 }
 
 }  // namespace game

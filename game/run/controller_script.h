@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
-#include "game/run/death_cause.h"
+#include "game/run/run_result.h"
 
 namespace eng {
 class UIText;
@@ -30,8 +30,10 @@ class ControllerScript : public eng::Component {
   // ---- class-level run state ----
   static inline int Score = 0;
   static inline int extraCoins = 0;
-  /// Called when the death menu shows, with the run's score and gain (the app's --runs mode).
-  static inline std::function<void(int score, int gain)> onRunFinished;
+  /// The result of the latest run that ended (set by onDie).
+  static inline RunResult lastRun;
+  /// Called when the death menu shows, with that run's result (the app's --runs mode).
+  static inline std::function<void(const RunResult&)> onRunFinished;
   /// Called once when the run ends, after the rewards are counted. The world, which sits above the
   /// run, hangs its reaction here: the cloud sets it while it lives and slows to a stop.
   static inline std::function<void()> onEggBroken;
@@ -71,6 +73,7 @@ class ControllerScript : public eng::Component {
   float prevTScale = 1;
   bool dead_ = false;
   DeathCause cause_ = DeathCause::Unknown;
+  double startTime_ = 0;
   static inline int e_coinH = 0;
 };
 

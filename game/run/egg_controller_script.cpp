@@ -30,7 +30,10 @@ void EggControllerScript::SpawnPlayer() {
   spawned = true;
   offset = {0, 3.5f};
   const auto i = static_cast<size_t>(Constants::currentEgg);
-  if (i >= Constants::Eggs.size() || !Constants::Eggs[i].templ) return;
+  if (i >= Constants::Eggs.size() || !Constants::Eggs[i].templ) {
+    Player = eng::ObjRef{};  // the run controller ends a run without an egg
+    return;
+  }
   auto& egg = eng::engine().spawn(*Constants::Eggs[i].templ, {5.15f, 11.0f});
   Player = egg.ref();
   if (auto* p = egg.get<PlayerScript>()) {

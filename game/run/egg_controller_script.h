@@ -42,6 +42,8 @@ class EggControllerScript : public eng::Component {
 
   /// Spawns the egg of Constants::currentEgg at (5.15, 11), once per scene, immune for 1 s.
   static void SpawnPlayer();
+  /// SpawnPlayer ran for this scene and could not spawn an egg (no template for the current egg).
+  static bool spawnFailed() { return spawned && !Player; }
   /// Moves the egg so it sits 3.5 units above `pos`.
   static void movePlayer(eng::Vec2 pos);
 

@@ -26,6 +26,8 @@ class MissionLog : public eng::Component {
 
   /// Completes mission `n` unless done: stores it, unlocks its eggs and announces them (not egg 4).
   static void doneMission(int n);
+  /// Re-reads which missions are done from the store (after a change the store refused).
+  static void syncFromStore();
 
   void start() override;
 };

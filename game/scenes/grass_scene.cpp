@@ -22,6 +22,7 @@
 #include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
+#include "game/scenes/save_warning.h"
 #include "game/scenes/ui_kit.h"
 #include "game/scenes/world_builder.h"
 #include "game/screens/sound_manager.h"
@@ -193,6 +194,7 @@ void buildGrassScene(eng::Engine& e) {
   ctl.causeText = &cause;
 
   addNoticePanel(&hud);
+  addSaveWarning(hud);
 
   // The egg must exist before any component starts: the spawner comes before the world.
   auto& spawner = e.create("EggController");

@@ -8,6 +8,7 @@
 #include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
+#include "game/scenes/save_warning.h"
 #include "game/scenes/ui_kit.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void buildMainMenuScene(eng::Engine& e) {
   ui::button(menu, "PlayButton", "PLAY", {0.5f, 0.5f}, {0, -80}, {360, 130},
              [&e] { e.loadScene("GrassScene"); });
   addNoticePanel(&menu);
+  addSaveWarning(menu);
 }
 
 }  // namespace game

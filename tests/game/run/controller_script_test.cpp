@@ -193,7 +193,7 @@ TEST(ControllerScript, ZenRunShowsAndCreditsTheTenthAndRecordsNothing) {
     RunScene r;
     Constants::is_zen_mode = true;
     int gain = -1;
-    ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
+    ControllerScript::onRunFinished = [&](const game::RunResult& run) { gain = run.gain; };
     r.die(95, 5);
     r.g.step(75);
     EXPECT_EQ(gain, 14);

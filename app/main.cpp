@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
         engine.requestQuit();
         return;
       }
-      if (cs) cs->restart();
+      if (auto* c = engine.find("Controller"))
+        if (auto* cs = c->get<game::ControllerScript>()) cs->restart();
     };
     engine.loadScene("GrassScene");
   } else if (!o.scene.empty()) {

@@ -156,7 +156,7 @@ TEST(ControllerScript, NewBestMarkerOnlyWhenStrictlyAbove) {
       RunScene r;
       r.g.prefs().setInt(keys::BEST_SCORE, c.best);
       int gain = -1;
-      ControllerScript::onRunFinished = [&](int, int gn) { gain = gn; };
+      ControllerScript::onRunFinished = [&](const game::RunResult& run) { gain = run.gain; };
       auto& menu = r.g.engine().create("DeathMenu");
       auto& marker = r.g.engine().create("NewBest", &menu);
       marker.setActive(!c.marker);  // the menu must set it either way

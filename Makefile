@@ -16,7 +16,8 @@ build/test/build.ninja: | deps
 build: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
-run: build
+run: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target td_run
 	@scripts/run-game $(ARGS)
 
 test: deps build/test/build.ninja

@@ -1,0 +1,117 @@
+#include "engine/net/interpolation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::net {
+
+double ClockMap::toLocal(std::uint16_t stampMs, double arrival) {
+  if (!started_) {
+    started_ = true;
+    remote_ = stampMs / 1000.0;
+    offset_ = arrival - remote_;
+  } else {
+    remote_ += static_cast<std::int16_t>(static_cast<std::uint16_t>(stampMs - lastStamp_)) / 1000.0;
+    // Allow the best-case delay to grow by 2 ms per second, so a route that got longer is followed.
+    offset_ += std::max(0.0, arrival - lastArrival_) * 0.002;
+    const double seen = arrival - remote_;
+    if (seen < offset_) offset_ = seen;
+    jitter_ += ((seen - offset_) - jitter_) * 0.05;
+  }
+  lastStamp_ = stampMs;
+  lastArrival_ = arrival;
+  return remote_ + offset_;
+}
+
+void InterpolationBuffer::clear() {
+  count_ = head_ = 0;
+  started_ = false;
+  lateMean_ = lateDev_ = 0;
+  velocity_ = {};
+  spin_ = 0;
+  delay_ = s_.minDelay;
+}
+
+bool InterpolationBuffer::jumpBetween(const Sample& a, const Sample& b) const {
+  return a.epoch != b.epoch || (b.pos - a.pos).lengthSquared() > s_.snapDistance * s_.snapDistance;
+}
+
+double InterpolationBuffer::targetDelay() const {
+  return std::clamp(lateMean_ + 2.0 * lateDev_ + s_.interval, s_.minDelay, s_.maxDelay);
+}
+
+void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position, float rotation,
+                               std::uint8_t epoch) {
+  if (count_ > 0 && sampleTime <= at(count_ - 1).t) return;
+  const double late = std::max(0.0, arrival - sampleTime);
+  if (!started_) {
+    lateMean_ = late;
+    lateDev_ = 0;
+    delay_ = targetDelay();
+    started_ = true;
+  } else {
+    const double d = late - lateMean_;
+    lateMean_ += d * 0.1;
+    lateDev_ += (std::abs(d) - lateDev_) * 0.1;
+  }
+  if (count_ > 0) {
+    const Sample& last = at(count_ - 1);
+    const float span = static_cast<float>(sampleTime - last.t);
+    const Sample next{sampleTime, position, rotation, epoch};
+    if (jumpBetween(last, next) || span > 0.5f) {
+      velocity_ = {};
+      spin_ = 0;
+    } else {
+      velocity_ = (position - last.pos) / span;
+      spin_ = std::remainder(rotation - last.rot, 360.0f) / span;
+    }
+  }
+  if (count_ == kCapacity) {
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+  }
+  ring_[static_cast<std::size_t>((head_ + count_) % kCapacity)] = {sampleTime, position, rotation, epoch};
+  ++count_;
+}
+
+bool InterpolationBuffer::sample(double now, Vec2& position, float& rotation) {
+  if (count_ == 0) return false;
+  // Move the delay towards its target by at most 10 % of the time passed: shown time never runs
+  // backwards and never speeds up or slows down by more than 10 %.
+  const double dt = std::max(0.0, now - lastNow_);
+  lastNow_ = now;
+  const double target = targetDelay(), step = std::min(dt * 0.1, std::abs(target - delay_));
+  delay_ += target > delay_ ? step : -step;
+  const double t = now - delay_;
+
+  // Forget samples no longer needed: keep the last one at or before t.
+  while (count_ >= 2 && at(1).t <= t) {
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+  }
+  const Sample& a = at(0);
+  if (t <= a.t) {
+    position = a.pos;
+    rotation = a.rot;
+    return true;
+  }
+  if (count_ == 1) {
+    // Past the newest sample: carry on at the last pace for a short while, then hold.
+    const float ahead = static_cast<float>(std::min(t - a.t, s_.maxExtrapolation));
+    position = a.pos + velocity_ * ahead;
+    rotation = a.rot + spin_ * ahead;
+    return true;
+  }
+  const Sample& b = at(1);
+  if (jumpBetween(a, b)) {
+    position = a.pos;
+    rotation = a.rot;
+    return true;
+  }
+  const float f = static_cast<float>((t - a.t) / (b.t - a.t));
+  position = a.pos + (b.pos - a.pos) * f;
+  rotation = a.rot + std::remainder(b.rot - a.rot, 360.0f) * f;
+  return true;
+}
+
+}  // namespace eng::net

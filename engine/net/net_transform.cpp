@@ -1,0 +1,36 @@
+#include "engine/net/net_transform.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/net/net_object.h"
+
+namespace eng::net {
+
+void NetTransform::teleport() {
+  NetObject* n = object().get<NetObject>();
+  if (Session* s = n ? n->session() : nullptr) s->teleport(n->netId());
+}
+
+void NetTransform::receive(double sampleTime, double arrival, Vec2 position, float rotation, std::uint8_t epoch) {
+  buffer_.push(sampleTime, arrival, position, rotation, epoch);
+}
+
+void NetTransform::update() {
+  NetObject* n = object().get<NetObject>();
+  Session* s = n ? n->session() : nullptr;
+  if (!s || s->hasAuthority(n->netId())) return;
+  Vec2 p;
+  float r;
+  if (buffer_.sample(s->now(), p, r)) {
+    object().setPosition(p);
+    object().setRotation(r);
+  }
+}
+
+void NetTransform::lateUpdate() {
+  // The owner reports where the object ended the frame; the session sends it at its own rate.
+  NetObject* n = object().get<NetObject>();
+  Session* s = n ? n->session() : nullptr;
+  if (s && s->hasAuthority(n->netId())) s->setTransform(n->netId(), object().position(), object().rotation());
+}
+
+}  // namespace eng::net

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/component.h"
+#include "engine/net/interpolation.h"
+
+namespace eng::net {
+
+class NetObject;
+
+/// Synchronises the object's position and rotation from its owner to every other peer: the owner
+/// reports them each frame (sent at the session's rate, 20 Hz, on the unreliable sequenced channel),
+/// the others show them through an interpolation buffer about 100 ms in the past.
+class NetTransform : public Component {
+ public:
+  NetTransform() = default;
+  explicit NetTransform(InterpolationBuffer::Settings s) : buffer_(s) {}
+
+  /// Owner: the next move is a jump (a reset, a respawn); the others snap instead of gliding.
+  void teleport();
+  /// A sample from the network (the session manager calls this).
+  void receive(double sampleTime, double arrival, Vec2 position, float rotation, std::uint8_t epoch);
+  const InterpolationBuffer& buffer() const { return buffer_; }
+
+  void update() override;
+  void lateUpdate() override;
+
+ private:
+  InterpolationBuffer buffer_;
+};
+
+}  // namespace eng::net

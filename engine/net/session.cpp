@@ -1,0 +1,855 @@
+#include "engine/net/session.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace eng::net {
+
+namespace {
+
+constexpr double kDrainTime = 1;
+constexpr double kKeepAlive = 1;      // a still object is re-sent this often
+constexpr std::uint64_t kMaxBad = 64;  // malformed packets before a connection is dropped
+constexpr std::size_t kMaxEntriesPerFrame = 96;
+
+struct EnetLibrary {
+  bool ok;
+  EnetLibrary() : ok(enet_initialize() == 0) {}
+  ~EnetLibrary() {
+    if (ok) enet_deinitialize();
+  }
+};
+
+bool enetReady() {
+  static EnetLibrary lib;
+  return lib.ok;
+}
+
+std::string addressText(const ENetAddress& a) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&a, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(a.port);
+}
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint16_t stampOf(double t) { return static_cast<std::uint16_t>(static_cast<std::uint64_t>(t * 1000.0)); }
+
+void configureHost(ENetHost* h, const Limits& lim) {
+  h->maximumPacketSize = lim.maxPacketBytes;
+  h->maximumWaitingData = lim.maxWaitingData;
+}
+
+}  // namespace
+
+Session::Session(SessionObserver& observer, SessionConfig config, const MessageTable& table)
+    : observer_(observer), config_(std::move(config)), table_(table), epoch_(steadySeconds()) {}
+
+Session::~Session() {
+  if (serverActive_) {
+    for (auto& [id, c] : conns_) enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+  } else if (serverPeer_) {
+    enet_peer_disconnect_now(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
+  }
+  if (server_) enet_host_destroy(server_);
+  if (client_) enet_host_destroy(client_);
+}
+
+double Session::now() const { return steadySeconds() - epoch_; }
+
+void Session::emit(SessionEvent what, ConnId c, CloseReason r, std::string detail) {
+  if (onEvent) onEvent(SessionEventInfo{what, c, r, std::move(detail)});
+}
+
+void Session::setMatch(std::string name, int size) {
+  config_.matchName = std::move(name);
+  config_.matchSize = size;
+}
+
+int Session::connectionCount() const {
+  if (!serverActive_) return 0;
+  int n = localClient_ ? 1 : 0;
+  for (const auto& [id, c] : conns_) n += c.welcomed ? 1 : 0;
+  return n;
+}
+
+// ---------------------------------------------------------------- starting and stopping
+
+bool Session::host(const std::string& bindAddress, std::uint16_t port, bool localClient) {
+  if (active() || server_ || client_ || !enetReady()) {
+    emit(SessionEvent::HostFailed, kLocalConnection, CloseReason::None, "session busy");
+    return false;
+  }
+  ENetAddress addr{};
+  if (enet_address_set_host_ip(&addr, bindAddress.c_str()) != 0) {
+    emit(SessionEvent::HostFailed, kLocalConnection, CloseReason::None, "bad address " + bindAddress);
+    return false;
+  }
+  addr.port = port;
+  // Room for the match and a few more, so that a full room can still say so before closing.
+  const std::size_t peers = static_cast<std::size_t>(std::max(1, config_.matchSize)) + 4;
+  server_ = enet_host_create(&addr, peers, kChannelCount, 0, 0);
+  if (!server_) {
+    logf("Could not host on {}:{}", bindAddress, port);
+    emit(SessionEvent::HostFailed, kLocalConnection, CloseReason::None, "port in use");
+    return false;
+  }
+  configureHost(server_, config_.limits);
+  server_->duplicatePeers = config_.limits.maxConnectionsPerAddress + 2;  // our own check says why first
+  ENetAddress bound{};
+  enet_socket_get_address(server_->socket, &bound);
+  port_ = bound.port;
+  serverActive_ = true;
+  localClient_ = clientActive_ = localClient;
+  myConn_ = kLocalConnection;
+  nextTick_ = now();
+  emit(SessionEvent::HostStarted);
+  if (localClient_ && config_.playerTemplate >= 0)
+    spawn(config_.playerTemplate, kLocalConnection, config_.playerSpawn, 0);
+  return true;
+}
+
+bool Session::join(const std::string& address, std::uint16_t port, const SimulatorSettings* sim) {
+  if (active() || server_ || client_ || !enetReady()) {
+    emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "session busy");
+    return false;
+  }
+  ENetAddress addr{};
+  if (enet_address_set_host_ip(&addr, address.c_str()) != 0) {
+    emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "bad address " + address);
+    return false;
+  }
+  addr.port = port;
+  if (sim) {
+    sim_ = std::make_unique<NetSimulator>();
+    if (!sim_->open(address, port, *sim)) {
+      sim_.reset();
+      emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "simulator");
+      return false;
+    }
+    enet_address_set_host_ip(&addr, "127.0.0.1");
+    addr.port = sim_->port();
+  }
+  client_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  if (!client_) {
+    emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "no socket");
+    return false;
+  }
+  configureHost(client_, config_.limits);
+  serverPeer_ = enet_host_connect(client_, &addr, kChannelCount, 0);
+  if (!serverPeer_) {
+    enet_host_destroy(client_);
+    client_ = nullptr;
+    emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "connect");
+    return false;
+  }
+  joining_ = true;
+  welcomed_ = false;
+  joinStarted_ = now();
+  return true;
+}
+
+void Session::stopHost() {
+  if (!serverActive_) {
+    if (clientActive_ || joining_) disconnect();
+    return;
+  }
+  for (auto& [id, c] : conns_) enet_peer_disconnect(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+  enet_host_flush(server_);
+  conns_.clear();
+  removeAllReplicas();
+  serverActive_ = false;
+  const bool hadClient = localClient_;
+  localClient_ = clientActive_ = false;
+  localRpcs_.clear();
+  drainUntil_ = now() + kDrainTime;
+  if (hadClient) emit(SessionEvent::Disconnected, kLocalConnection, CloseReason::HostStopped, "host stopped");
+}
+
+void Session::disconnectAllClients() {
+  if (!serverActive_) return;
+  std::vector<ConnId> ids;
+  for (auto& [id, c] : conns_) ids.push_back(id);
+  for (ConnId id : ids) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) continue;
+    enet_peer_disconnect(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    const bool was = it->second.welcomed;
+    conns_.erase(it);
+    despawnOwnedBy(id);
+    if (was) emit(SessionEvent::ClientDisconnected, id, CloseReason::HostStopped);
+  }
+  enet_host_flush(server_);
+}
+
+void Session::disconnect() {
+  if (serverActive_) {
+    stopHost();
+    return;
+  }
+  if (!serverPeer_ || (!clientActive_ && !joining_)) return;
+  enet_peer_disconnect(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
+  enet_host_flush(client_);
+  drainUntil_ = now() + kDrainTime;
+  finishClient(CloseReason::Leaving);
+}
+
+void Session::finishClient(CloseReason r) {
+  const bool wasConnected = clientActive_;
+  const bool wasJoining = joining_ && !clientActive_;
+  clientActive_ = joining_ = false;
+  removeAllReplicas();
+  if (wasConnected)
+    emit(SessionEvent::Disconnected, myConn_, r, closeReasonText(r));
+  else if (wasJoining)
+    emit(SessionEvent::ConnectFailed, kLocalConnection, r, closeReasonText(r));
+}
+
+// ---------------------------------------------------------------- polling
+
+void Session::poll() {
+  if (sim_) sim_->pump(now());
+  if (server_) serviceServer();
+  if (client_) serviceClient();
+  if (serverActive_ && localClient_ && !localRpcs_.empty()) {
+    // Client RPCs the host sent reach its own client after it has acted on them itself.
+    std::vector<std::vector<std::uint8_t>> due;
+    due.swap(localRpcs_);
+    for (const auto& f : due)
+      if (decodeCall(f.data(), f.size(), table_, config_.limits, call_) == DecodeResult::Ok)
+        deliverCall(call_, kLocalConnection);
+  }
+  tick();
+  drain();
+  if (server_) enet_host_flush(server_);
+  if (client_) enet_host_flush(client_);
+  if (sim_) sim_->pump(now());
+}
+
+void Session::drain() {
+  // After stopping, keep servicing until the goodbyes went out (or a second passed), then close.
+  if (server_ && !serverActive_ && (now() >= drainUntil_ || server_->connectedPeers == 0)) {
+    enet_host_destroy(server_);
+    server_ = nullptr;
+  }
+  if (client_ && !clientActive_ && !joining_ &&
+      (now() >= drainUntil_ || !serverPeer_ || serverPeer_->state == ENET_PEER_STATE_DISCONNECTED)) {
+    enet_host_destroy(client_);
+    client_ = nullptr;
+    serverPeer_ = nullptr;
+    sim_.reset();
+  }
+}
+
+Session::Conn* Session::connOf(_ENetPeer* peer) {
+  if (!peer || !peer->data) return nullptr;
+  const ConnId id = static_cast<ConnId>(reinterpret_cast<std::uintptr_t>(peer->data));
+  auto it = conns_.find(id);
+  return it == conns_.end() ? nullptr : &it->second;
+}
+
+void Session::serviceServer() {
+  ENetEvent ev;
+  while (server_ && enet_host_service(server_, &ev, 0) > 0) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        if (!serverActive_) {
+          enet_peer_disconnect_now(ev.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+          break;
+        }
+        std::size_t fromSame = 0;
+        for (auto& [id, c] : conns_) fromSame += c.ip == ev.peer->address.host ? 1 : 0;
+        if (fromSame >= config_.limits.maxConnectionsPerAddress) {
+          ++counters_.refused;
+          logf("Refused a connection from {}: too many from that address", addressText(ev.peer->address));
+          enet_peer_disconnect_later(ev.peer, static_cast<enet_uint32>(CloseReason::TooManyFromAddress));
+          ev.peer->data = nullptr;
+          break;
+        }
+        Conn c;
+        c.id = nextConn_++;
+        c.peer = ev.peer;
+        c.ip = ev.peer->address.host;
+        c.connectedAt = c.refilledAt = now();
+        c.tokens = config_.limits.messageBurst;
+        ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.id));
+        conns_.emplace(c.id, std::move(c));
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        if (Conn* c = connOf(ev.peer); c && serverActive_) {
+          c->bytesReceived += ev.packet->dataLength;
+          ++c->packetsReceived;
+          serverPacket(*c, ev.packet->data, ev.packet->dataLength, ev.channelID);
+        }
+        enet_packet_destroy(ev.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        connectionGone(ev.peer);
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  if (!serverActive_) return;
+  // Connections that never introduced themselves are closed.
+  const double t = now();
+  for (auto& [id, c] : conns_)
+    if (!c.welcomed && t - c.connectedAt > config_.limits.handshakeTimeout) {
+      logf("Connection {} sent no hello in time", id);
+      ++counters_.refused;
+      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
+      c.connectedAt = t + 1e9;  // once
+    }
+}
+
+void Session::connectionGone(_ENetPeer* peer) {
+  Conn* c = connOf(peer);
+  peer->data = nullptr;
+  if (!c) return;
+  const ConnId id = c->id;
+  const bool was = c->welcomed;
+  conns_.erase(id);
+  despawnOwnedBy(id);
+  if (was) emit(SessionEvent::ClientDisconnected, id);
+}
+
+void Session::dropConnection(Conn& c, CloseReason r) {
+  logf("Dropping connection {}: {}", c.id, closeReasonText(r));
+  enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(r));
+  const ConnId id = c.id;
+  const bool was = c.welcomed;
+  c.peer->data = nullptr;
+  conns_.erase(id);
+  despawnOwnedBy(id);
+  if (was) emit(SessionEvent::ClientDisconnected, id, r);
+}
+
+void Session::serviceClient() {
+  ENetEvent ev;
+  while (client_ && enet_host_service(client_, &ev, 0) > 0) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        if (!joining_) break;
+        std::vector<std::uint8_t> f;
+        writeHello(f, Hello{});
+        sendTo(serverPeer_, nullptr, f, kReliableChannel);
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (joining_ || clientActive_) clientPacket(ev.packet->data, ev.packet->dataLength, ev.channelID);
+        enet_packet_destroy(ev.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        const auto r = static_cast<CloseReason>(ev.data);
+        serverPeer_ = nullptr;
+        if (clientActive_ || joining_) {
+          if (clientActive_) logf("Disconnected from the server: {}", closeReasonText(r));
+          finishClient(r);
+        }
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+  if (joining_ && !clientActive_ && now() - joinStarted_ > config_.connectTimeout) {
+    logf("Could not connect: no answer");
+    if (serverPeer_) enet_peer_reset(serverPeer_);
+    serverPeer_ = nullptr;
+    finishClient(CloseReason::None);
+  }
+}
+
+// ---------------------------------------------------------------- packets: server side
+
+bool Session::takeToken(Conn& c) {
+  const double t = now();
+  c.tokens = std::min(config_.limits.messageBurst, c.tokens + (t - c.refilledAt) * config_.limits.maxMessagesPerSecond);
+  c.refilledAt = t;
+  if (c.tokens >= 1) {
+    c.tokens -= 1;
+    return true;
+  }
+  ++counters_.rateLimited;
+  if (t - c.rateLoggedAt > 1) {
+    logf("Connection {} sends too fast; messages dropped", c.id);
+    c.rateLoggedAt = t;
+  }
+  return false;
+}
+
+void Session::malformed(ConnId from, std::string_view what) {
+  ++counters_.malformed;
+  // One line for the first and then every hundredth: a flood must not flood the log too.
+  if (counters_.malformed == 1 || counters_.malformed % 100 == 0)
+    logf("Dropped a malformed {} from connection {} ({} so far)", what, from, counters_.malformed);
+}
+
+void Session::serverPacket(Conn& c, const std::uint8_t* p, std::size_t n, std::uint8_t channel) {
+  if (n == 0) return malformed(c.id, "packet");
+  const auto frame = static_cast<Frame>(p[0]);
+  if (!c.welcomed) {
+    Hello h;
+    if (channel != kReliableChannel || !readHello(p, n, h) || h.magic != kProtocolMagic ||
+        h.version != kProtocolVersion) {
+      ++counters_.refused;
+      logf("Refused connection {}: bad hello", c.id);
+      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
+      c.peer->data = nullptr;
+      conns_.erase(c.id);
+      return;
+    }
+    if (connectionCount() >= config_.matchSize) {
+      ++counters_.refused;
+      logf("Refused connection {}: the room is full", c.id);
+      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::RoomFull));
+      c.peer->data = nullptr;
+      conns_.erase(c.id);
+      return;
+    }
+    welcome(c);
+    return;
+  }
+  if (!takeToken(c)) return;
+  bool bad = false;
+  if (channel == kTransformChannel && frame == Frame::Transforms) {
+    serverTransforms(c, p, n);
+  } else if (channel == kReliableChannel && (frame == Frame::Command || frame == Frame::ClientRpc)) {
+    serverCall(c, p, n);
+  } else {
+    bad = true;
+  }
+  if (bad) malformed(c.id, "packet");
+  // A connection that keeps sending garbage is closed.
+  if (auto it = conns_.find(c.id); it != conns_.end() && bad && ++it->second.bad > kMaxBad)
+    dropConnection(it->second, CloseReason::Misbehaving);
+}
+
+void Session::welcome(Conn& c) {
+  c.welcomed = true;
+  std::vector<std::uint8_t> f;
+  writeWelcome(f, Welcome{c.id, static_cast<std::uint32_t>(config_.matchSize), config_.matchName});
+  sendTo(c.peer, &c, f, kReliableChannel);
+  // A late joiner gets every object that exists, in the order they were made.
+  for (const auto& [id, r] : replicas_) {
+    writeSpawn(f, SpawnInfo{id, static_cast<std::uint32_t>(r.info.templateId), r.info.owner, r.info.position,
+                            r.info.rotation});
+    sendTo(c.peer, &c, f, kReliableChannel);
+  }
+  const ConnId id = c.id;
+  emit(SessionEvent::ClientConnected, id);
+  if (config_.playerTemplate >= 0 && conns_.count(id))
+    spawn(config_.playerTemplate, id, config_.playerSpawn, 0);
+}
+
+void Session::serverCall(Conn& c, const std::uint8_t* p, std::size_t n) {
+  const DecodeResult res = decodeCall(p, n, table_, config_.limits, call_);
+  if (res != DecodeResult::Ok) return malformed(c.id, "call");
+  const MessageSpec& spec = *call_.spec;
+  if (spec.kind == MsgKind::ClientRpc) {
+    ++counters_.wrongSide;
+    if (!localClient_)
+      logf("RPC {} called on server.", spec.name);
+    else
+      logf("RPC {} from connection {} dropped: only the server sends client RPCs", spec.name, c.id);
+    return;
+  }
+  auto it = replicas_.find(call_.netId);
+  if (it == replicas_.end()) {
+    ++counters_.noObject;
+    logf("Command {} for unknown object {} dropped", spec.name, call_.netId);
+    return;
+  }
+  if (it->second.info.owner != c.id) {
+    ++counters_.notOwner;
+    logf("Command {} on object {} from connection {} dropped: not its owner", spec.name, call_.netId, c.id);
+    return;
+  }
+  deliverCall(call_, c.id);
+}
+
+void Session::deliverCall(const Call& call, ConnId from) {
+  auto it = replicas_.find(call.netId);
+  if (it == replicas_.end()) {
+    ++counters_.noObject;
+    logf("{} for unknown object {} dropped", call.spec->name, call.netId);
+    return;
+  }
+  if (!table_.hasClass(call.spec->className) || !observer_.hasScript(it->second.info, call.spec->className)) {
+    ++counters_.noScript;
+    logf("Found no script {} for {} on object {}; dropped", call.spec->className, call.spec->name, call.netId);
+    return;
+  }
+  observer_.callReceived(it->second.info, call, from);
+}
+
+void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
+  std::uint16_t stamp = 0;
+  if (!readTransforms(p, n, kMaxEntriesPerFrame, stamp, entries_)) return malformed(c.id, "transform");
+  const double arrival = now();
+  const double taken = c.clock.toLocal(stamp, arrival);
+  for (const auto& e : entries_) {
+    auto it = replicas_.find(e.netId);
+    if (it == replicas_.end()) continue;  // gone meanwhile
+    Replica& r = it->second;
+    if (r.info.owner != c.id) {
+      ++counters_.notOwner;
+      if (!c.notOwnerLogged) logf("Transform of object {} from connection {} dropped: not its owner", e.netId, c.id);
+      c.notOwnerLogged = true;
+      continue;
+    }
+    const double t = taken - e.ageMs / 1000.0;
+    if (t <= r.sampleTime && r.sampleSeq > 0) continue;
+    r.info.position = e.position;
+    r.info.rotation = e.rotation;
+    r.epoch = e.epoch;
+    r.sampleTime = t;
+    ++r.sampleSeq;
+    if (localClient_) observer_.transformReceived(r.info, t, arrival, e.position, e.rotation, e.epoch);
+  }
+}
+
+// ---------------------------------------------------------------- packets: client side
+
+void Session::clientPacket(const std::uint8_t* p, std::size_t n, std::uint8_t channel) {
+  if (n == 0) return malformed(kLocalConnection, "packet");
+  const auto frame = static_cast<Frame>(p[0]);
+  if (!clientActive_) {
+    Welcome w;
+    if (channel != kReliableChannel || !readWelcome(p, n, config_.limits, w)) {
+      logf("The server's welcome is malformed; leaving");
+      ++counters_.malformed;
+      if (serverPeer_) enet_peer_disconnect(serverPeer_, static_cast<enet_uint32>(CloseReason::BadHandshake));
+      drainUntil_ = now() + kDrainTime;
+      finishClient(CloseReason::BadHandshake);
+      return;
+    }
+    myConn_ = w.connectionId;
+    config_.matchName = w.matchName;
+    config_.matchSize = static_cast<int>(w.matchSize);
+    joining_ = false;
+    clientActive_ = true;
+    clientStarted_ = now();
+    nextTick_ = now();
+    emit(SessionEvent::Connected, myConn_);
+    return;
+  }
+  switch (frame) {
+    case Frame::Spawn: {
+      SpawnInfo s;
+      if (!readSpawn(p, n, s) || replicas_.count(s.netId)) return malformed(kLocalConnection, "spawn");
+      addReplica(ObjectInfo{s.netId, static_cast<int>(s.templateId), s.owner, s.position, s.rotation});
+      return;
+    }
+    case Frame::Despawn: {
+      std::uint32_t id = 0;
+      if (!readDespawn(p, n, id)) return malformed(kLocalConnection, "despawn");
+      removeReplica(id);
+      return;
+    }
+    case Frame::Transforms:
+      if (channel == kTransformChannel) return clientTransforms(p, n);
+      break;
+    case Frame::Command:
+    case Frame::ClientRpc:
+      if (channel == kReliableChannel) return clientCall(p, n);
+      break;
+    default:
+      break;
+  }
+  malformed(kLocalConnection, "packet");
+}
+
+void Session::clientCall(const std::uint8_t* p, std::size_t n) {
+  if (decodeCall(p, n, table_, config_.limits, call_) != DecodeResult::Ok)
+    return malformed(kLocalConnection, "call");
+  if (call_.spec->kind == MsgKind::Command) {
+    ++counters_.wrongSide;
+    logf("Command {} called on client.", call_.spec->name);
+    return;
+  }
+  deliverCall(call_, kLocalConnection);
+}
+
+void Session::clientTransforms(const std::uint8_t* p, std::size_t n) {
+  std::uint16_t stamp = 0;
+  if (!readTransforms(p, n, kMaxEntriesPerFrame, stamp, entries_)) return malformed(kLocalConnection, "transform");
+  const double arrival = now();
+  const double snap = serverClock_.toLocal(stamp, arrival);
+  for (const auto& e : entries_) {
+    auto it = replicas_.find(e.netId);
+    if (it == replicas_.end() || it->second.info.owner == myConn_) continue;
+    Replica& r = it->second;
+    const double t = snap - e.ageMs / 1000.0;
+    r.info.position = e.position;
+    r.info.rotation = e.rotation;
+    observer_.transformReceived(r.info, t, arrival, e.position, e.rotation, e.epoch);
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+std::uint32_t Session::spawn(int templateId, ConnId owner, Vec2 position, float rotation) {
+  if (!serverActive_ || templateId < 0 || nextNetId_ > kMaxNetId) return 0;
+  const std::uint32_t id = nextNetId_++;
+  ObjectInfo info{id, templateId, owner, position, rotation};
+  std::vector<std::uint8_t> f;
+  writeSpawn(f, SpawnInfo{id, static_cast<std::uint32_t>(templateId), owner, position, rotation});
+  broadcast(f, kReliableChannel);
+  addReplica(info);
+  return id;
+}
+
+void Session::despawn(std::uint32_t netId) {
+  if (!serverActive_ || !replicas_.count(netId)) return;
+  std::vector<std::uint8_t> f;
+  writeDespawn(f, netId);
+  broadcast(f, kReliableChannel);
+  removeReplica(netId);
+}
+
+void Session::despawnOwnedBy(ConnId owner) {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, r] : replicas_)
+    if (r.info.owner == owner) ids.push_back(id);
+  for (auto id : ids) despawn(id);
+}
+
+void Session::addReplica(const ObjectInfo& info) {
+  Replica r;
+  r.info = info;
+  r.dirty = true;
+  replicas_[info.netId] = r;
+  observer_.objectSpawned(info);
+}
+
+void Session::removeReplica(std::uint32_t netId) {
+  auto it = replicas_.find(netId);
+  if (it == replicas_.end()) return;
+  const ObjectInfo info = it->second.info;
+  replicas_.erase(it);
+  observer_.objectDespawned(info);
+}
+
+void Session::removeAllReplicas() {
+  while (!replicas_.empty()) removeReplica(replicas_.rbegin()->first);
+}
+
+const ObjectInfo* Session::object(std::uint32_t netId) const {
+  auto it = replicas_.find(netId);
+  return it == replicas_.end() ? nullptr : &it->second.info;
+}
+
+std::vector<ObjectInfo> Session::objects() const {
+  std::vector<ObjectInfo> out;
+  for (const auto& [id, r] : replicas_) out.push_back(r.info);
+  return out;
+}
+
+bool Session::hasAuthority(std::uint32_t netId) const {
+  const ObjectInfo* o = object(netId);
+  if (!o) return false;
+  if (o->owner == kServerOwned) return serverActive_;
+  return clientActive_ && o->owner == myConn_;
+}
+
+// ---------------------------------------------------------------- calls
+
+bool Session::guardSend(MsgKind kind, std::string_view name) {
+  if (kind == MsgKind::ClientRpc && !serverActive_) {
+    logf("RPC Function {} called on client.", name);
+    return false;
+  }
+  if (kind == MsgKind::Command && !clientActive_) {
+    logf("Command function {} called on server.", name);
+    return false;
+  }
+  return true;
+}
+
+bool Session::refuseSend(std::string_view name) {
+  logf("{} not sent: an argument is over the network limits", name);
+  return false;
+}
+
+bool Session::sendEncodedCommand(std::uint32_t netId, const std::vector<std::uint8_t>& frame) {
+  if (serverActive_) {
+    // The host's own commands run at once, through the same checks as a remote one.
+    if (decodeCall(frame.data(), frame.size(), table_, config_.limits, call_) != DecodeResult::Ok) return false;
+    const ObjectInfo* o = object(netId);
+    if (o && o->owner != kLocalConnection && o->owner != kServerOwned) {
+      ++counters_.notOwner;
+      logf("Command {} on object {} from connection {} dropped: not its owner", call_.spec->name, netId,
+           kLocalConnection);
+      return false;
+    }
+    deliverCall(call_, kLocalConnection);
+    return true;
+  }
+  if (!serverPeer_) return false;
+  sendTo(serverPeer_, nullptr, frame, kReliableChannel);
+  return true;
+}
+
+bool Session::sendEncodedRpc(std::uint32_t netId, const std::vector<std::uint8_t>& frame) {
+  if (!replicas_.count(netId)) return false;
+  for (auto& [id, c] : conns_)
+    if (c.welcomed) sendTo(c.peer, &c, frame, kReliableChannel);
+  if (localClient_) localRpcs_.push_back(frame);
+  return true;
+}
+
+void Session::sendRaw(const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
+  if (serverPeer_ && (clientActive_ || joining_)) sendTo(serverPeer_, nullptr, frame, channel);
+  if (serverActive_) broadcast(frame, channel);
+}
+
+void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
+  const enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* pkt = enet_packet_create(frame.data(), frame.size(), flags);
+  if (!pkt) return;
+  if (enet_peer_send(peer, channel, pkt) != 0) {
+    enet_packet_destroy(pkt);
+    return;
+  }
+  if (c) {
+    c->bytesSent += frame.size();
+    ++c->packetsSent;
+  }
+}
+
+void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
+  for (auto& [id, c] : conns_)
+    if (c.welcomed) sendTo(c.peer, &c, frame, channel);
+}
+
+// ---------------------------------------------------------------- transforms
+
+void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
+  auto it = replicas_.find(netId);
+  if (it == replicas_.end() || !hasAuthority(netId)) return;
+  Replica& r = it->second;
+  if (r.info.position == position && r.info.rotation == rotation) return;
+  r.info.position = position;
+  r.info.rotation = rotation;
+  r.dirty = true;
+}
+
+void Session::teleport(std::uint32_t netId) {
+  auto it = replicas_.find(netId);
+  if (it == replicas_.end() || !hasAuthority(netId)) return;
+  it->second.epoch = static_cast<std::uint8_t>((it->second.epoch + 1) & 3u);
+  it->second.dirty = true;
+}
+
+void Session::tick() {
+  if (!serverActive_ && !clientActive_) return;
+  const double t = now();
+  if (t < nextTick_) return;
+  const double interval = 1.0 / std::max(1.0, config_.sendRate);
+  nextTick_ = std::max(nextTick_ + interval, t - interval);  // no burst after a stall
+  if (serverActive_)
+    sendTransformsToClients();
+  else
+    sendTransformsToServer();
+}
+
+void Session::sendTransformsToServer() {
+  if (!serverPeer_) return;
+  const double t = now();
+  entries_.clear();
+  for (auto& [id, r] : replicas_) {
+    if (r.info.owner != myConn_) continue;
+    if (!r.dirty && t - r.lastSent < kKeepAlive) continue;
+    r.dirty = false;
+    r.lastSent = t;
+    entries_.push_back(TransformEntry{id, r.epoch, 0, r.info.position, r.info.rotation});
+  }
+  if (entries_.empty()) return;
+  writeTransforms(frame_, stampOf(t), entries_);
+  sendTo(serverPeer_, nullptr, frame_, kTransformChannel);
+}
+
+void Session::sendTransformsToClients() {
+  const double t = now();
+  // The server's own objects (and the host's) are sampled now.
+  for (auto& [id, r] : replicas_) {
+    const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
+    if (!local) continue;
+    if (!r.dirty && t - r.sampleTime < kKeepAlive) continue;
+    r.dirty = false;
+    r.sampleTime = t;
+    ++r.sampleSeq;
+  }
+  for (auto& [cid, c] : conns_) {
+    if (!c.welcomed) continue;
+    entries_.clear();
+    for (auto& [id, r] : replicas_) {
+      if (r.info.owner == cid || r.sampleSeq == 0) continue;
+      auto& sent = c.sentSeq[id];
+      if (sent == r.sampleSeq) continue;
+      sent = r.sampleSeq;
+      const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
+      entries_.push_back(TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
+      if (entries_.size() == kMaxEntriesPerFrame) {
+        writeTransforms(frame_, stampOf(t), entries_);
+        sendTo(c.peer, &c, frame_, kTransformChannel);
+        entries_.clear();
+      }
+    }
+    if (!entries_.empty()) {
+      writeTransforms(frame_, stampOf(t), entries_);
+      sendTo(c.peer, &c, frame_, kTransformChannel);
+    }
+    std::erase_if(c.sentSeq, [this](const auto& kv) { return !replicas_.count(kv.first); });
+  }
+}
+
+// ---------------------------------------------------------------- figures
+
+std::vector<ConnectionStats> Session::connectionStats() const {
+  std::vector<ConnectionStats> out;
+  const double t = now();
+  if (serverActive_) {
+    for (const auto& [id, c] : conns_) {
+      if (!c.welcomed) continue;
+      out.push_back(ConnectionStats{id, addressText(c.peer->address), c.peer->roundTripTime, c.bytesSent,
+                                    c.bytesReceived, c.packetsSent, c.packetsReceived, t - c.connectedAt});
+    }
+  } else if (client_ && serverPeer_ && clientActive_) {
+    out.push_back(ConnectionStats{myConn_, addressText(serverPeer_->address), serverPeer_->roundTripTime,
+                                  client_->totalSentData, client_->totalReceivedData, client_->totalSentPackets,
+                                  client_->totalReceivedPackets, t - clientStarted_});
+  }
+  return out;
+}
+
+std::vector<std::string> Session::statsLines() const {
+  std::vector<std::string> lines;
+  for (const auto& s : connectionStats()) {
+    const double secs = std::max(s.seconds, 1e-3);
+    lines.push_back(fmt::format("net: connection {} {} rtt {} ms, up {:.2f} KB/s, down {:.2f} KB/s ({} B sent, {} B "
+                                "received in {:.1f} s)",
+                                s.id, s.address, s.rttMs, s.bytesSent / secs / 1024.0,
+                                s.bytesReceived / secs / 1024.0, s.bytesSent, s.bytesReceived, s.seconds));
+  }
+  const auto& k = counters_;
+  if (k.malformed + k.notOwner + k.wrongSide + k.rateLimited + k.noObject + k.noScript + k.refused > 0)
+    lines.push_back(fmt::format("net: dropped {} malformed, {} not from the owner, {} wrong side, {} over the rate, "
+                                "{} unknown object, {} no script; refused {} connections",
+                                k.malformed, k.notOwner, k.wrongSide, k.rateLimited, k.noObject, k.noScript,
+                                k.refused));
+  return lines;
+}
+
+}  // namespace eng::net

@@ -1,0 +1,255 @@
+#include "engine/net/session.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "net_fixture.h"
+
+namespace nettest {
+namespace {
+
+/// A host and two clients on loopback, each client with its player object on every peer.
+class RoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+    ASSERT_NE(host.session.port(), 0);
+    join(a);
+    join(b);
+    ASSERT_TRUE(pumpUntil(all(), [&] { return everyoneSees(3); }));
+  }
+  void join(FakePeer& p) {
+    ASSERT_TRUE(p.session.join("127.0.0.1", host.session.port()));
+    ASSERT_TRUE(pumpUntil(all(), [&] { return p.session.isClient(); }));
+  }
+  std::vector<FakePeer*> all() { return {&host, &a, &b}; }
+  bool everyoneSees(std::size_t n) {
+    return host.objects.size() == n && a.objects.size() == n && b.objects.size() == n;
+  }
+
+  eng::LogCapture log;
+  FakePeer host, a, b;
+};
+
+TEST_F(RoomTest, EveryConnectionHasItsPlayerObjectOnEveryPeer) {
+  EXPECT_EQ(host.session.connectionCount(), 3);
+  EXPECT_EQ(host.session.localConnection(), kLocalConnection);
+  EXPECT_NE(a.session.localConnection(), b.session.localConnection());
+  for (auto* p : all()) {
+    std::vector<ConnId> owners;
+    for (const auto& [id, o] : p->objects) owners.push_back(o.owner);
+    EXPECT_EQ(owners, (std::vector<ConnId>{0, a.session.localConnection(), b.session.localConnection()}));
+    EXPECT_TRUE(p->session.hasAuthority(p->own()));
+    EXPECT_EQ(p->session.matchName(), "Test room");
+  }
+  EXPECT_FALSE(a.session.hasAuthority(b.own()));
+  EXPECT_FALSE(a.session.isServer());
+  EXPECT_TRUE(host.session.isServer() && host.session.isClient());
+}
+
+TEST_F(RoomTest, CommandsReachOnlyTheServerAndItsRpcReachesEveryClient) {
+  ASSERT_TRUE(a.session.sendCommand(a.own(), CmdSay, std::string("hi"), -1));
+  const std::string rpc = "RpcSay on " + std::to_string(a.own()) + " from 0: hi -1";
+  ASSERT_TRUE(pumpUntil(all(), [&] { return host.count(rpc) && a.count(rpc) && b.count(rpc); }));
+  const std::string cmd = "CmdSay on " + std::to_string(a.own()) + " from " +
+                          std::to_string(a.session.localConnection()) + ": hi -1";
+  EXPECT_EQ(host.count(cmd), 1);
+  EXPECT_EQ(a.count(cmd) + b.count(cmd), 0);
+  EXPECT_EQ(host.calls.size(), 2u);  // the command, then its RPC on the host's own client
+}
+
+TEST_F(RoomTest, TheHostsOwnCommandRunsAtOnce) {
+  ASSERT_TRUE(host.session.sendCommand(host.own(), CmdSay, std::string("me"), 7));
+  EXPECT_EQ(host.count("CmdSay on " + std::to_string(host.own()) + " from 0: me 7"), 1);
+}
+
+TEST_F(RoomTest, ACommandOnAnotherPlayersObjectIsDroppedWithOneLine) {
+  ASSERT_TRUE(b.session.sendCommand(a.own(), CmdSay, std::string("forged"), 1));
+  pumpFor(all(), 0.3);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(host.session.counters().notOwner, 1u);
+  EXPECT_EQ(log.countContaining("dropped: not its owner"), 1);
+  EXPECT_TRUE(a.calls.empty());
+}
+
+TEST_F(RoomTest, GuardsDropCallsSentOrReceivedOnTheWrongSide) {
+  EXPECT_FALSE(a.session.sendRpc(a.own(), RpcSay, std::string("x"), 1));
+  EXPECT_TRUE(log.has("RPC Function RpcSay called on client."));
+
+  // A client that forges an RPC frame: the host has a client of its own, so it names the sender.
+  std::vector<std::uint8_t> frame;
+  ASSERT_TRUE(encodeCall(frame, Limits{}, RpcSay, a.own(), std::string("x"), 1));
+  a.session.sendRaw(frame);
+  // A host that forges a command frame to its clients.
+  ASSERT_TRUE(encodeCall(frame, Limits{}, CmdSay, a.own(), std::string("x"), 1));
+  host.session.sendRaw(frame);
+  pumpFor(all(), 0.3);
+  EXPECT_EQ(log.countContaining("RPC RpcSay from connection"), 1);
+  EXPECT_EQ(log.count("Command CmdSay called on client."), 2);
+  EXPECT_TRUE(a.calls.empty() && b.calls.empty() && host.calls.empty());
+}
+
+TEST_F(RoomTest, ACallForAClassTheObjectLacksFailsTheScriptCheck) {
+  ASSERT_TRUE(a.session.sendCommand(a.own(), CmdOther));
+  pumpFor(all(), 0.3);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(host.session.counters().noScript, 1u);
+  EXPECT_TRUE(log.has("Found no script OtherScript for CmdOther on object " + std::to_string(a.own()) + "; dropped"));
+}
+
+TEST_F(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
+  host.relay = false;
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(encodeCall(good, Limits{}, CmdSay, a.own(), std::string("hello"), 3));
+  const std::vector<std::vector<std::uint8_t>> bad = {
+      {good.begin(), good.end() - 1},                           // truncated
+      [&] { auto f = good; f.push_back(0); return f; }(),       // trailing byte
+      [&] { auto f = good; f[1] ^= 0x55; return f; }(),         // unknown message
+      [&] { auto f = good; f[0] = 2; return f; }(),             // kind does not match the message
+      std::vector<std::uint8_t>{1},                             // frame byte only
+      std::vector<std::uint8_t>{99, 1, 2, 3},                   // unknown frame
+  };
+  for (const auto& f : bad) a.session.sendRaw(f);
+  a.session.sendRaw(good);
+  const std::string ok = "CmdSay on " + std::to_string(a.own()) + " from " +
+                         std::to_string(a.session.localConnection()) + ": hello 3";
+  ASSERT_TRUE(pumpUntil(all(), [&] { return host.count(ok) == 1; }));
+  EXPECT_EQ(host.session.counters().malformed, bad.size());
+  EXPECT_EQ(host.calls.size(), 1u);
+}
+
+TEST_F(RoomTest, ALateJoinerGetsEveryObjectInOrder) {
+  const std::uint32_t floor = host.session.spawn(3, kServerOwned, {5, 1}, 30);
+  ASSERT_TRUE(pumpUntil(all(), [&] { return everyoneSees(4); }));
+  FakePeer late;
+  ASSERT_TRUE(late.session.join("127.0.0.1", host.session.port()));
+  std::vector<FakePeer*> peers = {&host, &a, &b, &late};
+  ASSERT_TRUE(pumpUntil(peers, [&] { return late.objects.size() == 5 && a.objects.size() == 5; }));
+  EXPECT_EQ(late.objects.at(floor).templateId, 3);
+  EXPECT_EQ(late.objects.at(floor).position, (eng::Vec2{5, 1}));
+  EXPECT_EQ(late.objects.at(floor).owner, kServerOwned);
+  EXPECT_TRUE(late.session.hasAuthority(late.own()));
+  EXPECT_FALSE(late.session.hasAuthority(floor));
+  EXPECT_TRUE(host.session.hasAuthority(floor));
+}
+
+TEST_F(RoomTest, AClientThatLeavesDisappearsEverywhere) {
+  const std::uint32_t gone = b.own();
+  b.session.disconnect();
+  EXPECT_TRUE(b.objects.empty());
+  EXPECT_TRUE(b.saw(SessionEvent::Disconnected));
+  ASSERT_TRUE(pumpUntil(all(), [&] { return !host.objects.count(gone) && !a.objects.count(gone); }));
+  EXPECT_TRUE(host.saw(SessionEvent::ClientDisconnected));
+  EXPECT_EQ(host.session.connectionCount(), 2);
+  EXPECT_EQ(a.objects.size(), 2u);
+}
+
+TEST_F(RoomTest, TheHostsStopReachesEveryClient) {
+  host.session.stopHost();
+  EXPECT_TRUE(host.objects.empty());
+  ASSERT_TRUE(pumpUntil(all(), [&] { return !a.session.active() && !b.session.active(); }));
+  for (auto* p : {&a, &b}) {
+    EXPECT_TRUE(p->objects.empty());
+    ASSERT_FALSE(p->events.empty());
+    EXPECT_EQ(p->events.back().what, SessionEvent::Disconnected);
+    EXPECT_EQ(p->events.back().reason, CloseReason::HostStopped);
+  }
+}
+
+TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
+  std::map<std::uint32_t, eng::Vec2> seenByB, seenByA;
+  b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) { seenByB[o.netId] = p; };
+  a.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) { seenByA[o.netId] = p; };
+  a.session.setTransform(a.own(), {12, 3}, 45);
+  a.session.setTransform(b.own(), {99, 99}, 0);  // not a's object: ignored
+  host.session.setTransform(host.own(), {-4, 2}, 0);
+  ASSERT_TRUE(pumpUntil(all(), [&] {
+    return seenByB[a.own()] == eng::Vec2{12, 3} && seenByB[host.own()] == eng::Vec2{-4, 2};
+  }));
+  EXPECT_EQ(seenByB[a.own()], (eng::Vec2{12, 3}));
+  EXPECT_EQ(seenByB[host.own()], (eng::Vec2{-4, 2}));
+  EXPECT_FALSE(seenByA.count(a.own()));
+  EXPECT_FALSE(seenByB.count(b.own()));
+  EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));
+}
+
+TEST(Session, AFullRoomRefusesTheNextClient) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.matchSize = 2;
+  FakePeer host(cfg), a, b;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.session.isClient(); }));
+  ASSERT_TRUE(b.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a, &b}, [&] { return b.saw(SessionEvent::ConnectFailed); }));
+  EXPECT_EQ(b.events.back().reason, CloseReason::RoomFull);
+  EXPECT_EQ(host.session.connectionCount(), 2);
+}
+
+TEST(Session, ConnectionsPerAddressAreLimited) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.limits.maxConnectionsPerAddress = 1;
+  FakePeer host(cfg), a, b;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.session.isClient(); }));
+  ASSERT_TRUE(b.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a, &b}, [&] { return b.saw(SessionEvent::ConnectFailed); }));
+  EXPECT_EQ(b.events.back().reason, CloseReason::TooManyFromAddress);
+}
+
+TEST(Session, JoiningNobodyFailsInTime) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.connectTimeout = 0.5;
+  FakePeer a(cfg);
+  // A port nobody listens on: bind a server and close it again to find one.
+  std::uint16_t port;
+  {
+    FakePeer probe;
+    ASSERT_TRUE(probe.session.host("127.0.0.1", 0, false));
+    port = probe.session.port();
+  }
+  ASSERT_TRUE(a.session.join("127.0.0.1", port));
+  ASSERT_TRUE(pumpUntil({&a}, [&] { return a.saw(SessionEvent::ConnectFailed); }));
+  EXPECT_FALSE(a.session.active());
+}
+
+TEST(Session, MessagesOverTheRateAreDropped) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.limits.maxMessagesPerSecond = 10;
+  cfg.limits.messageBurst = 20;
+  FakePeer host(cfg), a;
+  host.relay = false;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.own() != 0; }));
+  for (int i = 0; i < 100; ++i) a.session.sendCommand(a.own(), CmdMaxX, static_cast<float>(i));
+  pumpFor({&host, &a}, 0.3);
+  EXPECT_GE(host.calls.size(), 15u);
+  EXPECT_LT(host.calls.size(), 40u);
+  EXPECT_GT(host.session.counters().rateLimited, 50u);
+}
+
+TEST(Session, ArgumentsOverTheLimitsAreNotSent) {
+  eng::LogCapture log;
+  FakePeer host;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  const std::string longName(300, 'x');
+  EXPECT_FALSE(host.session.sendCommand(host.own(), CmdSay, longName, 1));
+  EXPECT_FALSE(host.session.sendRpc(host.own(), RpcStops, std::vector<ColourStop>(401)));
+  EXPECT_FALSE(host.session.sendCommand(host.own(), CmdMaxX, std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_EQ(log.countContaining("not sent: an argument is over the network limits"), 3);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(Session, AServerAloneLogsTheCommandSendGuard) {
+  eng::LogCapture log;
+  FakePeer server;
+  ASSERT_TRUE(server.session.host("127.0.0.1", 0, false));
+  const std::uint32_t id = server.session.spawn(1, kServerOwned, {}, 0);
+  EXPECT_FALSE(server.session.sendCommand(id, CmdSay, std::string("x"), 1));
+  EXPECT_TRUE(log.has("Command function CmdSay called on server."));
+}
+
+}  // namespace
+}  // namespace nettest

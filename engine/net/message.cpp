@@ -22,8 +22,9 @@ bool MessageTable::hasClass(std::string_view className) const {
 
 const MessageSpec& MessageTable::add(MessageSpec spec) {
   registerClass(spec.className);
-  auto it = std::lower_bound(specs_.begin(), specs_.end(), spec.id,
-                             [](const std::unique_ptr<MessageSpec>& s, std::uint32_t id) { return s->id < id; });
+  auto it =
+      std::lower_bound(specs_.begin(), specs_.end(), spec.id,
+                       [](const std::unique_ptr<MessageSpec>& s, std::uint32_t id) { return s->id < id; });
   if (it != specs_.end() && (*it)->id == spec.id) {
     assert((*it)->name == spec.name && (*it)->kind == spec.kind && (*it)->args == spec.args &&
            "two messages share an id");
@@ -33,8 +34,9 @@ const MessageSpec& MessageTable::add(MessageSpec spec) {
 }
 
 const MessageSpec* MessageTable::find(std::uint32_t id) const {
-  auto it = std::lower_bound(specs_.begin(), specs_.end(), id,
-                             [](const std::unique_ptr<MessageSpec>& s, std::uint32_t v) { return s->id < v; });
+  auto it =
+      std::lower_bound(specs_.begin(), specs_.end(), id,
+                       [](const std::unique_ptr<MessageSpec>& s, std::uint32_t v) { return s->id < v; });
   return (it != specs_.end() && (*it)->id == id) ? it->get() : nullptr;
 }
 
@@ -53,14 +55,16 @@ bool finite(const ColourStop& p) {
 
 bool argFits(const Limits&, int) { return true; }
 bool argFits(const Limits&, float v) { return std::isfinite(v); }
-bool argFits(const Limits& lim, const std::string& v) { return v.size() <= lim.maxStringBytes && validUtf8(v); }
+bool argFits(const Limits& lim, const std::string& v) {
+  return v.size() <= lim.maxStringBytes && validUtf8(v);
+}
 bool argFits(const Limits&, const ColourStop& v) { return finite(v); }
 bool argFits(const Limits& lim, const std::vector<ColourStop>& v) {
   return v.size() <= lim.maxArrayCount && std::all_of(v.begin(), v.end(), finite);
 }
 
-DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table, const Limits& lim,
-                        Call& out) {
+DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table,
+                        const Limits& lim, Call& out) {
   out.spec = nullptr;
   out.args.clear();
   if (size > lim.maxPacketBytes) return DecodeResult::Malformed;

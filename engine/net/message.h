@@ -123,8 +123,8 @@ bool argFits(const Limits& lim, const std::vector<ColourStop>& v);
 /// Encodes a call into `out` (cleared first). Returns false, leaving `out` empty, when an argument
 /// breaks the limits the receiver applies (over-long string, too many points, non-finite float).
 template <class... A>
-bool encodeCall(std::vector<std::uint8_t>& out, const Limits& lim, const Message<A...>& m, std::uint32_t netId,
-                const A&... args) {
+bool encodeCall(std::vector<std::uint8_t>& out, const Limits& lim, const Message<A...>& m,
+                std::uint32_t netId, const A&... args) {
   out.clear();
   if (!(argFits(lim, args) && ...)) return false;
   WireWriter w(out);
@@ -143,15 +143,14 @@ enum class DecodeResult { Ok, Malformed, UnknownMessage, WrongKind };
 
 /// Decodes one call frame. Reads only through a bounds-checked reader; on any failure `out` is left
 /// without arguments and the frame is to be dropped whole.
-DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table, const Limits& lim,
-                        Call& out);
+DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table,
+                        const Limits& lim, Call& out);
 
 /// Calls `f` with the typed arguments of a call of message `m` (the call was decoded against it).
 template <class... A, class F>
 void invokeWith(const Message<A...>&, const Call& c, F&& f) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    f(std::get<A>(c.args[I])...);
-  }(std::index_sequence_for<A...>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<A>(c.args[I])...); }
+  (std::index_sequence_for<A...>{});
 }
 
 }  // namespace eng::net

@@ -10,7 +10,8 @@
 
 namespace eng::net {
 
-SimulatorSettings SimulatorSettings::symmetric(double rttMs, double jitterMs, double loss, std::uint32_t seed) {
+SimulatorSettings SimulatorSettings::symmetric(double rttMs, double jitterMs, double loss,
+                                               std::uint32_t seed) {
   SimulatorSettings s;
   s.up.latencyMs = s.down.latencyMs = rttMs / 2;
   s.up.jitterMs = s.down.jitterMs = jitterMs;
@@ -98,8 +99,9 @@ void NetSimulator::take(int fd, Direction& d, double now, bool fromClient) {
 
 void NetSimulator::flush(Direction& d, int fd, bool toClient, double now) {
   if (d.queue.empty()) return;
-  std::sort(d.queue.begin(), d.queue.end(),
-            [](const Datagram& a, const Datagram& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(d.queue.begin(), d.queue.end(), [](const Datagram& a, const Datagram& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   std::size_t sent = 0;
   for (; sent < d.queue.size() && d.queue[sent].due <= now; ++sent) {
     sockaddr_in to{};

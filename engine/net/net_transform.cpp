@@ -10,7 +10,8 @@ void NetTransform::teleport() {
   if (Session* s = n ? n->session() : nullptr) s->teleport(n->netId());
 }
 
-void NetTransform::receive(double sampleTime, double arrival, Vec2 position, float rotation, std::uint8_t epoch) {
+void NetTransform::receive(double sampleTime, double arrival, Vec2 position, float rotation,
+                           std::uint8_t epoch) {
   buffer_.push(sampleTime, arrival, position, rotation, epoch);
 }
 

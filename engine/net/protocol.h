@@ -13,10 +13,10 @@ namespace eng::net {
 enum class Frame : std::uint8_t {
   Command = 1,
   ClientRpc = 2,
-  Hello = 16,    // client -> server, first packet of a connection
-  Welcome = 17,  // server -> client: accepted, with the client's connection id
-  Spawn = 20,    // server -> client: an object exists
-  Despawn = 21,  // server -> client: an object is gone
+  Hello = 16,       // client -> server, first packet of a connection
+  Welcome = 17,     // server -> client: accepted, with the client's connection id
+  Spawn = 20,       // server -> client: an object exists
+  Despawn = 21,     // server -> client: an object is gone
   Transforms = 30,  // owner -> server and server -> others, channel 1
 };
 

@@ -13,7 +13,7 @@ namespace eng::net {
 namespace {
 
 constexpr double kDrainTime = 1;
-constexpr double kKeepAlive = 1;      // a still object is re-sent this often
+constexpr double kKeepAlive = 1;       // a still object is re-sent this often
 constexpr std::uint64_t kMaxBad = 64;  // malformed packets before a connection is dropped
 constexpr std::size_t kMaxEntriesPerFrame = 96;
 
@@ -55,7 +55,8 @@ Session::Session(SessionObserver& observer, SessionConfig config, const MessageT
 
 Session::~Session() {
   if (serverActive_) {
-    for (auto& [id, c] : conns_) enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    for (auto& [id, c] : conns_)
+      enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   } else if (serverPeer_) {
     enet_peer_disconnect_now(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   }
@@ -162,7 +163,8 @@ void Session::stopHost() {
     if (clientActive_ || joining_) disconnect();
     return;
   }
-  for (auto& [id, c] : conns_) enet_peer_disconnect(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+  for (auto& [id, c] : conns_)
+    enet_peer_disconnect(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   enet_host_flush(server_);
   conns_.clear();
   removeAllReplicas();
@@ -374,7 +376,8 @@ void Session::serviceClient() {
 
 bool Session::takeToken(Conn& c) {
   const double t = now();
-  c.tokens = std::min(config_.limits.messageBurst, c.tokens + (t - c.refilledAt) * config_.limits.maxMessagesPerSecond);
+  c.tokens = std::min(config_.limits.messageBurst,
+                      c.tokens + (t - c.refilledAt) * config_.limits.maxMessagesPerSecond);
   c.refilledAt = t;
   if (c.tokens >= 1) {
     c.tokens -= 1;
@@ -487,7 +490,8 @@ void Session::deliverCall(const Call& call, ConnId from) {
   }
   if (!table_.hasClass(call.spec->className) || !observer_.hasScript(it->second.info, call.spec->className)) {
     ++counters_.noScript;
-    logf("Found no script {} for {} on object {}; dropped", call.spec->className, call.spec->name, call.netId);
+    logf("Found no script {} for {} on object {}; dropped", call.spec->className, call.spec->name,
+         call.netId);
     return;
   }
   observer_.callReceived(it->second.info, call, from);
@@ -504,7 +508,8 @@ void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
     Replica& r = it->second;
     if (r.info.owner != c.id) {
       ++counters_.notOwner;
-      if (!c.notOwnerLogged) logf("Transform of object {} from connection {} dropped: not its owner", e.netId, c.id);
+      if (!c.notOwnerLogged)
+        logf("Transform of object {} from connection {} dropped: not its owner", e.netId, c.id);
       c.notOwnerLogged = true;
       continue;
     }
@@ -583,7 +588,8 @@ void Session::clientCall(const std::uint8_t* p, std::size_t n) {
 
 void Session::clientTransforms(const std::uint8_t* p, std::size_t n) {
   std::uint16_t stamp = 0;
-  if (!readTransforms(p, n, kMaxEntriesPerFrame, stamp, entries_)) return malformed(kLocalConnection, "transform");
+  if (!readTransforms(p, n, kMaxEntriesPerFrame, stamp, entries_))
+    return malformed(kLocalConnection, "transform");
   const double arrival = now();
   const double snap = serverClock_.toLocal(stamp, arrival);
   for (const auto& e : entries_) {
@@ -685,7 +691,8 @@ bool Session::refuseSend(std::string_view name) {
 bool Session::sendEncodedCommand(std::uint32_t netId, const std::vector<std::uint8_t>& frame) {
   if (serverActive_) {
     // The host's own commands run at once, through the same checks as a remote one.
-    if (decodeCall(frame.data(), frame.size(), table_, config_.limits, call_) != DecodeResult::Ok) return false;
+    if (decodeCall(frame.data(), frame.size(), table_, config_.limits, call_) != DecodeResult::Ok)
+      return false;
     const ObjectInfo* o = object(netId);
     if (o && o->owner != kLocalConnection && o->owner != kServerOwned) {
       ++counters_.notOwner;
@@ -800,7 +807,8 @@ void Session::sendTransformsToClients() {
       if (sent == r.sampleSeq) continue;
       sent = r.sampleSeq;
       const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
-      entries_.push_back(TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
+      entries_.push_back(
+          TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
       if (entries_.size() == kMaxEntriesPerFrame) {
         writeTransforms(frame_, stampOf(t), entries_);
         sendTo(c.peer, &c, frame_, kTransformChannel);
@@ -828,8 +836,9 @@ std::vector<ConnectionStats> Session::connectionStats() const {
     }
   } else if (client_ && serverPeer_ && clientActive_) {
     out.push_back(ConnectionStats{myConn_, addressText(serverPeer_->address), serverPeer_->roundTripTime,
-                                  client_->totalSentData, client_->totalReceivedData, client_->totalSentPackets,
-                                  client_->totalReceivedPackets, t - clientStarted_});
+                                  client_->totalSentData, client_->totalReceivedData,
+                                  client_->totalSentPackets, client_->totalReceivedPackets,
+                                  t - clientStarted_});
   }
   return out;
 }
@@ -838,17 +847,18 @@ std::vector<std::string> Session::statsLines() const {
   std::vector<std::string> lines;
   for (const auto& s : connectionStats()) {
     const double secs = std::max(s.seconds, 1e-3);
-    lines.push_back(fmt::format("net: connection {} {} rtt {} ms, up {:.2f} KB/s, down {:.2f} KB/s ({} B sent, {} B "
-                                "received in {:.1f} s)",
-                                s.id, s.address, s.rttMs, s.bytesSent / secs / 1024.0,
-                                s.bytesReceived / secs / 1024.0, s.bytesSent, s.bytesReceived, s.seconds));
+    lines.push_back(
+        fmt::format("net: connection {} {} rtt {} ms, up {:.2f} KB/s, down {:.2f} KB/s ({} B sent, {} B "
+                    "received in {:.1f} s)",
+                    s.id, s.address, s.rttMs, s.bytesSent / secs / 1024.0, s.bytesReceived / secs / 1024.0,
+                    s.bytesSent, s.bytesReceived, s.seconds));
   }
   const auto& k = counters_;
   if (k.malformed + k.notOwner + k.wrongSide + k.rateLimited + k.noObject + k.noScript + k.refused > 0)
-    lines.push_back(fmt::format("net: dropped {} malformed, {} not from the owner, {} wrong side, {} over the rate, "
-                                "{} unknown object, {} no script; refused {} connections",
-                                k.malformed, k.notOwner, k.wrongSide, k.rateLimited, k.noObject, k.noScript,
-                                k.refused));
+    lines.push_back(
+        fmt::format("net: dropped {} malformed, {} not from the owner, {} wrong side, {} over the rate, "
+                    "{} unknown object, {} no script; refused {} connections",
+                    k.malformed, k.notOwner, k.wrongSide, k.rateLimited, k.noObject, k.noScript, k.refused));
   return lines;
 }
 

@@ -120,7 +120,8 @@ struct SessionCounters {
 /// Typical client:  Session s(obs, cfg); s.join("127.0.0.1", port); ... s.poll();
 class Session {
  public:
-  Session(SessionObserver& observer, SessionConfig config, const MessageTable& table = MessageTable::global());
+  Session(SessionObserver& observer, SessionConfig config,
+          const MessageTable& table = MessageTable::global());
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -33,11 +33,16 @@ bool SessionManager::begin() {
   return true;
 }
 
-bool SessionManager::startHost(std::uint16_t port) { return begin() && session_->host(bindAddress, port, true); }
+bool SessionManager::startHost(std::uint16_t port) {
+  return begin() && session_->host(bindAddress, port, true);
+}
 
-bool SessionManager::startServer(std::uint16_t port) { return begin() && session_->host(bindAddress, port, false); }
+bool SessionManager::startServer(std::uint16_t port) {
+  return begin() && session_->host(bindAddress, port, false);
+}
 
-bool SessionManager::startClient(const std::string& address, std::uint16_t port, const SimulatorSettings* sim) {
+bool SessionManager::startClient(const std::string& address, std::uint16_t port,
+                                 const SimulatorSettings* sim) {
   return begin() && session_->join(address, port, sim);
 }
 
@@ -107,7 +112,8 @@ void SessionManager::destroyed() {
 void SessionManager::objectSpawned(const ObjectInfo& info) {
   const Template* t = TemplateCatalogue::byId(info.templateId);
   if (!t) {
-    logf("Networked object {} names template {}, which this build does not have", info.netId, info.templateId);
+    logf("Networked object {} names template {}, which this build does not have", info.netId,
+         info.templateId);
     return;
   }
   Engine& e = engine();

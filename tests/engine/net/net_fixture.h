@@ -19,7 +19,8 @@ using namespace eng::net;
 inline constexpr Message<std::string, int> CmdSay{1001, MsgKind::Command, "CmdSay", "TestScript"};
 inline constexpr Message<std::string, int> RpcSay{1002, MsgKind::ClientRpc, "RpcSay", "TestScript"};
 inline constexpr Message<float> CmdMaxX{1003, MsgKind::Command, "CmdMaxX", "TestScript"};
-inline constexpr Message<std::vector<ColourStop>> RpcStops{1004, MsgKind::ClientRpc, "RpcStops", "TestScript"};
+inline constexpr Message<std::vector<ColourStop>> RpcStops{1004, MsgKind::ClientRpc, "RpcStops",
+                                                           "TestScript"};
 inline constexpr Message<> CmdOther{1005, MsgKind::Command, "CmdOther", "OtherScript"};
 
 inline void registerTestMessages() {
@@ -89,7 +90,8 @@ class FakePeer : public SessionObserver {
 };
 
 /// Services every peer until `done` holds or `seconds` pass; true when it held.
-inline bool pumpUntil(const std::vector<FakePeer*>& peers, const std::function<bool()>& done, double seconds = 3) {
+inline bool pumpUntil(const std::vector<FakePeer*>& peers, const std::function<bool()>& done,
+                      double seconds = 3) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     for (auto* p : peers) p->session.poll();
@@ -101,7 +103,8 @@ inline bool pumpUntil(const std::vector<FakePeer*>& peers, const std::function<b
 
 /// Services every peer for a while (to show that something does not happen).
 inline void pumpFor(const std::vector<FakePeer*>& peers, double seconds) {
-  pumpUntil(peers, [] { return false; }, seconds);
+  pumpUntil(
+      peers, [] { return false; }, seconds);
 }
 
 }  // namespace nettest

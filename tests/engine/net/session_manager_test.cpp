@@ -18,7 +18,8 @@ class TestScript : public NetBehaviour {
       heard.push_back("cmd " + s + " " + std::to_string(i) + " from " + std::to_string(caller()));
       sendRpc(RpcSay, s, i);
     });
-    handle(RpcSay, [this](const std::string& s, int i) { heard.push_back("rpc " + s + " " + std::to_string(i)); });
+    handle(RpcSay,
+           [this](const std::string& s, int i) { heard.push_back("rpc " + s + " " + std::to_string(i)); });
   }
   void created() override { createdAsServer = isServer(); }
   void startAuthority() override {
@@ -109,8 +110,9 @@ TEST_F(EngineHostTest, CommandsRunOnTheServerCopyAndRpcsOnEveryClient) {
   ASSERT_TRUE(a.session.sendCommand(a.own(), CmdSay, std::string("go"), 2));
   const std::string rpc = "RpcSay on " + std::to_string(a.own()) + " from 0: go 2";
   ASSERT_TRUE(run([&] { return a.count(rpc) && b.count(rpc) && scriptOf(a.own())->heard.size() == 2; }));
-  EXPECT_EQ(scriptOf(a.own())->heard,
-            (std::vector<std::string>{"cmd go 2 from " + std::to_string(a.session.localConnection()), "rpc go 2"}));
+  EXPECT_EQ(
+      scriptOf(a.own())->heard,
+      (std::vector<std::string>{"cmd go 2 from " + std::to_string(a.session.localConnection()), "rpc go 2"}));
 }
 
 TEST_F(EngineHostTest, ALeavingClientsObjectIsDestroyedAndStoppingRemovesEverything) {

@@ -94,7 +94,8 @@ TEST_F(RoomTest, ACallForAClassTheObjectLacksFailsTheScriptCheck) {
   pumpFor(all(), 0.3);
   EXPECT_TRUE(host.calls.empty());
   EXPECT_EQ(host.session.counters().noScript, 1u);
-  EXPECT_TRUE(log.has("Found no script OtherScript for CmdOther on object " + std::to_string(a.own()) + "; dropped"));
+  EXPECT_TRUE(
+      log.has("Found no script OtherScript for CmdOther on object " + std::to_string(a.own()) + "; dropped"));
 }
 
 TEST_F(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
@@ -102,12 +103,24 @@ TEST_F(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(encodeCall(good, Limits{}, CmdSay, a.own(), std::string("hello"), 3));
   const std::vector<std::vector<std::uint8_t>> bad = {
-      {good.begin(), good.end() - 1},                           // truncated
-      [&] { auto f = good; f.push_back(0); return f; }(),       // trailing byte
-      [&] { auto f = good; f[1] ^= 0x55; return f; }(),         // unknown message
-      [&] { auto f = good; f[0] = 2; return f; }(),             // kind does not match the message
-      std::vector<std::uint8_t>{1},                             // frame byte only
-      std::vector<std::uint8_t>{99, 1, 2, 3},                   // unknown frame
+      {good.begin(), good.end() - 1},  // truncated
+      [&] {
+        auto f = good;
+        f.push_back(0);
+        return f;
+      }(),  // trailing byte
+      [&] {
+        auto f = good;
+        f[1] ^= 0x55;
+        return f;
+      }(),  // unknown message
+      [&] {
+        auto f = good;
+        f[0] = 2;
+        return f;
+      }(),                                     // kind does not match the message
+      std::vector<std::uint8_t>{1},            // frame byte only
+      std::vector<std::uint8_t>{99, 1, 2, 3},  // unknown frame
   };
   for (const auto& f : bad) a.session.sendRaw(f);
   a.session.sendRaw(good);
@@ -158,8 +171,12 @@ TEST_F(RoomTest, TheHostsStopReachesEveryClient) {
 
 TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   std::map<std::uint32_t, eng::Vec2> seenByB, seenByA;
-  b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) { seenByB[o.netId] = p; };
-  a.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) { seenByA[o.netId] = p; };
+  b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {
+    seenByB[o.netId] = p;
+  };
+  a.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {
+    seenByA[o.netId] = p;
+  };
   a.session.setTransform(a.own(), {12, 3}, 45);
   a.session.setTransform(b.own(), {99, 99}, 0);  // not a's object: ignored
   host.session.setTransform(host.own(), {-4, 2}, 0);

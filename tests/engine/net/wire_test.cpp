@@ -20,8 +20,15 @@ TEST(Wire, PackedIntsRoundTripWithTheirSizes) {
     int value;
     std::size_t size;
   };
-  const Case cases[] = {{0, 1},      {1, 1},      {127, 1}, {128, 2}, {16383, 2}, {16384, 3},
-                        {-1, 5},     {-2, 5},     {std::numeric_limits<int>::max(), 5},
+  const Case cases[] = {{0, 1},
+                        {1, 1},
+                        {127, 1},
+                        {128, 2},
+                        {16383, 2},
+                        {16384, 3},
+                        {-1, 5},
+                        {-2, 5},
+                        {std::numeric_limits<int>::max(), 5},
                         {std::numeric_limits<int>::min(), 5}};
   for (const auto& c : cases) {
     std::vector<std::uint8_t> buf;
@@ -46,7 +53,8 @@ TEST(Wire, FloatIsFourLittleEndianBytes) {
 }
 
 TEST(Wire, ColourStopArrayOfThreeIs62BytesCountFirst) {
-  std::vector<ColourStop> list = {{10, {1, 0, 0, 1}}, {20.5f, {0, 1, 0, 0.5f}}, {-3, {0.25f, 0.5f, 0.75f, 1}}};
+  std::vector<ColourStop> list = {
+      {10, {1, 0, 0, 1}}, {20.5f, {0, 1, 0, 0.5f}}, {-3, {0.25f, 0.5f, 0.75f, 1}}};
   std::vector<std::uint8_t> buf;
   WireWriter(buf).colourStops(list);
   ASSERT_EQ(buf.size(), 62u);

@@ -50,6 +50,7 @@ void PlayerScript::start() {
   life = life + 5.0f * static_cast<float>(currentLevel());
   lifeOn = life;
   cause_ = DeathCause::Unknown;
+  steered_ = false;
   width = static_cast<float>(eng::Input::screenWidth());
   useTouch = !eng::Input::isDesktop();
   rig = object().get<eng::RigidBody>();
@@ -85,12 +86,14 @@ void PlayerScript::update() {
 }
 
 void PlayerScript::steerLeft() {
+  steered_ = true;
   if (!rig) return;
   if (rig->angularVelocity() + hpow <= maxRotSpd) rig->addTorque(hpow);
   rig->addForce(-push);
 }
 
 void PlayerScript::steerRight() {
+  steered_ = true;
   if (!rig) return;
   if (rig->angularVelocity() - hpow >= -maxRotSpd) rig->addTorque(-hpow);
   rig->addForce(push);

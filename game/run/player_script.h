@@ -63,6 +63,8 @@ class PlayerScript : public eng::Component {
   int crackStage() const { return prevSprite; }
   /// Last landing damage (after the bound was subtracted).
   float lastLandingDamage() const { return dmg; }
+  /// The player (or the autoplay) has steered this egg at least once.
+  bool hasSteered() const { return steered_; }
   /// What broke the egg; Unknown while it is whole.
   DeathCause deathCause() const { return cause_; }
   /// The damage text spawned last (may be gone).
@@ -95,6 +97,7 @@ class PlayerScript : public eng::Component {
   float untilNextCloud = 20;
   float CloudOffsetDepth = -5;
   DeathCause cause_ = DeathCause::Unknown;
+  bool steered_ = false;
 };
 
 }  // namespace game

@@ -18,7 +18,9 @@
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/follow_script.h"
+#include "game/run/life_bar.h"
 #include "game/run/mission_log.h"
+#include "game/run/steer_hint.h"
 #include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
@@ -109,6 +111,13 @@ eng::SceneObject& buildSkillBar(eng::SceneObject& canvas) {
   return bar;
 }
 
+/// A child of `parent` that fills it inside a 3-unit border.
+eng::SceneObject& insetChild(eng::SceneObject& parent, const char* name) {
+  auto& o = parent.engine().create(name, &parent);
+  o.add<eng::RectTransform>().stretch(3);
+  return o;
+}
+
 }  // namespace
 
 void buildGrassScene(eng::Engine& e) {
@@ -140,6 +149,20 @@ void buildGrassScene(eng::Engine& e) {
   auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {190, -90}, {340, 40}, 28);
   best.anchor = eng::TextAnchor::MiddleLeft;
 
+  // Life bar under the best score: a dark frame, the part just lost in pale red, the life left.
+  auto& lifeFrame = ui::panel(hud, "LifeBar", {0, 1}, {170, -132}, {300, 26}, {0.08f, 0.06f, 0.12f, 0.55f});
+  lifeFrame.get<eng::UIImage>()->catchesTouches = false;
+  auto strip = [&lifeFrame](const char* name, eng::Color c) {
+    auto& o = insetChild(lifeFrame, name);
+    auto& img = o.add<eng::UIImage>(c);
+    img.fillMethod = eng::FillMethod::Horizontal;
+    img.catchesTouches = false;
+    return &img;
+  };
+  auto& lifeBar = lifeFrame.add<LifeBar>();
+  lifeBar.trail = strip("Lost", {1, 0.55f, 0.5f, 0.9f});
+  lifeBar.fill = strip("Left", LifeBar::colourFor(1));
+
   auto& pauseBtn =
       ui::button(hud, "PauseButton", "II", {1, 1}, {-60, -50}, {80, 80}, [&ctl] { ctl.onPause(); });
 
@@ -148,6 +171,12 @@ void buildGrassScene(eng::Engine& e) {
   coins.setActive(false);
 
   auto& skillBar = buildSkillBar(hud);
+
+  // The steering hint of the first runs, under the egg; it fades once the egg is steered.
+  auto& hint = ui::panel(hud, "SteerHint", {0.5f, 0.5f}, {0, -220}, {700, 60}, {0.08f, 0.06f, 0.12f, 0.6f});
+  hint.get<eng::UIImage>()->catchesTouches = false;
+  ui::text(hint, "Text", "", {0.5f, 0.5f}, {0, 0}, {680, 56}, 30).bold = true;
+  hint.add<SteerHint>();
 
   // Pause menu: resume, restart, main menu.
   auto& pause = ui::fullPanel(hud, "PauseMenu", kDim);

@@ -73,6 +73,7 @@ struct Options {
   int egg = -1;
   int runs = 0;
   std::string scene;
+  std::string hold = "none";
   int width = 1280, height = 720;
 };
 
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   app.add_option("--runs", runs, "Play N runs, print each score and gain, then quit");
   app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
+  app.add_option("--hold", o.hold, "Developer: hold this arrow key for the whole run (right, left, none)")
+      ->check(CLI::IsMember({"right", "left", "none"}));
   app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
   try {
     app.parse(argc, argv);
@@ -237,6 +240,10 @@ int main(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
+    }
+    if (o.hold != "none") {
+      const eng::Key k = o.hold == "right" ? eng::Key::Right : eng::Key::Left;
+      if (!eng::Input::keyHeld(k)) eng::Input::pressKey(k);
     }
     engine.step(dt);
     if (windowed && renderer.isWindowed()) renderer.render();

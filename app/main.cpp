@@ -237,6 +237,9 @@ int main(int argc, char** argv) {
     float dt = o.frameDt;
     if (windowed && renderer.isWindowed()) {
       if (!eng::Input::pumpEvents([&](const SDL_Event& e) { renderer.handleEvent(e); })) break;
+      // Quiet while the window is away; the run itself pauses (ControllerScript).
+      engine.system<eng::AudioMixer>().setMuted(!eng::Input::windowFocused());
+      if (eng::Input::windowMinimized()) SDL_Delay(30);  // nothing to show: do not spin
       const auto now = std::chrono::steady_clock::now();
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;

@@ -132,7 +132,10 @@ void AudioMixer::mix(std::vector<Voice>& voices, float* out, int n) {
 void AudioMixer::callback(void* self, unsigned char* stream, int len) {
   auto* m = static_cast<AudioMixer*>(self);
   std::lock_guard lock(m->mutex_);
-  mix(m->voices_, reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+  auto* out = reinterpret_cast<float*>(stream);
+  const int n = len / static_cast<int>(sizeof(float));
+  mix(m->voices_, out, n);
+  if (m->muted()) std::fill(out, out + n, 0.0f);
 }
 
 }  // namespace eng

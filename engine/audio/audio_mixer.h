@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,10 @@ class AudioMixer : public System {
   /// Voices sounding now.
   int playingCount() const;
   bool deviceOpen() const { return device_ != 0; }
+  /// Silences the output (the window is away) without stopping anything: voices play on unheard
+  /// and new plays start as usual, so unmuting brings back only what is still sounding.
+  void setMuted(bool m) { muted_.store(m, std::memory_order_relaxed); }
+  bool muted() const { return muted_.load(std::memory_order_relaxed); }
 
   /// Releases the clips of finished voices (never on the device thread); without a device, first
   /// advances the voices by the frame's real duration.
@@ -83,6 +88,7 @@ class AudioMixer : public System {
   bool ownsSubsystem_ = false;
   long plays_ = 0;
   VoiceId nextId_ = 1;
+  std::atomic<bool> muted_{false};
 };
 
 }  // namespace eng

@@ -79,6 +79,8 @@ std::uint64_t g_textFrame = 0;
 float g_scroll = 0;
 std::uint64_t g_scrollFrame = 0;
 std::uint64_t g_lastNow = 0;
+bool g_focused = true, g_minimized = false;
+std::uint64_t g_focusLostFrame = 0;
 std::uint64_t g_ownFrame = 0;
 
 std::uint64_t now() {
@@ -276,6 +278,23 @@ void Input::scroll(float notches) {
   g_scroll += notches;
 }
 
+bool Input::windowFocused() { return g_focused && !g_minimized; }
+
+bool Input::windowMinimized() { return g_minimized; }
+
+bool Input::focusLost() {
+  const std::uint64_t n = now();
+  return n != 0 && g_focusLostFrame == n;
+}
+
+void Input::setWindowFocus(bool focused, bool minimized) {
+  const std::uint64_t f = next();
+  const bool wasFocused = windowFocused();
+  g_focused = focused;
+  g_minimized = minimized;
+  if (wasFocused && !windowFocused()) g_focusLostFrame = f;
+}
+
 void Input::setScreenSize(int w, int h) {
   screenW_ = w > 0 ? w : 1;
   screenH_ = h > 0 ? h : 1;
@@ -292,6 +311,9 @@ void Input::reset() {
   screenH_ = 720;
   touchMode_ = false;
   g_lastNow = 0;
+  g_focused = true;
+  g_minimized = false;
+  g_focusLostFrame = 0;
 }
 
 // ---------------------------------------------------------------- SDL
@@ -352,6 +374,15 @@ void Input::handleEvent(const SDL_Event& e) {
       typeText(e.text.text);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        setWindowFocus(false, g_minimized);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        setWindowFocus(true, false);
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        setWindowFocus(g_focused, true);
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        setWindowFocus(g_focused, false);
+      }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         setScreenSize(e.window.data1, e.window.data2);
       } else if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {

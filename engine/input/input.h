@@ -80,7 +80,14 @@ class Input {
   static bool isDesktop() { return !touchMode_; }
   static void setTouchMode(bool touch) { touchMode_ = touch; }
 
-  /// Feeds one SDL event: keys, mouse (as touch 0), fingers, text, wheel, window size.
+  /// The window has the keyboard focus and is not minimised (always true without a window).
+  static bool windowFocused();
+  /// The window is minimised.
+  static bool windowMinimized();
+  /// The window lost the focus or was minimised in this frame (seen once, like keyDown).
+  static bool focusLost();
+
+  /// Feeds one SDL event: keys, mouse (as touch 0), fingers, text, wheel, window size and focus.
   static void handleEvent(const SDL_Event& e);
   /// Polls every pending SDL event, feeds it to handleEvent and then to `forward` (renderer, app).
   /// Returns false once the user asked to quit (window closed). Needs SDL's video subsystem.
@@ -99,7 +106,9 @@ class Input {
   static void touchEnd(int fingerId);
   static void typeText(const std::string& utf8);
   static void scroll(float notches);
-  /// Forgets every key, touch and typed text; restores the screen size and desktop mode.
+  /// The window lost the focus (false) or has it back (true); `minimized` tells a minimised window.
+  static void setWindowFocus(bool focused, bool minimized = false);
+  /// Forgets every key, touch and typed text; restores the screen size, desktop mode and focus.
   static void reset();
 
  private:

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
@@ -71,6 +72,9 @@ void ControllerScript::start() {
 }
 
 void ControllerScript::update() {
+  // Switching to another window or minimising this one pauses the run; it stays paused until the
+  // player resumes it. A finished run has its death menu and needs no pause.
+  if (eng::Input::focusLost() && !dead_) onPause();
   checkC();
   if (loc) return;
   auto* egg = player.get();

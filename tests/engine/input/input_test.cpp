@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -151,6 +152,55 @@ TEST_F(InputTest, TypedTextBelongsToOneFrame) {
   EXPECT_EQ(Input::textTyped(), "abc");
   step();
   EXPECT_EQ(Input::textTyped(), "");
+}
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = 0;  // no such window: the size is left alone
+  return e;
+}
+
+TEST_F(InputTest, FocusLossIsSeenOnceAndMinimisingCountsAsLeaving) {
+  struct Case {
+    const char* what;
+    std::vector<Uint8> events;
+    bool lost, focused, minimized;
+  };
+  const Case cases[] = {
+      {"switched away", {SDL_WINDOWEVENT_FOCUS_LOST}, true, false, false},
+      {"minimised, focus kept", {SDL_WINDOWEVENT_MINIMIZED}, true, false, true},
+      {"minimised then focus lost: one loss",
+       {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST},
+       true,
+       false,
+       true},
+      {"away and back before the frame",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+       true,
+       true,
+       false},
+      {"restored but not yet focused",
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+       true,
+       false,
+       false},
+      {"a resize is no loss", {SDL_WINDOWEVENT_SIZE_CHANGED}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::reset();
+    step();
+    for (Uint8 ev : c.events) Input::handleEvent(windowEvent(ev));
+    EXPECT_FALSE(Input::focusLost()) << "seen by the next frame, not this one";
+    step();
+    EXPECT_EQ(Input::focusLost(), c.lost);
+    EXPECT_EQ(Input::windowFocused(), c.focused);
+    EXPECT_EQ(Input::windowMinimized(), c.minimized);
+    step();
+    EXPECT_FALSE(Input::focusLost()) << "only in one frame";
+  }
 }
 
 TEST(InputEngines, ANewEngineDoesNotSeeTheOldOnesPresses) {

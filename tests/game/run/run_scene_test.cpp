@@ -139,4 +139,38 @@ TEST(GrassScene, PauseStopsTheCloudCooldownsAndPhysics) {
   }));
 }
 
+TEST(GrassScene, LeavingTheWindowPausesTheRunUntilThePlayerResumes) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    testsupport::HeadlessGame g;
+    g.load("GrassScene");
+    g.step(60);
+    auto* ctl = controller(g);
+    ASSERT_NE(ctl, nullptr);
+    auto* pause = g.engine().findIncludingInactive("PauseMenu");
+
+    eng::Input::setWindowFocus(false, true);  // minimised
+    g.step();
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_EQ(g.engine().time.timeScale, 0.0f);
+    eng::Input::setWindowFocus(true);
+    g.step(30);
+    EXPECT_TRUE(pause->activeSelf()) << "back at the window the run waits for the player";
+    EXPECT_EQ(g.engine().time.timeScale, 0.0f);
+    ctl->unPause();
+    EXPECT_EQ(g.engine().time.timeScale, 1.0f);
+
+    // A finished run shows its death menu, not the pause menu.
+    auto* egg = game::EggControllerScript::Player->get<game::PlayerScript>();
+    egg->immune = false;
+    egg->takeDamage(1e6f);
+    ASSERT_TRUE(ctl->dead());
+    eng::Input::setWindowFocus(false);
+    g.step();
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_EQ(g.engine().time.timeScale, 1.0f);
+    eng::Input::reset();
+  }));
+}
+
 }  // namespace

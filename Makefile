@@ -29,3 +29,12 @@ bench: build
 
 clean:
 	rm -rf build
+
+# Fuzz the network decoders for FUZZ_SECONDS (default 600); new finds join fuzz/corpus.
+FUZZ_SECONDS ?= 600
+.PHONY: fuzz
+fuzz: deps build/test/build.ninja
+	cmake --build build/test --target net_fuzz
+	mkdir -p build/test/fuzz/finds
+	build/test/fuzz/net_fuzzer build/test/fuzz/finds fuzz/corpus -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10
+	build/test/fuzz/net_fuzzer -merge=1 fuzz/corpus build/test/fuzz/finds

@@ -63,6 +63,15 @@ bool argFits(const Limits& lim, const std::vector<ColourStop>& v) {
   return v.size() <= lim.maxArrayCount && std::all_of(v.begin(), v.end(), finite);
 }
 
+void encodeDecoded(std::vector<std::uint8_t>& out, const Call& c) {
+  out.clear();
+  WireWriter w(out);
+  w.u8(static_cast<std::uint8_t>(c.spec->kind));
+  w.u32(c.spec->id);
+  w.packed(c.netId);
+  for (const auto& a : c.args) std::visit([&](const auto& v) { writeArg(w, v); }, a);
+}
+
 DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table,
                         const Limits& lim, Call& out) {
   out.spec = nullptr;

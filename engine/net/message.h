@@ -139,6 +139,9 @@ bool encodeCall(std::vector<std::uint8_t>& out, const Limits& lim, const Message
   return true;
 }
 
+/// Encodes a decoded call again (same frame form); decoding it gives the same call back.
+void encodeDecoded(std::vector<std::uint8_t>& out, const Call& c);
+
 enum class DecodeResult { Ok, Malformed, UnknownMessage, WrongKind };
 
 /// Decodes one call frame. Reads only through a bounds-checked reader; on any failure `out` is left

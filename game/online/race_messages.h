@@ -17,13 +17,18 @@ inline constexpr const char* kPlayerScript = "OnlinePlayerScript";
 inline constexpr const char* kPlayerExtras = "OnlinePlayerExtras";
 
 // OnlinePlayerScript
-inline constexpr Message<std::string, int> CmdSetName{3895643566u, MsgKind::Command, "CmdSetName", kPlayerScript};
-inline constexpr Message<std::string, int> RpcSetName{2369965336u, MsgKind::ClientRpc, "RpcSetName", kPlayerScript};
+inline constexpr Message<std::string, int> CmdSetName{3895643566u, MsgKind::Command, "CmdSetName",
+                                                      kPlayerScript};
+inline constexpr Message<std::string, int> RpcSetName{2369965336u, MsgKind::ClientRpc, "RpcSetName",
+                                                      kPlayerScript};
 inline constexpr Message<int, int> CmdSetSprite{2954107176u, MsgKind::Command, "CmdSetSprite", kPlayerScript};
-inline constexpr Message<int, int> RpcSetSprite{1361176082u, MsgKind::ClientRpc, "RpcSetSprite", kPlayerScript};
+inline constexpr Message<int, int> RpcSetSprite{1361176082u, MsgKind::ClientRpc, "RpcSetSprite",
+                                                kPlayerScript};
 inline constexpr Message<float> CmdSetMaxX{3895614103u, MsgKind::Command, "CmdSetMaxX", kPlayerScript};
-inline constexpr Message<std::string> CmdSomeoneWon{4231257859u, MsgKind::Command, "CmdSomeoneWon", kPlayerScript};
-inline constexpr Message<std::string> RpcSomeoneWon{2095034201u, MsgKind::ClientRpc, "RpcSomeoneWon", kPlayerScript};
+inline constexpr Message<std::string> CmdSomeoneWon{4231257859u, MsgKind::Command, "CmdSomeoneWon",
+                                                    kPlayerScript};
+inline constexpr Message<std::string> RpcSomeoneWon{2095034201u, MsgKind::ClientRpc, "RpcSomeoneWon",
+                                                    kPlayerScript};
 /// gm, players, egg, server_game_ver, server_game_ver_req, mostRecentSpawnedPos
 inline constexpr Message<std::string, int, int, std::string, int, float> RpcUpdateGameMode{
     631365427u, MsgKind::ClientRpc, "RpcUpdateGameMode", kPlayerScript};

@@ -24,12 +24,15 @@ struct Case {
 
 template <class... A>
 Case make(const Message<A...>& m, A... args) {
-  return Case{std::string(m.name), m.id,
-              [=](std::vector<std::uint8_t>& out) { return eng::net::encodeCall(out, Limits{}, m, 42u, args...); },
-              {ArgValue(args)...}};
+  return Case{
+      std::string(m.name),
+      m.id,
+      [=](std::vector<std::uint8_t>& out) { return eng::net::encodeCall(out, Limits{}, m, 42u, args...); },
+      {ArgValue(args)...}};
 }
 
-const std::vector<ColourStop> kThree = {{10, {1, 0, 0, 1}}, {250.5f, {0.2f, 0.4f, 0.6f, 1}}, {-7, {0, 0, 0, 0}}};
+const std::vector<ColourStop> kThree = {
+    {10, {1, 0, 0, 1}}, {250.5f, {0.2f, 0.4f, 0.6f, 1}}, {-7, {0, 0, 0, 0}}};
 
 std::vector<Case> everyMessage() {
   return {
@@ -58,7 +61,8 @@ TEST(RaceMessages, EveryMessageRoundTripsThroughItsDecoder) {
     std::vector<std::uint8_t> frame;
     ASSERT_TRUE(c.encode(frame)) << c.name;
     Call call;
-    ASSERT_EQ(eng::net::decodeCall(frame.data(), frame.size(), table, Limits{}, call), DecodeResult::Ok) << c.name;
+    ASSERT_EQ(eng::net::decodeCall(frame.data(), frame.size(), table, Limits{}, call), DecodeResult::Ok)
+        << c.name;
     EXPECT_EQ(call.spec->name, c.name);
     EXPECT_EQ(call.spec->id, c.id);
     EXPECT_EQ(call.netId, 42u);
@@ -69,7 +73,8 @@ TEST(RaceMessages, EveryMessageRoundTripsThroughItsDecoder) {
     EXPECT_EQ(frame[0], static_cast<std::uint8_t>(call.spec->kind));
     // Every shorter prefix is refused whole.
     for (std::size_t n = 0; n < frame.size(); ++n)
-      EXPECT_NE(eng::net::decodeCall(frame.data(), n, table, Limits{}, call), DecodeResult::Ok) << c.name << " " << n;
+      EXPECT_NE(eng::net::decodeCall(frame.data(), n, table, Limits{}, call), DecodeResult::Ok)
+          << c.name << " " << n;
   }
 }
 

@@ -24,6 +24,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "game/bot/autoplay.h"
+#include "game/leaderboard/device_id.h"
+#include "game/leaderboard/hs_controller.h"
 #include "game/profile/constants.h"
 #include "game/profile/content_error.h"
 #include "game/run/controller_script.h"
@@ -74,6 +76,7 @@ struct Options {
   int runs = 0;
   std::string scene;
   std::string hold = "none";
+  std::string scoreServer;
   int width = 1280, height = 720;
 };
 
@@ -116,6 +119,7 @@ int main(int argc, char** argv) {
   app.add_option("--hold", o.hold, "Developer: hold this arrow key for the whole run (right, left, none)")
       ->check(CLI::IsMember({"right", "left", "none"}));
   app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
+  app.add_option("--score-server", o.scoreServer, "HOST:PORT of the score server (overrides the settings)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -145,6 +149,9 @@ int main(int argc, char** argv) {
     bad = "--screenshot wants a file name";
   else if (o.profileDir.empty())
     bad = "--profile-dir wants a directory";
+  else if (app.count("--score-server") &&
+           (o.scoreServer.find(':') == std::string::npos || o.scoreServer.find('/') != std::string::npos))
+    bad = "--score-server wants HOST:PORT without a scheme, not \"" + o.scoreServer + "\"";
   if (!bad.empty()) {
     std::fprintf(stderr, "tumbledown: %s\n", bad.c_str());
     return 2;
@@ -170,6 +177,9 @@ int main(int argc, char** argv) {
 
   try {
     game::loadGameContent();
+    game::HSController::settings = game::loadScoreServerSettings(game::settingsFiles());
+    if (!o.scoreServer.empty()) game::HSController::settings.host = o.scoreServer;
+    game::HSController::deviceUniqueIdentifier = game::loadOrCreateDeviceId(o.profileDir);
   } catch (const game::ContentError& e) {
     std::fprintf(stderr, "tumbledown: %s\n", e.what());
     return 2;

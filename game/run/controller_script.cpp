@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_text.h"
+#include "game/leaderboard/hs_controller.h"
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/integrity_hash.h"
@@ -182,7 +183,7 @@ void ControllerScript::onDie() {
   auto& prefs = eng::Prefs::current();
   const int best = prefs.getInt(keys::eggScore(egg), 0);
   if (CheckScript::scoreHash(best) == prefs.getInt(keys::eggScoreHash(egg), -1)) {
-    // The score server client posts the egg's best here once it exists; until then nothing is sent.
+    if (auto* hs = HSController::Instance()) hs->startPostScores();
   } else {
     eng::logLine("egg high score cheaté??");
   }

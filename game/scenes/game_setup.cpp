@@ -5,6 +5,7 @@
 #include "game/profile/constants.h"
 #include "game/scenes/egg_templates.h"
 #include "game/scenes/grass_scene.h"
+#include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/main_menu_scene.h"
 #include "game/screens/unlock_panel_script.h"
 #include "game/skills/egg_skill_values.h"
@@ -24,6 +25,7 @@ const GameContent& loadGameContent() {
   validateEggSkills(c->eggDefs, contentPath("eggs.toml"));
   loadWorldContent();
   registerEggTemplates(*c);
+  registerLeaderboardTemplates();
   for (const EggDef& d : c->eggDefs) {
     Egg egg;
     egg.templ = eng::TemplateCatalogue::find(d.templateName);
@@ -49,6 +51,7 @@ Constants& addConstants(eng::SceneObject& o) {
 void registerScenes(eng::Engine& e) {
   e.registerScene("MainMenu", buildMainMenuScene);
   e.registerScene("GrassScene", buildGrassScene);
+  e.registerScene("Leaderboard", buildLeaderboardScene);
   // The profile's notices go to the current scene's notice panel, when it has an active one.
   Constants::showNotice = [](const std::string& text) {
     if (!eng::Engine::hasCurrent()) return;

@@ -23,6 +23,7 @@
 #include "game/run/steer_hint.h"
 #include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
+#include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/save_warning.h"
 #include "game/scenes/ui_kit.h"
@@ -124,6 +125,7 @@ void buildGrassScene(eng::Engine& e) {
   auto& profile = e.create("Constants");
   addConstants(profile);
 
+  addScoreClient(e);
   auto& cam = e.create("Main Camera");
   cam.setDepth(-10);
   cam.add<eng::Camera>().orthoSize = 7;

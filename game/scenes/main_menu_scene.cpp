@@ -7,6 +7,7 @@
 #include "game/run/mission_log.h"
 #include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
+#include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/save_warning.h"
 #include "game/scenes/ui_kit.h"
@@ -20,6 +21,7 @@ void buildMainMenuScene(eng::Engine& e) {
   e.time.timeScale = 1;
   Constants::ResetStaticVars();
 
+  addScoreClient(e);
   auto& cam = e.create("Main Camera");
   cam.add<eng::Camera>().background = {0.55f, 0.8f, 0.95f, 1};
 

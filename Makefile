@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean servers
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,11 @@ run: deps build/release/build.ninja
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The servers the game talks to, in the foreground (Ctrl-C stops them); defaults from the settings.
+servers: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target tumbledown-scoreboard
+	build/release/servers/scoreboard/tumbledown-scoreboard --listen "$$(scripts/score-server-host)" $(ARGS)
 
 bench: build
 	@scripts/run-bench

@@ -52,6 +52,21 @@ bool renameNoReplace(const std::string& from, const std::string& to, int& err) {
   return true;
 }
 
+// `path` as a file: URI (query characters and spaces escaped).
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c == ' ') {
+      char esc[4];
+      std::snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
+      uri += esc;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
 Prefs& Prefs::current() {
@@ -218,12 +233,21 @@ void Prefs::openInMemory(std::string reason, bool copyFile) {
   cache_.clear();
   if (copyFile) {
     // Play on with what the file holds, if it can be read at all; it is never written.
-    sqlite3* ro = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &ro, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(ro, 200);
-      if (!readAll(ro)) cache_.clear();
-    }
-    sqlite3_close(ro);
+    auto copy = [&](const std::string& name, int flags) {
+      sqlite3* ro = nullptr;
+      bool ok = sqlite3_open_v2(name.c_str(), &ro, flags, nullptr) == SQLITE_OK;
+      if (ok) {
+        sqlite3_busy_timeout(ro, 200);
+        ok = readAll(ro);
+      }
+      sqlite3_close(ro);
+      if (!ok) cache_.clear();
+      return ok;
+    };
+    // When even reading needs what fails (the journal's index on a full disk, a lock), the main file
+    // alone is read as it stands; the journal keeps what it holds for the next launch.
+    if (!copy(path_, SQLITE_OPEN_READONLY))
+      copy(fileUri(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   }
   auto keep = std::move(cache_);
   cache_.clear();

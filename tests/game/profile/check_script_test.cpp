@@ -118,6 +118,20 @@ TEST(CheckScript, SelectedLockedEggFallsBackAtLoad) {
   }));
 }
 
+TEST(CheckScript, AnEggOutsideTheCatalogueIsNotOwned) {
+  // Its flag is outside the unlock hash; the same index also follows a catalogue that shrank.
+  EXPECT_TRUE(inFreshProcess([] {
+    HeadlessGame g;
+    g.prefs().setInt(keys::CURRENT_EGG, 999);
+    g.prefs().setInt(keys::egg(999), 1);
+    g.load("MainMenu");
+    EXPECT_EQ(Constants::currentEgg, 0);
+    Constants::currentEgg = -3;
+    EXPECT_FALSE(CheckScript::CHECK());
+    EXPECT_EQ(Constants::currentEgg, 0);
+  }));
+}
+
 TEST(CheckScript, TamperedLaunchStillLoadsTheRepairedLevels) {
   testsupport::TempDir dir;
   EXPECT_TRUE(inFreshProcess([&] {

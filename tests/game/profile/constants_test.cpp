@@ -168,3 +168,21 @@ TEST(Constants, ResetStaticVarsClearsTheOnlineState) {
   EXPECT_EQ(Constants::raceMode_end, -1);
   EXPECT_EQ(Constants::online_gamemode, "");
 }
+
+TEST(Constants, CoinsAndExperienceStopAtTheEndsOfIntInsteadOfWrapping) {
+  TempDir dir;
+  EXPECT_TRUE(inFreshProcess([&] { HeadlessGame(dir.path()).load("MainMenu"); }));
+  EXPECT_TRUE(inFreshProcess([&] {
+    HeadlessGame g(dir.path());
+    // Experience within level 0 is outside the levels hash, so an edit there is not noticed.
+    g.prefs().setInt(keys::eggProgress(0), 2147483600);
+    g.load("MainMenu");
+    EXPECT_TRUE(Constants::ChangeCoins(2147483600));
+    EXPECT_TRUE(Constants::ChangeCoins(81));
+    EXPECT_EQ(Constants::GetCoins(), 2147483647);
+    EXPECT_TRUE(Constants::AddXP(133, 0));
+    EXPECT_GT(Constants::egg_levels[0], 6000);
+    EXPECT_GE(Constants::experience_points[0], 0);
+    EXPECT_FALSE(CheckScript::CHECK()) << "what was stored is signed as stored";
+  }));
+}

@@ -1,5 +1,5 @@
 // A profile killed in the middle of writing never wakes up as "tampered": every value lands with its
-// hash or not at all.
+// hash or not at all, and a run's rewards all together or not at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +12,8 @@
 
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/run_result.h"
 #include "support/headless.h"
 
 using game::Constants;
@@ -21,19 +23,29 @@ using testsupport::inFreshProcess;
 namespace {
 
 constexpr int kCoinStep = 7;
+// Each loop also ends a run with egg 0: score 60 and 3 yolk coins.
+constexpr int kRunScore = 60, kRunGain = 63;
 
-// The child: coin changes, unlocks and experience gains in a loop. After each coin change has
-// returned, the committed balance is reported on `out`.
+// The child: coin changes, unlocks, experience gains and run ends in a loop. After each coin
+// change and each run's end has returned, the committed balance is reported on `out`.
 [[noreturn]] void churn(const std::string& dir, int out) {
   eng::setConsoleLog(false);
   HeadlessGame g(dir);
   g.load("MainMenu");
-  for (int i = 0;; ++i) {
-    Constants::ChangeCoins(kCoinStep);
+  auto report = [&] {
     const int balance = Constants::GetCoins();
     if (write(out, &balance, sizeof balance) != sizeof balance) _exit(3);
+  };
+  for (int i = 0;; ++i) {
+    Constants::ChangeCoins(kCoinStep);
+    report();
     Constants::UnlockEgg(1 + i % 25);
-    Constants::AddXP(37, i % Constants::eggNo);
+    Constants::AddXP(37, 1 + i % (Constants::eggNo - 1));  // egg 0's experience comes from runs only
+    game::RunResult r;
+    r.score = kRunScore;
+    r.extraCoins = kRunGain - kRunScore;
+    game::recordRun(r);
+    report();
   }
 }
 
@@ -68,6 +80,7 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
     close(fds[0]);
     // The change in flight when the kill came may have committed before it could be reported.
     committed.insert(last + kCoinStep);
+    committed.insert(last + kRunGain);
 
     EXPECT_TRUE(inFreshProcess([&] {
       eng::setConsoleLog(false);
@@ -78,6 +91,16 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
       EXPECT_FALSE(game::CheckScript::CHECK());
       EXPECT_TRUE(committed.count(Constants::GetCoins()))
           << "balance " << Constants::GetCoins() << " after kill " << kill;
+      // Every run's end is there whole or not at all: its coin total, experience and mission.
+      auto& p = g.prefs();
+      const int total = p.getInt(game::keys::eggTotalScore(0));
+      const int runs = total / kRunGain;
+      EXPECT_EQ(total % kRunGain, 0) << "after kill " << kill;
+      EXPECT_EQ(
+          50 * Constants::egg_levels[0] * (Constants::egg_levels[0] + 1) + Constants::experience_points[0],
+          runs * kRunScore)
+          << "after kill " << kill;
+      EXPECT_EQ(p.getInt(game::keys::mission(0)), runs > 0 ? 1 : 0) << "after kill " << kill;
     })) << "kill "
         << kill;
     if (::testing::Test::HasFailure()) break;
@@ -86,4 +109,6 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
     committed.insert(last);
   }
   EXPECT_GT(last, 0) << "the child never got to commit anything";
+  EXPECT_GT(eng::Prefs(dir.file("profile.db")).getInt(game::keys::eggTotalScore(0)), 0)
+      << "no run's end was ever committed";
 }

@@ -72,6 +72,12 @@ TEST(EggCatalogue, MalformedContentNamesFileLineAndField) {
       {"broken syntax",
        catalogue([](int i, std::string e) { return i == 2 ? replaceIn(e, "life = 40", "life = = 40") : e; }),
        "eggs.toml:21: field '(syntax)'"},
+      {"a misspelt field",
+       catalogue([](int i, std::string e) { return i == 4 ? replaceIn(e, "life = 40", "lief = 3") : e; }),
+       "eggs.toml:35: field 'lief'"},
+      {"a misspelt skill table",
+       catalogue([](int i, std::string e) { return i == 4 ? e + "[egg.bost]\ncoolDown = 3\n" : e; }),
+       "eggs.toml:36: field 'bost'"},
   };
   for (const auto& c : cases) {
     std::string message;

@@ -174,3 +174,21 @@ TEST(GrassScene, LeavingTheWindowPausesTheRunUntilThePlayerResumes) {
 }
 
 }  // namespace
+
+TEST(GrassScene, ARunWithoutAnEggEndsAtOnceWithALogLine) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    testsupport::HeadlessGame g;
+    g.load("MainMenu");
+    Constants::Eggs[0].templ = nullptr;  // an egg this build cannot spawn
+    g.load("GrassScene");
+    g.step(2);
+    auto* ctl = controller(g);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_TRUE(ctl->dead());
+    EXPECT_EQ(g.log().countContaining("The run has no egg"), 1);
+    g.step(80);
+    EXPECT_TRUE(g.engine().findIncludingInactive("DeathMenu")->activeSelf()) << "the death menu follows";
+    EXPECT_LT(g.engine().liveObjectCount(), 400);
+  }));
+}

@@ -1,0 +1,126 @@
+// The program's command line: every bad value gets one clear line and a non-zero exit, before
+// anything runs; a second instance on a profile that is in use stops the same way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/prefs.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Exit {
+  int code = -1;  // -1: did not finish in time
+  std::string out, err;
+};
+
+std::string slurp(const std::string& file) {
+  std::string s;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+// Runs the game with `args` (after --headless and a scratch profile), for at most 60 s.
+Exit play(const std::string& profileDir, const std::vector<std::string>& args) {
+  testsupport::TempDir io;
+  std::vector<std::string> all = {TD_APP_BINARY, "--headless", "--profile-dir", profileDir};
+  all.insert(all.end(), args.begin(), args.end());
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Exit e;
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return e;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  e.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  e.out = slurp(io.file("out"));
+  e.err = slurp(io.file("err"));
+  return e;
+}
+
+int lines(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+}  // namespace
+
+TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frame-dt", "nan"},
+      {"--frame-dt", "0.5"},
+      {"--seed", "-1"},
+      {"--seed", "18446744073709551616"},
+      {"--egg", "-1"},
+      {"--egg", ""},
+      {"--egg", "2x"},
+      {"--scene", ""},
+      {"--runs", "0"},
+      {"--frames", "-5"},
+      {"--size", "100"},
+      {"--no-such-option"},
+      {"--scene", "Nowhere"},
+      {"--egg", "999"},
+  };
+  testsupport::TempDir dir;
+  for (const auto& args : cases) {
+    std::string what;
+    for (auto& a : args) what += "[" + a + "] ";
+    const Exit e = play(dir.path(), args);
+    EXPECT_GT(e.code, 0) << what;
+    EXPECT_EQ(lines(e.err), 1) << what << e.err;
+    EXPECT_EQ(e.err.rfind("tumbledown: ", 0), 0u) << what << e.err;
+  }
+}
+
+TEST(CommandLine, AScreenshotThatCannotBeWrittenFails) {
+  testsupport::TempDir dir;
+  const Exit e = play(dir.path(), {"--frames", "2", "--screenshot", "/dev/full"});
+  EXPECT_NE(e.code, 0);
+  EXPECT_EQ(e.out.find("Screenshot written"), std::string::npos) << e.out;
+  EXPECT_NE(e.out.find("not written"), std::string::npos) << e.out;
+}
+
+TEST(CommandLine, ASecondInstanceOnTheSameProfileStops) {
+  testsupport::TempDir dir;
+  {
+    const Exit first = play(dir.path(), {"--frames", "2", "--seed", "3"});
+    EXPECT_EQ(first.code, 0) << first.err;
+  }
+  eng::Prefs running(dir.file("profile.db"));  // the instance that is playing
+  const Exit second = play(dir.path(), {"--frames", "2"});
+  EXPECT_EQ(second.code, 3);
+  EXPECT_EQ(lines(second.err), 1) << second.err;
+  EXPECT_NE(second.err.find("in use by another instance"), std::string::npos) << second.err;
+  EXPECT_EQ(running.getInt("EGG0"), 1) << "the running profile is untouched";
+}

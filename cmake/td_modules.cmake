@@ -35,4 +35,7 @@ function(td_module target folder)
     target_include_directories(${target} INTERFACE ${root})
     target_link_libraries(${target} INTERFACE ${ARGN})
   endif()
+  if(folder MATCHES "^engine/")
+    set_property(GLOBAL APPEND PROPERTY TD_ENGINE_LIBRARIES ${target})  # for the layering probe
+  endif()
 endfunction()

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   bool noReachability = false;
   servers::ServerLimits limits;
   limits.maxBodyBytes = 2048;
-  app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free port, printed)")->capture_default_str();
+  app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free port, printed)")
+      ->capture_default_str();
   app.add_option("--store", storeUrl, "memory, or redis://HOST:PORT to share rooms between processes")
       ->capture_default_str();
   app.add_option("--room-ttl", ttlSeconds, "Seconds a room lives after its last heartbeat")
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   gServer = &server;
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
-  std::printf("tumbledown-matchmaker: listening on %s:%d, store %s\n", at->host.c_str(), port, storeUrl.c_str());
+  std::printf("tumbledown-matchmaker: listening on %s:%d, store %s\n", at->host.c_str(), port,
+              storeUrl.c_str());
   std::fflush(stdout);
 
   std::atomic<bool> running{true};

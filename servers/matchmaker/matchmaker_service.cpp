@@ -78,7 +78,8 @@ bool storeFailed(Outcome o, httplib::Response& res) {
 
 }  // namespace
 
-MatchmakerService::MatchmakerService(RoomStore& store, Options options) : store_(store), opt_(std::move(options)) {
+MatchmakerService::MatchmakerService(RoomStore& store, Options options)
+    : store_(store), opt_(std::move(options)) {
   if (!opt_.nowMs)
     opt_.nowMs = [] {
       return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -106,7 +107,8 @@ void MatchmakerService::create(const httplib::Request& req, httplib::Response& r
   if (!body) return servers::answer(res, 400, "body must be a JSON object");
   auto name = body->find("name");
   if (name == body->end() || !name->is_string()) return servers::answer(res, 400, "name must be a string");
-  if (auto problem = roomNameProblem(name->get_ref<const std::string&>())) return servers::answer(res, 400, *problem);
+  if (auto problem = roomNameProblem(name->get_ref<const std::string&>()))
+    return servers::answer(res, 400, *problem);
   auto capacity = intField(*body, "capacity", 1, kMaxCapacity);
   if (!capacity) return servers::answer(res, 400, "capacity must be an integer from 1 to 15");
   auto port = intField(*body, "port", 1, 65535);
@@ -155,13 +157,15 @@ void MatchmakerService::list(const httplib::Request& req, httplib::Response& res
     size = static_cast<int>(*v);
   }
   const std::string filter = req.get_param_value("filter");
-  if (!servers::isValidUtf8(filter) || servers::utf8Length(filter) > kMaxTitleChars || servers::hasControlChars(filter))
+  if (!servers::isValidUtf8(filter) || servers::utf8Length(filter) > kMaxTitleChars ||
+      servers::hasControlChars(filter))
     return servers::answer(res, 400, "filter must be up to 48 printable characters");
   auto rooms = store_.list(page, size, filter, opt_.nowMs());
   if (!rooms) return servers::answer(res, 503, "room store unavailable");
   json out = json::array();
   for (const Room& r : *rooms)
-    out.push_back({{"id", std::to_string(r.id)}, {"name", r.name}, {"players", r.players}, {"capacity", r.capacity}});
+    out.push_back(
+        {{"id", std::to_string(r.id)}, {"name", r.name}, {"players", r.players}, {"capacity", r.capacity}});
   sendJson(res, 200, {{"rooms", std::move(out)}});
 }
 

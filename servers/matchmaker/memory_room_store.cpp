@@ -121,6 +121,8 @@ class MemoryStore final : public RoomStore {
 
 }  // namespace
 
-std::unique_ptr<RoomStore> makeMemoryStore(std::int64_t ttlMs) { return std::make_unique<MemoryStore>(ttlMs); }
+std::unique_ptr<RoomStore> makeMemoryStore(std::int64_t ttlMs) {
+  return std::make_unique<MemoryStore>(ttlMs);
+}
 
 }  // namespace matchmaker

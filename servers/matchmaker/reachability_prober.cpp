@@ -69,7 +69,8 @@ void ReachabilityProber::receive() {
     {
       std::lock_guard lock(m_);
       auto it = pending_.find(std::string(got.substr(eng::probe::kAnswer.size())));
-      if (it == pending_.end() || it->second.address != from.sin_addr.s_addr || it->second.port != from.sin_port)
+      if (it == pending_.end() || it->second.address != from.sin_addr.s_addr ||
+          it->second.port != from.sin_port)
         continue;
       room = it->second.roomId;
       pending_.erase(it);

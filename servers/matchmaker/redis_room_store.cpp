@@ -81,16 +81,26 @@ class RedisStore final : public RoomStore {
     for (std::size_t i = 0; i + 1 < rep.elements.size(); i += 2) {
       const std::string& f = rep.elements[i].str;
       const std::string& v = rep.elements[i + 1].str;
-      if (f == "name") r.name = v;
-      else if (f == "players") r.players = static_cast<int>(toInt(v));
-      else if (f == "capacity") r.capacity = static_cast<int>(toInt(v));
-      else if (f == "public") r.isPublic = v == "1";
-      else if (f == "address") r.address = v;
-      else if (f == "port") r.port = static_cast<int>(toInt(v));
-      else if (f == "token") r.token = v;
-      else if (f == "reachable") r.reachable = v == "1";
-      else if (f == "created") r.createdMs = toInt(v);
-      else if (f == "beat") r.lastBeatMs = toInt(v);
+      if (f == "name")
+        r.name = v;
+      else if (f == "players")
+        r.players = static_cast<int>(toInt(v));
+      else if (f == "capacity")
+        r.capacity = static_cast<int>(toInt(v));
+      else if (f == "public")
+        r.isPublic = v == "1";
+      else if (f == "address")
+        r.address = v;
+      else if (f == "port")
+        r.port = static_cast<int>(toInt(v));
+      else if (f == "token")
+        r.token = v;
+      else if (f == "reachable")
+        r.reachable = v == "1";
+      else if (f == "created")
+        r.createdMs = toInt(v);
+      else if (f == "beat")
+        r.lastBeatMs = toInt(v);
     }
     if (r.name.empty()) return std::nullopt;  // a hash left half-written by an expiry race
     return r;
@@ -202,8 +212,9 @@ std::unique_ptr<RoomStore> openStore(std::string_view url, std::int64_t ttlMs, i
     std::string_view rest = url.substr(kScheme.size());
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     const auto colon = rest.rfind(':');
-    const auto port = colon == std::string_view::npos ? std::optional<long long>(6379)
-                                                       : servers::parseDecimal(rest.substr(colon + 1), 1, 65535);
+    const auto port = colon == std::string_view::npos
+                          ? std::optional<long long>(6379)
+                          : servers::parseDecimal(rest.substr(colon + 1), 1, 65535);
     const std::string host(rest.substr(0, colon));
     if (!port || host.empty()) {
       if (error) *error = "store URL needs redis://HOST:PORT";

@@ -23,7 +23,8 @@ std::optional<std::string> roomNameProblem(std::string_view name) {
   if (title.empty()) return "room title is empty";
   if (servers::utf8Length(title) > kMaxTitleChars) return "room title is longer than 48 characters";
   if (servers::hasControlChars(title)) return "room title has control characters";
-  if (egg != "-1" && (!servers::parseDecimal(egg, 0, 999) || egg[0] == '-' || (egg.size() > 1 && egg[0] == '0')))
+  if (egg != "-1" &&
+      (!servers::parseDecimal(egg, 0, 999) || egg[0] == '-' || (egg.size() > 1 && egg[0] == '0')))
     return "egg rule must be -1 or an egg index";
   for (auto m : kModes)
     if (mode == m) return std::nullopt;

@@ -140,8 +140,8 @@ TEST(Matchmaker, AnUnreachableHostIsNeverListedAndHearsSoOnEveryHeartbeat) {
   Matchmaker mm;
   FakeHostPort host(false);
   httplib::Client c("127.0.0.1", mm.port);
-  const json room =
-      json::parse(c.Post("/rooms", createBody("Hidden\n-1\nOpenMode", host.port()).dump(), "application/json")->body);
+  const json room = json::parse(
+      c.Post("/rooms", createBody("Hidden\n-1\nOpenMode", host.port()).dump(), "application/json")->body);
   for (int i = 0; i < 3; ++i) {
     auto beat = c.Post("/rooms/" + room["id"].get<std::string>() + "/heartbeat",
                        json{{"token", room["token"]}, {"players", 1}}.dump(), "application/json");
@@ -158,10 +158,10 @@ TEST(Matchmaker, PrivateAndFullRoomsFollowTheirRules) {
   opt.checkReachability = false;
   Matchmaker mm(opt);
   httplib::Client c("127.0.0.1", mm.port);
-  const json priv =
-      json::parse(c.Post("/rooms", createBody("Friends\n-1\nZenMode", 7000, 4, false).dump(), "application/json")->body);
-  const json solo =
-      json::parse(c.Post("/rooms", createBody("Solo\n-1\nOpenMode", 7001, 1).dump(), "application/json")->body);
+  const json priv = json::parse(
+      c.Post("/rooms", createBody("Friends\n-1\nZenMode", 7000, 4, false).dump(), "application/json")->body);
+  const json solo = json::parse(
+      c.Post("/rooms", createBody("Solo\n-1\nOpenMode", 7001, 1).dump(), "application/json")->body);
   const json listed = roomsListed(c);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["id"], solo["id"]);
@@ -175,8 +175,9 @@ TEST(Matchmaker, ListingsComeInPagesOfAtMostTwenty) {
   Matchmaker mm(opt);
   httplib::Client c("127.0.0.1", mm.port);
   for (int i = 0; i < 25; ++i)
-    ASSERT_EQ(c.Post("/rooms", createBody("R" + std::to_string(i) + "\n-1\nOpenMode", 7000 + i).dump(), "")->status,
-              201);
+    ASSERT_EQ(
+        c.Post("/rooms", createBody("R" + std::to_string(i) + "\n-1\nOpenMode", 7000 + i).dump(), "")->status,
+        201);
   EXPECT_EQ(roomsListed(c).size(), 20u);
   EXPECT_EQ(roomsListed(c, "?page=1&size=20").size(), 5u);
   EXPECT_EQ(roomsListed(c, "?filter=R2").size(), 6u);  // R2, R20 to R24
@@ -191,8 +192,10 @@ TEST(Matchmaker, BadRequestsAreRefusedWithAReasonAndChangeNothing) {
   const json good = createBody("Ok\n-1\nOpenMode", 7000);
   auto with = [&](const char* key, json value) {
     json j = good;
-    if (value.is_null()) j.erase(key);
-    else j[key] = value;
+    if (value.is_null())
+      j.erase(key);
+    else
+      j[key] = value;
     return j.dump();
   };
   struct Case {
@@ -234,7 +237,8 @@ TEST(Matchmaker, BadRequestsAreRefusedWithAReasonAndChangeNothing) {
       {json{{"token", token}, {"players", 16}}.dump(), 400},
       {json{{"token", token}, {"players", 1}}.dump(), 403},
   };
-  for (const auto& k : beats) EXPECT_EQ(c.Post("/rooms/" + id + "/heartbeat", k.body, "")->status, k.status) << k.body;
+  for (const auto& k : beats)
+    EXPECT_EQ(c.Post("/rooms/" + id + "/heartbeat", k.body, "")->status, k.status) << k.body;
   EXPECT_EQ(c.Post("/rooms/0123/heartbeat", beats[3].body, "")->status, 400);
   EXPECT_EQ(c.Post("/rooms/99999999999999999999999/join", "", "")->status, 400);
   EXPECT_EQ(c.Post("/rooms/12345/join", "", "")->status, 404);
@@ -249,16 +253,16 @@ TEST(MatchmakerProcess, TwoProcessesOnOneRedisSeeTheSameRooms) {
   ASSERT_TRUE(redis.ready());
   const int a = testsupport::freeLoopbackPort(), b = testsupport::freeLoopbackPort();
   auto start = [&](int port) {
-    return std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        TD_MATCHMAKER_BIN, "--listen", "127.0.0.1:" + std::to_string(port), "--store", redis.url(),
-        "--no-reachability-check", "--room-ttl", "2"});
+    return std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{TD_MATCHMAKER_BIN, "--listen", "127.0.0.1:" + std::to_string(port),
+                                 "--store", redis.url(), "--no-reachability-check", "--room-ttl", "2"});
   };
   auto pa = start(a), pb = start(b);
   ASSERT_TRUE(testsupport::waitForPort(a, std::chrono::milliseconds(5000)));
   ASSERT_TRUE(testsupport::waitForPort(b, std::chrono::milliseconds(5000)));
   httplib::Client ca("127.0.0.1", a), cb("127.0.0.1", b);
-  const json room =
-      json::parse(ca.Post("/rooms", createBody("Shared\n-1\nRaceMode", 7777, 2).dump(), "application/json")->body);
+  const json room = json::parse(
+      ca.Post("/rooms", createBody("Shared\n-1\nRaceMode", 7777, 2).dump(), "application/json")->body);
   ASSERT_TRUE(room.contains("id"));
   const json seen = roomsListed(cb);
   ASSERT_EQ(seen.size(), 1u);
@@ -272,9 +276,9 @@ TEST(MatchmakerProcess, TwoProcessesOnOneRedisSeeTheSameRooms) {
 }
 
 TEST(MatchmakerProcess, BadFlagsSayWhatIsWrong) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--listen", "nowhere"},
-                                        std::vector<std::string>{"--store", "ftp://x"},
-                                        std::vector<std::string>{"--room-ttl", "0"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--listen", "nowhere"}, std::vector<std::string>{"--store", "ftp://x"},
+        std::vector<std::string>{"--room-ttl", "0"}}) {
     args.insert(args.begin(), TD_MATCHMAKER_BIN);
     testsupport::ChildProcess p(args);
     EXPECT_NE(p.wait(std::chrono::milliseconds(5000)), 0) << args[1];

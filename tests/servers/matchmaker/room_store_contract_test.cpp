@@ -14,7 +14,8 @@ using matchmaker::Outcome;
 using matchmaker::Room;
 
 std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -46,7 +47,8 @@ class RoomStoreContract : public ::testing::TestWithParam<std::string> {
 TEST_P(RoomStoreContract, ListsOnlyPublicReachableRoomsOldestFirstInPages) {
   auto s = open(30000);
   ASSERT_TRUE(s);
-  for (std::uint64_t id = 1; id <= 6; ++id) ASSERT_EQ(s->create(room(id, "Room " + std::to_string(id), 1, 4)), Outcome::Ok);
+  for (std::uint64_t id = 1; id <= 6; ++id)
+    ASSERT_EQ(s->create(room(id, "Room " + std::to_string(id), 1, 4)), Outcome::Ok);
   ASSERT_EQ(s->create(room(7, "Secret", 1, 4, false)), Outcome::Ok);
   EXPECT_EQ(s->create(room(3, "Again", 1, 4)), Outcome::Conflict);
   const auto t = nowMs();
@@ -136,8 +138,8 @@ TEST(RoomStore, OpenRefusesUnknownUrlsAndUnreachableRedis) {
   EXPECT_FALSE(matchmaker::openStore("postgres://x", 1000, 1, &error));
   EXPECT_NE(error.find("memory or redis"), std::string::npos);
   EXPECT_FALSE(matchmaker::openStore("redis://127.0.0.1:notaport", 1000, 1, &error));
-  EXPECT_FALSE(matchmaker::openStore("redis://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()), 1000,
-                                     1, &error));
+  EXPECT_FALSE(matchmaker::openStore("redis://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()),
+                                     1000, 1, &error));
   EXPECT_NE(error.find("cannot reach Redis"), std::string::npos);
   EXPECT_TRUE(matchmaker::openStore("memory", 1000, 1, &error));
 }

@@ -217,8 +217,13 @@ void MatchmakerService::heartbeat(const httplib::Request& req, httplib::Response
 void MatchmakerService::remove(const httplib::Request& req, httplib::Response& res) {
   auto id = parseId(req.matches[1].str());
   if (!id) return servers::answer(res, 400, "room id must be a decimal number");
-  const std::string token = req.get_header_value("X-Room-Token");
-  if (!isToken(token)) return servers::answer(res, 400, "X-Room-Token must be 32 hex digits");
+  std::string token = req.get_header_value("X-Room-Token");
+  if (token.empty() && !req.body.empty()) {
+    auto body = objectBody(req);
+    if (body && (*body)["token"].is_string()) token = (*body)["token"].get<std::string>();
+  }
+  if (!isToken(token))
+    return servers::answer(res, 400, "room token (X-Room-Token or body) must be 32 hex digits");
   const Outcome o = store_.remove(*id, token);
   if (storeFailed(o, res)) return;
   if (o == Outcome::NotFound) return servers::answer(res, 404, "no such room");

@@ -17,7 +17,7 @@ namespace matchmaker {
 ///   GET    /rooms/<id>            -> 200 {"id","name","players","capacity","reachable"}
 ///   POST   /rooms/<id>/join       -> 200 {"address","port"}; 404 gone; 409 full
 ///   POST   /rooms/<id>/heartbeat  {"token","players"} -> 200 {"reachable"}; 403; 404
-///   DELETE /rooms/<id>            header X-Room-Token -> 204; 403; 404
+///   DELETE /rooms/<id>            header X-Room-Token or {"token"} -> 204; 403; 404
 ///
 /// The host's address is the address the create request came from, never a field of the body. A
 /// room is listed once its host answered the reachability probe (sent at creation and with every

@@ -1,0 +1,131 @@
+// The game's matchmaking client against the real service, in this process, on a loopback port.
+#include "engine/matchmaking/matchmaker_client.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "servers/common/http_setup.h"
+#include "servers/matchmaker/matchmaker_service.h"
+
+namespace {
+
+struct Service {
+  Service() {
+    matchmaker::MatchmakerService::Options opt;
+    opt.checkReachability = false;
+    store = matchmaker::makeMemoryStore(opt.ttlMs);
+    service = std::make_unique<matchmaker::MatchmakerService>(*store, opt);
+    servers::ServerLimits limits;
+    limits.addressRate = 0;
+    setup = std::make_unique<servers::ServerSetup>(srv, limits);
+    service->install(srv);
+    port = servers::bindServer(srv, {"127.0.0.1", 0});
+    thread = std::thread([this] { srv.listen_after_bind(); });
+    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~Service() {
+    srv.stop();
+    thread.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::unique_ptr<matchmaker::RoomStore> store;
+  std::unique_ptr<matchmaker::MatchmakerService> service;
+  httplib::Server srv;
+  std::unique_ptr<servers::ServerSetup> setup;
+  int port = 0;
+  std::thread thread;
+};
+
+void pollUntil(eng::HttpClient& http, const std::function<bool()>& done) {
+  for (int i = 0; i < 300 && !done(); ++i) http.waitAndPoll(10);
+  ASSERT_TRUE(done());
+}
+
+TEST(MatchmakerClient, HostsListsJoinsAndRemovesARoom) {
+  Service svc;
+  eng::HttpClient http;
+  eng::MatchmakerClient host(http, svc.url()), guest(http, svc.url());
+  std::uint64_t id = 0;
+  bool created = false;
+  host.createRoom("Fun Run\n3\nRaceMode", 4, true, 7777,
+                  [&](bool ok, const std::string& err, std::uint64_t got) {
+                    EXPECT_TRUE(ok) << err;
+                    id = got;
+                    created = true;
+                  });
+  pollUntil(http, [&] { return created; });
+  EXPECT_EQ(host.hostedRoom(), id);
+
+  std::vector<eng::MatchInfo> rooms;
+  bool listed = false;
+  guest.listRooms(0, 20, "", [&](bool ok, const std::string&, const std::vector<eng::MatchInfo>& r) {
+    EXPECT_TRUE(ok);
+    rooms = r;
+    listed = true;
+  });
+  pollUntil(http, [&] { return listed; });
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0].networkId, id);
+  EXPECT_EQ(rooms[0].name, "Fun Run\n3\nRaceMode");
+  EXPECT_EQ(rooms[0].currentSize, 1);
+  EXPECT_EQ(rooms[0].maxSize, 4);
+
+  eng::MatchAddress at;
+  bool joined = false;
+  guest.joinRoom(id, [&](bool ok, const std::string& err, const eng::MatchAddress& a) {
+    EXPECT_TRUE(ok) << err;
+    at = a;
+    joined = true;
+  });
+  pollUntil(http, [&] { return joined; });
+  EXPECT_EQ(at.address, "127.0.0.1");
+  EXPECT_EQ(at.port, 7777);
+
+  host.tick(0, 2);
+  pollUntil(http, [&] { return http.inFlight() == 0; });
+  EXPECT_TRUE(host.reachable());
+  EXPECT_EQ(svc.store->get(id, 0)->players, 2);
+  EXPECT_FALSE(host.roomLost());
+
+  host.destroyRoom();
+  pollUntil(http, [&] { return http.inFlight() == 0; });
+  EXPECT_FALSE(svc.store->get(id, 0));
+}
+
+TEST(MatchmakerClient, FailuresArriveWithAReason) {
+  Service svc;
+  eng::HttpClient http;
+  eng::MatchmakerClient c(http, svc.url());
+  std::string why;
+  bool done = false;
+  c.createRoom("no lines", 4, true, 7777, [&](bool ok, const std::string& err, std::uint64_t) {
+    EXPECT_FALSE(ok);
+    why = err;
+    done = true;
+  });
+  pollUntil(http, [&] { return done; });
+  EXPECT_EQ(why, "room name needs three lines");
+  EXPECT_EQ(c.hostedRoom(), 0u);
+
+  done = false;
+  c.joinRoom(12345, [&](bool ok, const std::string& err, const eng::MatchAddress&) {
+    EXPECT_FALSE(ok);
+    why = err;
+    done = true;
+  });
+  pollUntil(http, [&] { return done; });
+  EXPECT_EQ(why, "no such room");
+
+  eng::HttpClient http2;
+  eng::MatchmakerClient nowhere(http2, "http://127.0.0.1:1");
+  done = false;
+  nowhere.listRooms(0, 20, "", [&](bool ok, const std::string& err, const std::vector<eng::MatchInfo>&) {
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(err.empty());
+    done = true;
+  });
+  pollUntil(http2, [&] { return done; });
+}
+
+}  // namespace

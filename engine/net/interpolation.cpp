@@ -26,6 +26,7 @@ double ClockMap::toLocal(std::uint16_t stampMs, double arrival) {
 void InterpolationBuffer::clear() {
   count_ = head_ = 0;
   started_ = false;
+  pushed_ = 0;
   lateMean_ = lateDev_ = 0;
   velocity_ = {};
   spin_ = 0;
@@ -44,15 +45,18 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
                                std::uint8_t epoch) {
   if (count_ > 0 && sampleTime <= at(count_ - 1).t) return;
   const double late = std::max(0.0, arrival - sampleTime);
+  // A plain mean over the first samples, then a moving one (the first arrivals are the least
+  // trustworthy: the clock mapping is still settling).
+  ++pushed_;
+  const double w = std::max(0.1, 1.0 / pushed_);
   if (!started_) {
     lateMean_ = late;
     lateDev_ = 0;
-    delay_ = targetDelay();
     started_ = true;
   } else {
     const double d = late - lateMean_;
-    lateMean_ += d * 0.1;
-    lateDev_ += (std::abs(d) - lateDev_) * 0.1;
+    lateMean_ += d * w;
+    lateDev_ += (std::abs(d) - lateDev_) * w;
   }
   if (count_ > 0) {
     const Sample& last = at(count_ - 1);
@@ -76,11 +80,12 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
 
 bool InterpolationBuffer::sample(double now, Vec2& position, float& rotation) {
   if (count_ == 0) return false;
-  // Move the delay towards its target by at most 10 % of the time passed: shown time never runs
-  // backwards and never speeds up or slows down by more than 10 %.
+  // Move the delay towards its target gradually: shown time never runs backwards, slows down by at
+  // most 10 % while the delay grows and speeds up by at most 5 % while it shrinks.
   const double dt = std::max(0.0, now - lastNow_);
   lastNow_ = now;
-  const double target = targetDelay(), step = std::min(dt * 0.1, std::abs(target - delay_));
+  const double target = targetDelay();
+  const double step = std::min(dt * (target > delay_ ? 0.1 : 0.05), std::abs(target - delay_));
   delay_ += target > delay_ ? step : -step;
   const double t = now - delay_;
 

@@ -749,6 +749,7 @@ void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
   if (r.info.position == position && r.info.rotation == rotation) return;
   r.info.position = position;
   r.info.rotation = rotation;
+  r.setAt = now();
   r.dirty = true;
 }
 
@@ -778,9 +779,13 @@ void Session::sendTransformsToServer() {
   for (auto& [id, r] : replicas_) {
     if (r.info.owner != myConn_) continue;
     if (!r.dirty && t - r.lastSent < kKeepAlive) continue;
+    // Stamped with when the owner set it, not when the tick sends it: frame times vary. A still
+    // object's repeat is a fresh sample.
+    const double age = r.dirty ? std::clamp((t - r.setAt) * 1000.0, 0.0, 255.0) : 0.0;
     r.dirty = false;
     r.lastSent = t;
-    entries_.push_back(TransformEntry{id, r.epoch, 0, r.info.position, r.info.rotation});
+    entries_.push_back(
+        TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
   }
   if (entries_.empty()) return;
   writeTransforms(frame_, stampOf(t), entries_);
@@ -794,8 +799,9 @@ void Session::sendTransformsToClients() {
     const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
     if (!local) continue;
     if (!r.dirty && t - r.sampleTime < kKeepAlive) continue;
+    // A still object is re-sent as a fresh sample; a moved one as of when it was set.
+    r.sampleTime = r.dirty && r.setAt > r.sampleTime ? r.setAt : t;
     r.dirty = false;
-    r.sampleTime = t;
     ++r.sampleSeq;
   }
   for (auto& [cid, c] : conns_) {

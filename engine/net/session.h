@@ -214,6 +214,7 @@ class Session {
     bool dirty = false;
     std::uint64_t sampleSeq = 0;
     double sampleTime = 0, lastSent = -1;
+    double setAt = 0;  // owner: when the transform was last set
   };
   struct Conn {
     ConnId id = 0;

@@ -1,5 +1,6 @@
 #include "engine/net/protocol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::net {
@@ -72,8 +73,8 @@ void writeTransforms(std::vector<std::uint8_t>& out, std::uint16_t stampMs,
   for (const auto& e : entries) {
     w.packed((e.netId << 2) | (e.epoch & 3u));
     w.u8(e.ageMs);
-    w.f32(e.position.x);
-    w.f32(e.position.y);
+    w.packed(packCoordinate(e.position.x));
+    w.packed(packCoordinate(e.position.y));
     w.u16(static_cast<std::uint16_t>(packRotation(e.rotation)));
   }
 }
@@ -121,16 +122,16 @@ bool readTransforms(const std::uint8_t* p, std::size_t n, std::size_t maxEntries
   if (!frameIs(r, Frame::Transforms)) return false;
   stampMs = r.u16();
   const std::uint32_t count = r.packed();
-  // Every entry takes at least 12 bytes: refuse counts the packet cannot hold before reserving.
-  if (r.failed() || count > maxEntries || count > r.remaining() / 12) return false;
+  // Every entry takes at least 6 bytes: refuse counts the packet cannot hold before reserving.
+  if (r.failed() || count > maxEntries || count > r.remaining() / 6) return false;
   out.resize(count);
   for (auto& e : out) {
     const std::uint32_t key = r.packed();
     e.netId = key >> 2;
     e.epoch = static_cast<std::uint8_t>(key & 3u);
     e.ageMs = r.u8();
-    e.position.x = r.f32();
-    e.position.y = r.f32();
+    e.position.x = unpackCoordinate(r.packed());
+    e.position.y = unpackCoordinate(r.packed());
     e.rotation = unpackRotation(static_cast<std::int16_t>(r.u16()));
   }
   if (!r.finished()) {
@@ -149,5 +150,17 @@ std::int16_t packRotation(float degrees) {
 }
 
 float unpackRotation(std::int16_t v) { return static_cast<float>(v) * (180.0f / 32768.0f); }
+
+std::uint32_t packCoordinate(float v) {
+  const double q =
+      std::clamp(std::round(static_cast<double>(v) * kCoordinateSteps), -2147483648.0, 2147483647.0);
+  const auto i = static_cast<std::int32_t>(q);
+  return (static_cast<std::uint32_t>(i) << 1) ^ static_cast<std::uint32_t>(i >> 31);  // zigzag: small first
+}
+
+float unpackCoordinate(std::uint32_t v) {
+  const auto i = static_cast<std::int32_t>((v >> 1) ^ (~(v & 1) + 1));
+  return static_cast<float>(i / kCoordinateSteps);
+}
 
 }  // namespace eng::net

@@ -27,7 +27,7 @@ inline constexpr std::uint8_t kTransformChannel = 1;
 inline constexpr std::uint8_t kChannelCount = 2;
 
 inline constexpr std::uint32_t kProtocolMagic = 0x54444E31;  // "TDN1"
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 /// Why a connection was closed (ENet's disconnect data).
 enum class CloseReason : std::uint32_t {
@@ -61,7 +61,8 @@ struct SpawnInfo {
   float rotation = 0;
 };
 
-/// One object's transform in a Transforms frame. `epoch` changes (mod 4) on every teleport, so a
+/// One object's transform in a Transforms frame (position to 1/100 unit, rotation to 0.0055
+/// degree). `epoch` changes (mod 4) on every teleport, so a
 /// receiver snaps instead of gliding; `ageMs` is how long before the frame's stamp it was taken.
 struct TransformEntry {
   std::uint32_t netId = 0;
@@ -90,6 +91,11 @@ bool readSpawn(const std::uint8_t* p, std::size_t n, SpawnInfo& out);
 bool readDespawn(const std::uint8_t* p, std::size_t n, std::uint32_t& netId);
 bool readTransforms(const std::uint8_t* p, std::size_t n, std::size_t maxEntries, std::uint16_t& stampMs,
                     std::vector<TransformEntry>& out);
+
+/// Transform coordinates travel in hundredths of a unit, zigzag-packed (2 to 3 bytes on a course).
+inline constexpr double kCoordinateSteps = 100;
+std::uint32_t packCoordinate(float v);
+float unpackCoordinate(std::uint32_t v);
 
 /// Rotation in degrees to and from 16 bits (about 0.0055 degree steps).
 std::int16_t packRotation(float degrees);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/net/interpolation.h"
 #include "engine/core/log.h"
+#include "engine/net/interpolation.h"
 #include "net_fixture.h"
 
 namespace nettest {
@@ -21,7 +21,8 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
   auto simB = sim;
   simB.seed = 12;
   ASSERT_TRUE(b.session.join("127.0.0.1", host.session.port(), &simB));
-  ASSERT_TRUE(pumpUntil({&host, &a, &b}, [&] { return a.own() && b.objects.size() == 3 && a.objects.size() == 3; }, 8));
+  ASSERT_TRUE(pumpUntil(
+      {&host, &a, &b}, [&] { return a.own() && b.objects.size() == 3 && a.objects.size() == 3; }, 8));
 
   const std::uint32_t egg = a.own();
   InterpolationBuffer buf;
@@ -66,8 +67,10 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  eng::logf("largest jump {:.3f} units ({:.0f} % of a frame's motion; showing the newest sample: {:.3f}), delay {:.0f} ms",
-            largestJump, 100 * largestJump / (speed / 60.0), rawJump, buf.delay() * 1000);
+  eng::logf(
+      "largest jump {:.3f} units ({:.0f} % of a frame's motion; showing the newest sample: {:.3f}), delay "
+      "{:.0f} ms",
+      largestJump, 100 * largestJump / (speed / 60.0), rawJump, buf.delay() * 1000);
   ASSERT_GT(frames, 100);
   // A frame's motion is half a unit; a jump of a fifth of that does not show.
   EXPECT_LT(largestJump, 0.1) << "largest step " << largestStep;
@@ -79,11 +82,13 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
   // Calls are reliable whatever the loss: a command reaches the server and its RPC every client.
   ASSERT_TRUE(a.session.sendCommand(egg, CmdSay, std::string("lossy"), 5));
   const std::string rpc = "RpcSay on " + std::to_string(egg) + " from 0: lossy 5";
-  EXPECT_TRUE(pumpUntil({&host, &a, &b}, [&] { return a.count(rpc) && b.count(rpc); }, 5));
+  EXPECT_TRUE(pumpUntil(
+      {&host, &a, &b}, [&] { return a.count(rpc) && b.count(rpc); }, 5));
   // A leaving client disappears on the others.
   const std::uint32_t bEgg = b.own();
   b.session.disconnect();
-  EXPECT_TRUE(pumpUntil({&host, &a, &b}, [&] { return !a.objects.count(bEgg) && host.objects.size() == 2; }, 5));
+  EXPECT_TRUE(pumpUntil(
+      {&host, &a, &b}, [&] { return !a.objects.count(bEgg) && host.objects.size() == 2; }, 5));
 }
 
 }  // namespace

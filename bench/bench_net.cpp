@@ -22,9 +22,11 @@ class Peer : public SessionObserver {
   void callReceived(const ObjectInfo& o, const Call& c, ConnId) override {
     ++calls;
     if (c.spec->id == rm::CmdSetName.id)
-      invokeWith(rm::CmdSetName, c, [&](const std::string& n, int lv) { session.sendRpc(o.netId, rm::RpcSetName, n, lv); });
+      invokeWith(rm::CmdSetName, c,
+                 [&](const std::string& n, int lv) { session.sendRpc(o.netId, rm::RpcSetName, n, lv); });
     if (c.spec->id == rm::CmdSetSprite.id)
-      invokeWith(rm::CmdSetSprite, c, [&](int e, int i) { session.sendRpc(o.netId, rm::RpcSetSprite, e, i); });
+      invokeWith(rm::CmdSetSprite, c,
+                 [&](int e, int i) { session.sendRpc(o.netId, rm::RpcSetSprite, e, i); });
   }
   std::uint32_t own() const {
     for (const auto& o : session.objects())
@@ -79,7 +81,9 @@ void BM_BareEnetPingPong(benchmark::State& state) {
     while (!back) {
       while (enet_host_service(server, &ev, 0) > 0)
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-          enet_peer_send(ev.peer, 0, enet_packet_create(ev.packet->data, ev.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+          enet_peer_send(
+              ev.peer, 0,
+              enet_packet_create(ev.packet->data, ev.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
           enet_packet_destroy(ev.packet);
           enet_host_flush(server);
         }
@@ -143,7 +147,8 @@ void BM_FullRoomBandwidthPerPlayer(benchmark::State& state) {
       return;
     }
     std::vector<ConnectionStats> before;
-    for (int i = 1; i < players; ++i) before.push_back(peers[static_cast<std::size_t>(i)]->session.connectionStats().at(0));
+    for (int i = 1; i < players; ++i)
+      before.push_back(peers[static_cast<std::size_t>(i)]->session.connectionStats().at(0));
     const double seconds = 3, frame = 1.0 / 60;
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < static_cast<int>(seconds / frame); ++f) {
@@ -158,8 +163,8 @@ void BM_FullRoomBandwidthPerPlayer(benchmark::State& state) {
           if (i == 0) {
             p.session.sendRpc(egg, rm::RpcSetName, std::string("Host player"), 4);
             p.session.sendRpc(egg, rm::RpcSetSprite, 3, 1);
-            p.session.sendRpc(egg, rm::RpcUpdateGameMode, std::string("RaceMode"), players, -1, std::string("1.20"), 20,
-                              -35.0f);
+            p.session.sendRpc(egg, rm::RpcUpdateGameMode, std::string("RaceMode"), players, -1,
+                              std::string("1.20"), 20, -35.0f);
             p.session.sendRpc(egg, rm::RpcUpdateTimer, 25.0f - t, 400);
           } else {
             p.session.sendCommand(egg, rm::CmdSetName, std::string("Player ") + std::to_string(i), i % 10);
@@ -180,7 +185,12 @@ void BM_FullRoomBandwidthPerPlayer(benchmark::State& state) {
     state.counters["down_B_per_s"] = down / (players - 1) / seconds;
   }
 }
-BENCHMARK(BM_FullRoomBandwidthPerPlayer)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FullRoomBandwidthPerPlayer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

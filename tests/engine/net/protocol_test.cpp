@@ -95,7 +95,8 @@ TEST(Handshake, AWrongOrMissingHelloClosesTheConnection) {
   const Case cases[] = {
       {"a call before the hello", {1, 0, 0, 0, 0, 1}},
       {"another protocol", oldVersion},
-      {"a hello with a trailing byte", [] {
+      {"a hello with a trailing byte",
+       [] {
          std::vector<std::uint8_t> f;
          writeHello(f, Hello{});
          f.push_back(0);

@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/net/session_manager.h"
 #include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_option("--hold", o.hold, "Developer: hold this arrow key for the whole run (right, left, none)")
       ->check(CLI::IsMember({"right", "left", "none"}));
-  app.add_flag("--stats", o.stats, "At exit, print peak memory and the largest number of live objects");
+  app.add_flag("--stats", o.stats,
+               "At exit, print peak memory and the largest number of live objects; in a room, each "
+               "connection's round trip and bytes per second every 10 s");
   app.add_option("--score-server", o.scoreServer, "HOST:PORT of the score server (overrides the settings)");
   try {
     app.parse(argc, argv);
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbledown: %s\n", e.what());
     return 2;
   }
+  eng::net::SessionManager::printStats = o.stats;
   std::string bad;
   if (app.count("--frames") && !cli::whole(frames, 1, LONG_MAX, o.frames))
     bad = "--frames wants a whole number of frames, 1 or more, not \"" + frames + "\"";

@@ -190,6 +190,36 @@ TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));
 }
 
+TEST_F(RoomTest, PacketsOverTheSizeLimitNeverReachTheGame) {
+  host.relay = false;
+  std::vector<std::uint8_t> huge;
+  ASSERT_TRUE(encodeCall(huge, Limits{}, CmdSay, a.own(), std::string("x"), 1));
+  huge.resize(Limits{}.maxPacketBytes * 3, 0);  // ENet refuses it on arrival
+  a.session.sendRaw(huge);
+  std::vector<std::uint8_t> good;
+  ASSERT_TRUE(encodeCall(good, Limits{}, CmdSay, b.own(), std::string("after"), 2));
+  b.session.sendRaw(good);
+  ASSERT_TRUE(pumpUntil(all(), [&] { return host.calls.size() == 1; }));
+  pumpFor(all(), 0.2);
+  EXPECT_EQ(host.calls.size(), 1u);
+  EXPECT_TRUE(host.session.isServer());
+}
+
+TEST_F(RoomTest, StatsGiveEachConnectionsRoundTripAndRates) {
+  pumpFor(all(), 0.3);
+  const auto lines = host.session.statsLines();
+  ASSERT_EQ(lines.size(), 2u);  // the two remote clients
+  for (const auto& l : lines) {
+    EXPECT_NE(l.find("127.0.0.1"), std::string::npos) << l;
+    EXPECT_NE(l.find(" ms, up "), std::string::npos) << l;
+    EXPECT_NE(l.find("KB/s"), std::string::npos) << l;
+  }
+  const auto mine = a.session.connectionStats();
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_GT(mine[0].bytesSent, 0u);
+  EXPECT_GT(mine[0].bytesReceived, 0u);
+}
+
 TEST(Session, AFullRoomRefusesTheNextClient) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.matchSize = 2;

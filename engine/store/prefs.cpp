@@ -256,7 +256,8 @@ void Prefs::openInMemory(std::string reason, bool copyFile) {
     std::terminate();  // an in-memory database only fails without memory
   for (auto& [k, v] : keep) write(k, v);
   notSaved_ = std::move(reason);
-  if (!notSaved_.empty())
+  // A second instance is told by its caller, which usually stops there: no line of its own.
+  if (!notSaved_.empty() && !inUse_)
     logf("Preference store {}: progress will not be saved ({}); playing on a copy in memory", path_,
          notSaved_);
 }

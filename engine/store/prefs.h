@@ -86,7 +86,8 @@ class Prefs {
   /// memory only, for this launch ("the profile is in use by another instance of the game",
   /// "database or disk is full", ...).
   const std::string& notSavedReason() const { return notSaved_; }
-  /// Another process holds this store's lock: the store is an in-memory copy of the file.
+  /// Another process holds this store's lock: the store is an in-memory copy of the file. This
+  /// one case is not logged; the caller says what it does about it.
   bool inUseElsewhere() const { return inUse_; }
   /// Why the last change that did not take effect failed; empty when the latest change succeeded.
   const std::string& lastFailure() const { return lastFailure_; }

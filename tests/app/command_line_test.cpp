@@ -110,7 +110,7 @@ TEST(CommandLine, ASecondInstanceOnTheSameProfileStops) {
   eng::Prefs running(dir.file("profile.db"));  // the instance that is playing
   const Exit second = play(dir.path(), {"--frames", "2"});
   EXPECT_EQ(second.code, 3);
-  EXPECT_EQ(lines(second.err), 1) << second.err;
+  EXPECT_EQ(lines(second.err + second.out), 1) << second.err << second.out;
   EXPECT_NE(second.err.find("in use by another instance"), std::string::npos) << second.err;
   EXPECT_EQ(running.getInt("EGG0"), 1) << "the running profile is untouched";
 }

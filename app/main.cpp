@@ -49,6 +49,12 @@ bool whole(const std::string& s, long min, long max, long& out) {
   out = v;
   return true;
 }
+bool whole(const std::string& s, int min, int max, int& out) {
+  long v = 0;
+  if (!whole(s, min, max, v)) return false;
+  out = static_cast<int>(v);
+  return true;
+}
 bool seed(const std::string& s, std::uint64_t& out) {
   // from_chars on an unsigned type refuses a sign, and reports values past 2^64 - 1.
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -141,11 +147,11 @@ int main(int argc, char** argv) {
     bad = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + seed + "\"";
   else if (app.count("--frame-dt") && !cli::seconds(frameDt, 0.001f, 0.25f, o.frameDt))
     bad = "--frame-dt wants a frame duration in seconds from 0.001 to 0.25, not \"" + frameDt + "\"";
-  else if (long w = 0; app.count("--size") && !(cli::whole(size, 320, 7680, w) && (o.width = int(w))))
+  else if (app.count("--size") && !cli::whole(size, 320, 7680, o.width))
     bad = "--size wants a width in pixels from 320 to 7680, not \"" + size + "\"";
-  else if (long n = 0; app.count("--egg") && !(cli::whole(egg, 0, INT_MAX, n) && ((o.egg = int(n)), true)))
+  else if (app.count("--egg") && !cli::whole(egg, 0, INT_MAX, o.egg))
     bad = "--egg wants an egg number, 0 or more, not \"" + egg + "\"";
-  else if (long n = 0; app.count("--runs") && !(cli::whole(runs, 1, 1000000, n) && (o.runs = int(n))))
+  else if (app.count("--runs") && !cli::whole(runs, 1, 1000000, o.runs))
     bad = "--runs wants a number of runs from 1 to 1000000, not \"" + runs + "\"";
   else if (app.count("--scene") && o.scene.empty())
     bad = "--scene wants a scene name (MainMenu, GrassScene)";

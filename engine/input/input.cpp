@@ -78,6 +78,8 @@ std::string g_text;
 std::uint64_t g_textFrame = 0;
 float g_scroll = 0;
 std::uint64_t g_scrollFrame = 0;
+Vec2 g_pointer{};
+bool g_pointerKnown = false;
 std::uint64_t g_lastNow = 0;
 bool g_focused = true, g_minimized = false;
 std::uint64_t g_focusLostFrame = 0;
@@ -300,7 +302,15 @@ void Input::setScreenSize(int w, int h) {
   screenH_ = h > 0 ? h : 1;
 }
 
+bool Input::pointerKnown() { return g_pointerKnown; }
+Vec2 Input::pointerPosition() { return g_pointer; }
+void Input::movePointer(Vec2 position) {
+  g_pointer = position;
+  g_pointerKnown = true;
+}
+
 void Input::reset() {
+  g_pointerKnown = false;
   for (auto& k : g_keys) k = {};
   g_touchSlots = 0;
   g_text.clear();
@@ -334,6 +344,8 @@ void Input::handleEvent(const SDL_Event& e) {
         beginSlot(0, -1, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        movePointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       if (e.motion.which != SDL_TOUCH_MOUSEID)
         if (TouchSlot* t = findDown(0))
           moveSlot(*t, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
@@ -383,7 +395,9 @@ void Input::handleEvent(const SDL_Event& e) {
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
         setWindowFocus(g_focused, false);
       }
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        g_pointerKnown = false;
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         setScreenSize(e.window.data1, e.window.data2);
       } else if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
         // The first events of a new window (shown, exposed) carry no size: ask for it.

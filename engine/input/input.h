@@ -70,6 +70,10 @@ class Input {
   static const std::string& textTyped();
   /// Mouse wheel movement in this frame, in notches (positive: away from the user).
   static float scrollDelta();
+  /// Where the mouse pointer was last seen over the window (pixels), pressed or not: hover looks.
+  /// pointerKnown() is false until it moves over the window and after it leaves it.
+  static bool pointerKnown();
+  static Vec2 pointerPosition();
 
   /// Window size in pixels (updated from window events; 1280x720 until told otherwise).
   static int screenWidth() { return screenW_; }
@@ -108,6 +112,8 @@ class Input {
   static void scroll(float notches);
   /// The window lost the focus (false) or has it back (true); `minimized` tells a minimised window.
   static void setWindowFocus(bool focused, bool minimized = false);
+  /// Moves the mouse pointer without pressing (hover).
+  static void movePointer(Vec2 position);
   /// Forgets every key, touch and typed text; restores the screen size, desktop mode and focus.
   static void reset();
 

@@ -194,6 +194,146 @@ void soundOff(const Pen& pen, Color c) {
       glyphStyle(pen, c));
 }
 
+void backGlyph(const Pen& pen, Color c) {
+  const eng::Vec2 head[] = {{-0.6f, 0}, {-0.08f, 0.46f}, {-0.08f, -0.46f}};
+  pen.shape(
+      -0.7f, -0.55f, 0.62f, 0.55f,
+      [&](float u, float v) {
+        return std::min(sdPolygon(u, v, head, 3) - 0.05f, sdBox(u, v, 0.2f, 0, 0.36f, 0.13f, 0.08f));
+      },
+      glyphStyle(pen, c));
+}
+
+void lockGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.5f, -0.62f, 0.5f, 0.66f,
+      [](float u, float v) {
+        const float body = sdBox(u, v, 0, -0.2f, 0.42f, 0.34f, 0.09f);
+        const float shackle = std::max(std::fabs(sdCircle(u, v, 0, 0.2f, 0.27f)) - 0.08f, -(v - 0.1f));
+        const float legs =
+            std::min(sdBox(u, v, -0.27f, 0.12f, 0.08f, 0.12f), sdBox(u, v, 0.27f, 0.12f, 0.08f, 0.12f));
+        return std::min(body, std::min(shackle, legs));
+      },
+      glyphStyle(pen, c));
+  if (!mainPass(c)) return;
+  pen.shape(
+      -0.12f, -0.4f, 0.12f, 0.0f,
+      [](float u, float v) {
+        return std::min(sdCircle(u, v, 0, -0.12f, 0.09f), sdBox(u, v, 0, -0.26f, 0.04f, 0.1f, 0.02f));
+      },
+      glyphStyle(pen, rgb(0x6B5B7B)));
+}
+
+void starGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.7f, -0.65f, 0.7f, 0.7f,
+      [](float u, float v) { return sdStar(u, v, 0, 0.02f, 0.64f, 0.3f, 5, kPi / 2) - 0.05f; },
+      glyphStyle(pen, c));
+}
+
+void playGlyph(const Pen& pen, Color c) {
+  const eng::Vec2 tri[] = {{-0.3f, 0.48f}, {0.52f, 0}, {-0.3f, -0.48f}};
+  pen.shape(
+      -0.45f, -0.6f, 0.65f, 0.6f, [&](float u, float v) { return sdPolygon(u, v, tri, 3) - 0.08f; },
+      glyphStyle(pen, c));
+}
+
+void shopGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.6f, -0.62f, 0.6f, 0.7f,
+      [](float u, float v) {
+        const eng::Vec2 bag[] = {{-0.46f, 0.14f}, {0.46f, 0.14f}, {0.52f, -0.56f}, {-0.52f, -0.56f}};
+        const float body = sdPolygon(u, v, bag, 4) - 0.05f;
+        const float handle = std::max(std::fabs(sdCircle(u, v, 0, 0.16f, 0.26f)) - 0.06f, -(v - 0.18f));
+        return std::min(body, handle);
+      },
+      glyphStyle(pen, c));
+}
+
+void statsGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.6f, -0.6f, 0.6f, 0.6f,
+      [](float u, float v) {
+        return std::min({sdBox(u, v, -0.36f, -0.28f, 0.12f, 0.24f, 0.05f),
+                         sdBox(u, v, 0, -0.1f, 0.12f, 0.42f, 0.05f),
+                         sdBox(u, v, 0.36f, -0.2f, 0.12f, 0.32f, 0.05f)});
+      },
+      glyphStyle(pen, c));
+}
+
+void trophyGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.66f, -0.62f, 0.66f, 0.62f,
+      [](float u, float v) {
+        const float cup = std::max(sdCircle(u, v, 0, 0.28f, 0.4f), v - 0.52f);
+        const float ears = std::min(std::fabs(sdCircle(u, v, -0.36f, 0.3f, 0.16f)) - 0.05f,
+                                    std::fabs(sdCircle(u, v, 0.36f, 0.3f, 0.16f)) - 0.05f);
+        const float stem = sdBox(u, v, 0, -0.22f, 0.07f, 0.16f);
+        const float foot = sdBox(u, v, 0, -0.46f, 0.28f, 0.08f, 0.04f);
+        return std::min({cup, ears, stem, foot});
+      },
+      glyphStyle(pen, c));
+}
+
+void onlineGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.62f, -0.62f, 0.62f, 0.62f,
+      [](float u, float v) {
+        const float ring = std::fabs(sdCircle(u, v, 0, 0, 0.52f)) - 0.06f;
+        const float meridian =
+            std::max(std::fabs(sdEllipse(u, v, 0, 0, 0.22f, 0.52f)) - 0.05f, std::fabs(v) - 0.52f);
+        const float equator = sdBox(u, v, 0, 0, 0.52f, 0.05f);
+        const float lat = std::min(sdBox(u, v, 0, 0.26f, 0.44f, 0.04f), sdBox(u, v, 0, -0.26f, 0.44f, 0.04f));
+        return std::min({ring, meridian, equator, lat});
+      },
+      glyphStyle(pen, c));
+}
+
+void zenGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.62f, -0.62f, 0.62f, 0.66f,
+      [](float u, float v) {
+        return std::min(sdLeaf(u, v, -0.42f, -0.44f, 0.46f, 0.5f, 0.34f),
+                        sdSegment(u, v, -0.5f, -0.52f, -0.2f, -0.2f) - 0.05f);
+      },
+      glyphStyle(pen, c));
+}
+
+void restartGlyph(const Pen& pen, Color c) {
+  const eng::Vec2 head[] = {{0.2f, 0.62f}, {0.56f, 0.36f}, {0.16f, 0.14f}};
+  pen.shape(
+      -0.6f, -0.6f, 0.66f, 0.66f,
+      [&](float u, float v) {
+        const float arc =
+            std::max(std::fabs(sdCircle(u, v, 0, 0, 0.42f)) - 0.08f, -(u - 0.0f) * 0.7f + (v - 0.2f));
+        return std::min(arc, sdPolygon(u, v, head, 3) - 0.03f);
+      },
+      glyphStyle(pen, c));
+}
+
+void homeGlyph(const Pen& pen, Color c) {
+  const eng::Vec2 roof[] = {{0, 0.6f}, {0.58f, 0.08f}, {-0.58f, 0.08f}};
+  pen.shape(
+      -0.66f, -0.6f, 0.66f, 0.7f,
+      [&](float u, float v) {
+        const float house =
+            std::min(sdPolygon(u, v, roof, 3) - 0.04f, sdBox(u, v, 0, -0.2f, 0.4f, 0.32f, 0.04f));
+        return std::max(house, -sdBox(u, v, 0, -0.3f, 0.11f, 0.2f, 0.03f));
+      },
+      glyphStyle(pen, c));
+}
+
+void checkGlyph(const Pen& pen, Color c) {
+  pen.shape(
+      -0.6f, -0.6f, 0.66f, 0.6f,
+      [](float u, float v) {
+        return std::min(sdSegment(u, v, -0.42f, 0.02f, -0.12f, -0.3f),
+                        sdSegment(u, v, -0.12f, -0.3f, 0.46f, 0.38f)) -
+               0.11f;
+      },
+      glyphStyle(pen, c));
+}
+
 struct Face {
   const char* name;
   std::uint32_t colour;
@@ -201,17 +341,18 @@ struct Face {
 };
 
 constexpr std::array<Face, kIconCount> kFaces{{
-    {"boost", 0xFF8A3D, boost},
-    {"parachute", 0x4FB3F6, parachute},
-    {"regen", 0x4CC77F, regen},
-    {"slow cloud", 0x8E6FE0, slowCloud},
-    {"immune", 0x3FB6D9, immune},
-    {"jet pack", 0xF2545B, jetPack},
-    {"gravity", 0x5C6BC0, gravity},
-    {"pause", 0x7E8CA0, pauseGlyph},
-    {"sound on", 0x2BB3A3, soundOn},
-    {"sound off", 0x9A9FB0, soundOff},
-    {"coin", 0xF5C542, nullptr},
+    {"boost", 0xFF8A3D, boost},          {"parachute", 0x4FB3F6, parachute},
+    {"regen", 0x4CC77F, regen},          {"slow cloud", 0x8E6FE0, slowCloud},
+    {"immune", 0x3FB6D9, immune},        {"jet pack", 0xF2545B, jetPack},
+    {"gravity", 0x5C6BC0, gravity},      {"pause", 0x7E8CA0, pauseGlyph},
+    {"sound on", 0x2BB3A3, soundOn},     {"sound off", 0x9A9FB0, soundOff},
+    {"coin", 0xF5C542, nullptr},         {"back", 0x7E8CA0, backGlyph},
+    {"lock", 0x8C7A9E, lockGlyph},       {"level", 0xF5A623, starGlyph},
+    {"play", 0x4CC77F, playGlyph},       {"shop", 0xFF8A3D, shopGlyph},
+    {"stats", 0x4FB3F6, statsGlyph},     {"trophy", 0xF5C542, trophyGlyph},
+    {"online", 0x3FB6D9, onlineGlyph},   {"zen", 0x66BB6A, zenGlyph},
+    {"restart", 0x8E6FE0, restartGlyph}, {"home", 0xF2545B, homeGlyph},
+    {"check", 0x4CC77F, checkGlyph},
 }};
 
 void coin(Image& img, const Pen& pen) {
@@ -281,6 +422,25 @@ eng::Image iconSprite(Icon icon, int sizePx) {
   const Pen shadowPen{img, pen.p, pen.ox + S * 0.02f, pen.oy + S * 0.025f};
   f.glyph(shadowPen, withAlpha(darken(base, 0.7f), 0.45f));
   f.glyph(pen, rgb(0xFFFFFF));
+  return img;
+}
+
+eng::Image glyphSprite(Icon icon, int sizePx, eng::Color colour) {
+  sizePx = std::max(sizePx, 16);
+  Image img(sizePx, sizePx);
+  const float S = static_cast<float>(sizePx);
+  const int i = std::clamp(static_cast<int>(icon), 0, kIconCount - 1);
+  const Face& f = kFaces[static_cast<size_t>(i)];
+  // The symbol fills the picture: its unit circle is most of the square.
+  const Pen pen{img, S * 0.62f, S * 0.5f, S * 0.5f};
+  if (f.glyph == nullptr) {
+    const Pen coinPen{img, S * 0.44f, S * 0.5f, S * 0.5f};
+    coin(img, coinPen);
+    return img;
+  }
+  const Pen shadowPen{img, pen.p, pen.ox + S * 0.02f, pen.oy + S * 0.03f};
+  f.glyph(shadowPen, {0.1f, 0.06f, 0.2f, 0.35f});
+  f.glyph(pen, colour);
   return img;
 }
 

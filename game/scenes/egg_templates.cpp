@@ -160,6 +160,8 @@ void registerEggTemplate(const EggDef& def) {
 
 }  // namespace
 
+const eng::Sprite& eggPicture(int index) { return picturesFor(index).stages.front(); }
+
 void registerEggTemplates(const GameContent& content) {
   registerSharedTemplates();
   for (const EggDef& def : content.eggDefs) registerEggTemplate(def);

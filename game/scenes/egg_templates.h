@@ -1,5 +1,9 @@
 #pragma once
 
+namespace eng {
+struct Sprite;
+}
+
 namespace game {
 
 struct GameContent;
@@ -11,6 +15,9 @@ struct GameContent;
 /// removes itself again. Call after the egg catalogue is loaded; pictures are painted on first
 /// spawn and kept.
 void registerEggTemplates(const GameContent& content);
+
+/// The picture of egg `index` as its template shows it (whole shell), painted on first use.
+const eng::Sprite& eggPicture(int index);
 
 /// Names of the templates registered besides the eggs.
 inline constexpr const char* kDamageTextTemplate = "DamageText";

@@ -7,6 +7,7 @@
 #include "game/scenes/grass_scene.h"
 #include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/scenes/online_placeholder_scene.h"
 #include "game/screens/unlock_panel_script.h"
 #include "game/skills/egg_skill_values.h"
 #include "game/world/world_content.h"
@@ -52,11 +53,17 @@ void registerScenes(eng::Engine& e) {
   e.registerScene("MainMenu", buildMainMenuScene);
   e.registerScene("GrassScene", buildGrassScene);
   e.registerScene("Leaderboard", buildLeaderboardScene);
-  // The profile's notices go to the current scene's notice panel, when it has an active one.
+  e.registerScene("OnlineScene", buildOnlineScene);
+  // The profile's notices go to the current scene's notice panel, when it has an active one. A
+  // newly unlocked egg is offered to try at once.
   Constants::showNotice = [](const std::string& text) {
     if (!eng::Engine::hasCurrent()) return;
     if (auto* panel = eng::engine().find("UnlockPanel"))
-      if (auto* notice = panel->get<UnlockPanelScript>()) notice->showNotif(text);
+      if (auto* notice = panel->get<UnlockPanelScript>()) {
+        notice->showNotif(text);
+        for (int i = 0; i < Constants::eggNo && static_cast<size_t>(i) < Constants::Eggs.size(); ++i)
+          if (text == "Unlocked " + Constants::Eggs[static_cast<size_t>(i)].name) notice->offerTry(i);
+      }
   };
 }
 

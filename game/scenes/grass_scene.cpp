@@ -36,28 +36,8 @@ namespace game {
 namespace {
 
 constexpr eng::Color kDim{0, 0, 0, 0.55f};
-constexpr eng::Color kCard{0.16f, 0.13f, 0.25f, 0.95f};
-constexpr eng::Color kGold{0.98f, 0.84f, 0.35f, 1};
-
-eng::SceneObject& buildSoundManager(eng::Engine& e) {
-  auto& o = e.create("SoundManager");
-  auto& s = o.add<SoundManager>();
-  // Synthesized once per launch and shared by every run scene.
-  static const auto click = std::make_shared<const eng::SoundBuffer>(art::clickSound());
-  static const auto thud0 = std::make_shared<const eng::SoundBuffer>(art::thudSound(0));
-  static const auto thud1 = std::make_shared<const eng::SoundBuffer>(art::thudSound(1));
-  static const auto crack = std::make_shared<const eng::SoundBuffer>(art::crackSound());
-  auto source = [&o](const std::shared_ptr<const eng::SoundBuffer>& clip) {
-    auto& a = o.add<eng::AudioSource>();
-    a.clip = clip;
-    return &a;
-  };
-  s.ClickNoise = source(click);
-  s.Thud1 = source(thud0);
-  s.Thud2 = source(thud1);
-  s.CrackNoise = source(crack);
-  return o;
-}
+constexpr eng::Color kCard = ui::palette::night;
+constexpr eng::Color kGold = ui::palette::gold;
 
 /// A white disc the size of a skill icon's face: the cooldown cover takes its shape.
 eng::Sprite coverDisc() {
@@ -139,7 +119,7 @@ void buildGrassScene(eng::Engine& e) {
   missions.missionDescriptions = MissionLog::defaultDescriptions(defs.size() > 7 ? defs[7].name : "egg 7",
                                                                  defs.empty() ? "egg 0" : defs[0].name);
 
-  auto& sound = buildSoundManager(e);
+  auto& sound = ui::soundManager(e, false).object();
   auto& back = e.create("BackSense").add<BackButtonSenseScript>();
   back.ingame = true;
 
@@ -165,11 +145,11 @@ void buildGrassScene(eng::Engine& e) {
   lifeBar.trail = strip("Lost", {1, 0.55f, 0.5f, 0.9f});
   lifeBar.fill = strip("Left", LifeBar::colourFor(1));
 
-  auto& pauseBtn =
-      ui::button(hud, "PauseButton", "II", {1, 1}, {-60, -50}, {80, 80}, [&ctl] { ctl.onPause(); });
+  auto& pauseBtn = ui::iconButton(
+      hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },
+      ui::palette::grey);
 
-  auto& coins = ui::panel(hud, "Coins", {1, 1}, {-240, -50}, {220, 60}, kCard);
-  ui::text(coins, "Value", "0", {0.5f, 0.5f}, {0, 0}, {200, 60}, 34).color = kGold;
+  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-230, -54}, 200).object().parent();
   coins.setActive(false);
 
   auto& skillBar = buildSkillBar(hud);
@@ -182,35 +162,40 @@ void buildGrassScene(eng::Engine& e) {
 
   // Pause menu: resume, restart, main menu.
   auto& pause = ui::fullPanel(hud, "PauseMenu", kDim);
-  auto& pauseCard = ui::panel(pause, "Card", {0.5f, 0.5f}, {0, 0}, {420, 380}, kCard);
-  ui::text(pauseCard, "Title", "PAUSED", {0.5f, 1}, {0, -50}, {400, 60}, 44).bold = true;
-  ui::button(pauseCard, "Resume", "Resume", {0.5f, 0.5f}, {0, 20}, {300, 70}, [&ctl] { ctl.unPause(); });
-  ui::button(pauseCard, "Restart", "Restart", {0.5f, 0.5f}, {-0, -65}, {300, 70}, [&ctl] { ctl.restart(); });
-  ui::button(pauseCard, "MainMenu", "Main Menu", {0.5f, 0.5f}, {0, -150}, {300, 70},
-             [&ctl] { ctl.mainMenu(); });
-  // The sound switch: its child 0 is the sound-off mark.
-  SoundManager* sm = sound.get<SoundManager>();
-  auto& soundBtn = ui::panel(pauseCard, "SoundButton", {1, 1}, {-45, -45}, {60, 60}, kGold);
-  soundBtn.add<eng::Button>([sm] {
-    sm->MakeClickNoise();
-    sm->ToggleSound();
-  });
-  ui::panel(soundBtn, "Off", {0.5f, 0.5f}, {0, 0}, {56, 10}, {0.8f, 0.1f, 0.1f, 1}).setLocalRotation(45);
-  ui::text(soundBtn, "Label", "\u266A", {0.5f, 0.5f}, {0, 0}, {60, 60}, 34).color = {0.2f, 0.12f, 0.05f, 1};
-  sm->thisScenesButton = &soundBtn;
+  auto& pauseCard = ui::card(pause, "Card", {0.5f, 0.5f}, {0, 0}, {440, 420}, kCard, 30);
+  ui::title(pauseCard, "Title", "PAUSED", {0.5f, 1}, {0, -56}, {300, 60}, 46).color = ui::palette::white;
+  ui::iconButton(
+      pauseCard, "Resume", art::Icon::Play, "Resume", {0.5f, 0.5f}, {0, 30}, {320, 76},
+      [&ctl] { ctl.unPause(); }, ui::palette::green);
+  ui::iconButton(
+      pauseCard, "Restart", art::Icon::Restart, "Restart", {0.5f, 0.5f}, {0, -60}, {320, 76},
+      [&ctl] { ctl.restart(); }, ui::palette::purple);
+  ui::iconButton(
+      pauseCard, "MainMenu", art::Icon::Home, "Main Menu", {0.5f, 0.5f}, {0, -150}, {320, 76},
+      [&ctl] { ctl.mainMenu(); }, ui::palette::orange);
+  ui::soundButton(pauseCard, *sound.get<SoundManager>(), {1, 1}, {-52, -52}, 68);
   pause.setActive(false);
 
   // Death menu. The controller addresses children 0 (new best), 1 (score), 2 (gain) and 6 (XP).
-  auto& death = ui::panel(hud, "DeathMenu", {0.5f, 0.5f}, {0, 0}, {560, 460}, kCard);
-  auto& newBest = ui::text(death, "NewBest", "NEW BEST!", {0.5f, 1}, {0, -40}, {500, 50}, 40);
+  auto& death = ui::card(hud, "DeathMenu", {0.5f, 0.5f}, {0, 0}, {600, 500}, kCard, 30);
+  auto& newBest = ui::title(death, "NewBest", "NEW BEST!", {0.5f, 1}, {0, -44}, {500, 50}, 40);
   newBest.color = kGold;
-  newBest.bold = true;
-  ui::text(death, "Score", "Score : 0", {0.5f, 1}, {0, -100}, {500, 50}, 40);
-  ui::text(death, "Gain", "0", {0.5f, 1}, {60, -160}, {200, 50}, 36).color = kGold;
-  ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-80, -160}, {200, 50}, 36);
-  ui::button(death, "Restart", "Restart", {0.5f, 0}, {-135, 60}, {240, 70}, [&ctl] { ctl.restart(); });
-  ui::button(death, "MainMenu", "Main Menu", {0.5f, 0}, {135, 60}, {240, 70}, [&ctl] { ctl.mainMenu(); });
-  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -220}, {500, 50}, 32);
+  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -104}, {500, 50}, 42).color = ui::palette::white;
+  ui::text(death, "Gain", "0", {0.5f, 1}, {70, -166}, {200, 50}, 38).color = kGold;
+  auto& gainLabel = ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-70, -166}, {200, 50}, 36);
+  gainLabel.color = ui::palette::white;
+  ui::iconButton(
+      death, "Restart", art::Icon::Restart, "Restart", {0.5f, 0}, {-140, 134}, {250, 76},
+      [&ctl] { ctl.restart(); }, ui::palette::green);
+  ui::iconButton(
+      death, "MainMenu", art::Icon::Home, "Menu", {0.5f, 0}, {140, 134}, {250, 76},
+      [&ctl] { ctl.mainMenu(); }, ui::palette::orange);
+  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -222}, {500, 50}, 32).color = ui::palette::white;
+  // The way to spend what the run earned.
+  ui::iconButton(
+      death, "Shop", art::Icon::Shop, "Shop", {0.5f, 0}, {0, 46}, {250, 70}, [&e] { e.loadScene("Shop"); },
+      ui::palette::gold);
+  ui::glyph(death, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-150, -166}, {46, 46});
   // Why the run ended, under the numbers: the first thing to learn from a lost run.
   auto& cause = ui::text(death, "Cause", "", {0.5f, 1}, {0, -280}, {520, 50}, 34);
   cause.color = {1, 0.55f, 0.45f, 1};

@@ -1,6 +1,7 @@
 #include "game/scenes/notice_panel.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -14,20 +15,27 @@ UnlockPanelScript& addNoticePanel(eng::SceneObject* canvas) {
   if (!canvas) return e.create("UnlockPanel").add<UnlockPanelScript>();
   // Rests just above the top edge (anchored at the top, pivot at its bottom) and slides down.
   auto& strip = e.create("UnlockPanel", canvas);
-  strip.add<eng::RectTransform>(eng::Vec2{0.5f, 1}, eng::Vec2{0.5f, 1}, eng::Vec2{0, 0}, eng::Vec2{620, 70},
+  strip.add<eng::RectTransform>(eng::Vec2{0.5f, 1}, eng::Vec2{0.5f, 1}, eng::Vec2{0, 30}, eng::Vec2{660, 84},
                                 eng::Vec2{0.5f, 0});
-  strip.add<eng::UIImage>(eng::Color{0.12f, 0.1f, 0.2f, 0.9f}).catchesTouches = false;
+  auto& look = strip.add<ui::RoundedImage>();
+  look.color = ui::palette::night;
+  look.radius = 26;
+  look.catchesTouches = false;
   auto& own = strip.add<eng::UIText>("", 30);
-  own.color = {0, 0, 0, 0};  // the shadow copy; child 1 carries the visible text
-  ui::panel(strip, "Icon", {0, 0.5f}, {40, 0}, {44, 44}, {0.98f, 0.84f, 0.35f, 1})
-      .get<eng::UIImage>()
-      ->catchesTouches = false;
-  auto& shown = ui::text(strip, "Text", "", {0.5f, 0.5f}, {20, 0}, {540, 60}, 30);
-  shown.color = {1, 1, 1, 1};
+  own.color = {0, 0, 0, 0};  // the panel's own copy stays invisible; child 1 shows the notice
+  ui::glyph(strip, "Icon", art::Icon::Level, {0, 0.5f}, {46, 0}, {56, 56}, ui::palette::gold);
+  auto& shown = ui::text(strip, "Text", "", {0.5f, 0.5f}, {-20, 0}, {420, 60}, 30);
+  shown.color = ui::palette::white;
+  shown.bold = true;
   auto& panel = strip.add<UnlockPanelScript>();
-  panel.moveTo = -80;
-  panel.moveSpd = 400;
-  panel.stayOnScreenFor = 2.5f;
+  UnlockPanelScript* p = &panel;
+  auto& tryIt = ui::iconButton(
+      strip, "TryIt", art::Icon::Play, "Try it", {1, 0.5f}, {-90, 0}, {150, 60}, [p] { p->tryEgg(); },
+      ui::palette::green);
+  panel.tryButton = tryIt.object().ref();
+  panel.moveTo = -100;
+  panel.moveSpd = 420;
+  panel.stayOnScreenFor = 3.0f;
   return panel;
 }
 

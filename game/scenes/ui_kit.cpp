@@ -1,22 +1,260 @@
 #include "game/scenes/ui_kit.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_image.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/art/egg_art.h"
+#include "game/art/music.h"
+#include "game/art/paint.h"
+#include "game/art/sounds.h"
+#include "game/art/ui_art.h"
+#include "game/scenes/back_button_sense_script.h"
+#include "game/scenes/game_setup.h"
+#include "game/scenes/notice_panel.h"
+#include "game/screens/sound_manager.h"
 
 namespace game::ui {
 
 namespace {
+
+// Boxes are painted at two pixels per reference unit: sharp up to a 2560-pixel-wide window.
+constexpr float kPaintScale = 2;
+
+struct Slices {
+  eng::Sprite body, gloss, shadow;
+  float bodyBorder = 0, glossBorder = 0, shadowBorder = 0;  // reference units
+};
+
+const Slices& slicesFor(float radius, float lip, float outline, float blur) {
+  using Key = std::tuple<int, int, int, int>;
+  static std::map<Key, Slices> cache;
+  const int r = std::max(2, static_cast<int>(std::lround(radius * kPaintScale)));
+  const int l = std::max(0, static_cast<int>(std::lround(lip * kPaintScale)));
+  const int o = std::max(0, static_cast<int>(std::lround(outline * kPaintScale * 4)));
+  const int b = std::max(1, static_cast<int>(std::lround(blur * kPaintScale)));
+  auto [it, fresh] = cache.try_emplace(Key{r, l, o, b});
+  if (fresh) {
+    Slices& s = it->second;
+    auto body = art::boxBody(r, l, static_cast<float>(o) / 4.0f);
+    auto gloss = art::boxGloss(r, l);
+    auto shadow = art::boxShadow(r, b, 1.0f);
+    s.bodyBorder = static_cast<float>(body.border) / kPaintScale;
+    s.glossBorder = static_cast<float>(gloss.border) / kPaintScale;
+    s.shadowBorder = static_cast<float>(shadow.border) / kPaintScale;
+    s.body = eng::Sprite::fromImage(std::move(body.image));
+    s.gloss = eng::Sprite::fromImage(std::move(gloss.image));
+    s.shadow = eng::Sprite::fromImage(std::move(shadow.image));
+  }
+  return it->second;
+}
+
+/// Draws `sprite` nine-sliced over `rect` (reference units) with `border` reference units of
+/// corner (the texture's corner being `srcBorder` pixels), colour-modulated by `c`.
+void drawSliced(eng::UIDrawContext& ctx, const eng::Sprite& sprite, const eng::Rect& rect, float border,
+                eng::Color c) {
+  if (!sprite.valid() || c.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+  SDL_Texture* tex = sprite.texture->sdlTexture();
+  if (!tex) return;
+  const int tw = sprite.width(), th = sprite.height();
+  const int srcB = (tw - 2) / 2;  // every slice image has a 2-pixel stretching middle
+  // Corners shrink together when the box is smaller than two of them.
+  const float b = std::min({border, rect.w * 0.5f, rect.h * 0.5f});
+  const SDL_Color col = eng::toSdl(c);
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  const SDL_FRect px = ctx.toPixels(rect);
+  const float bp = b * ctx.scale;
+  const float xs[4] = {px.x, px.x + bp, px.x + px.w - bp, px.x + px.w};
+  const float ys[4] = {px.y, px.y + bp, px.y + px.h - bp, px.y + px.h};
+  const int sx[4] = {0, srcB, tw - srcB, tw};
+  const int sy[4] = {0, srcB, th - srcB, th};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const SDL_FRect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (d.w <= 0.01f || d.h <= 0.01f) continue;
+      const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      SDL_RenderCopyF(ctx.sdl, tex, &s, &d);
+    }
+}
+
 eng::SceneObject& placed(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                          eng::Vec2 size) {
   auto& o = parent.engine().create(name, &parent);
   o.add<eng::RectTransform>(anchor, anchor, pos, size);
   return o;
 }
+
+// The pointer's button of this frame, found once per frame for every ButtonFeel.
+eng::Button* hoveredButton(eng::Engine& e) {
+  static std::uint64_t frame = 0;
+  static eng::ObjRef obj;
+  static eng::Button* button = nullptr;
+  if (frame != e.time.frameCount) {
+    frame = e.time.frameCount;
+    button = nullptr;
+    obj = {};
+    if (eng::Input::pointerKnown() && eng::Input::isDesktop())
+      if (auto* ui = e.findSystem<eng::UISystem>()) {
+        button = ui->buttonAt(eng::Input::pointerPosition());
+        if (button) obj = button->object().ref();
+      }
+  }
+  return obj.get() ? button : nullptr;
+}
+
+// Roughly how wide a bold label is (DejaVu Sans Bold averages 0.62 em per character).
+float textWidthGuess(const std::string& s, float fontSize) {
+  return static_cast<float>(s.size()) * fontSize * 0.62f;
+}
+
+void playClick(eng::Engine& e) {
+  if (auto* o = e.find("SoundManager"))
+    if (auto* s = o->get<SoundManager>()) s->MakeClickNoise();
+}
+
+std::shared_ptr<const eng::SoundBuffer> shared(eng::SoundBuffer b) {
+  return std::make_shared<const eng::SoundBuffer>(std::move(b));
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- widgets
+
+void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
+  eng::Color col = color * tint;
+  if (col.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+  if (greyed)
+    col = {eng::lerp(col.r, 0.62f, 0.6f), eng::lerp(col.g, 0.6f, 0.6f), eng::lerp(col.b, 0.68f, 0.6f), col.a};
+  if (highlight > 0) col = art::paint::lighten(col, 0.18f * eng::clamp01(highlight));
+  const Slices& s = slicesFor(radius, lip, outline, shadowBlur);
+  if (shadowOpacity > 0) {
+    const eng::Rect sh{rect.x - shadowBlur + shadowOffset.x, rect.y - shadowBlur + shadowOffset.y,
+                       rect.w + 2 * shadowBlur, rect.h + 2 * shadowBlur};
+    drawSliced(ctx, s.shadow, sh, s.shadowBorder, {1, 1, 1, shadowOpacity * col.a});
+  }
+  drawSliced(ctx, s.body, rect, s.bodyBorder, col);
+  if (gloss) drawSliced(ctx, s.gloss, rect, s.glossBorder, {1, 1, 1, col.a});
+}
+
+void ButtonFeel::update() {
+  eng::Button* b = button.get();
+  if (!b) return;
+  const float dt = std::min(engine().time.unscaledDeltaTime, 0.05f);
+  hovered_ = b->interactable && hoveredButton(engine()) == b;
+  const bool down = b->pressed() && b->interactable;
+  const float target = down ? 0.95f : (hovered_ ? 1.04f : 1.0f);
+  // An underdamped spring: a press sinks quickly, a release overshoots a little and settles.
+  velocity_ += ((target - scale_) * 900.0f - velocity_ * 26.0f) * dt;
+  scale_ += velocity_ * dt;
+  drop_ += ((down ? pressDrop : 0.0f) - drop_) * std::min(1.0f, dt * 30.0f);
+  if (RoundedImage* img = image.get()) {
+    img->highlight += ((hovered_ ? 1.0f : 0.0f) - img->highlight) * std::min(1.0f, dt * 14.0f);
+    img->greyed = !b->interactable;
+  }
+  if (eng::RectTransform* f = face.get()) {
+    if (&f->object() == &b->object()) {
+      // The button's own rectangle: moved and scaled about where the scene put it.
+      if (!based_) {
+        based_ = true;
+        basePos_ = f->anchoredPosition;
+        baseSize_ = f->sizeDelta;
+      }
+      f->sizeDelta = baseSize_ * scale_;
+      f->anchoredPosition = {basePos_.x, basePos_.y - drop_};
+    } else {
+      const eng::Rect r = f->parentRect();
+      f->sizeDelta = {r.w * (scale_ - 1), r.h * (scale_ - 1)};
+      f->anchoredPosition = {0, -drop_};
+    }
+  }
+}
+
+void GridLayout::layout(const eng::Rect& rect) {
+  int n = 0;
+  for (eng::SceneObject* c : object().children())
+    if (c->activeSelf() && c->get<eng::RectTransform>()) ++n;
+  used_ =
+      columns > 0 ? columns : std::max(1, static_cast<int>((rect.w + spacing.x) / (cellSize.x + spacing.x)));
+  const int rows = (n + used_ - 1) / used_;
+  const float rowW = static_cast<float>(used_) * cellSize.x + static_cast<float>(used_ - 1) * spacing.x;
+  const float left = (rect.w - rowW) * 0.5f;
+  int k = 0;
+  for (eng::SceneObject* c : object().children()) {
+    if (!c->activeSelf()) continue;
+    auto* rt = c->get<eng::RectTransform>();
+    if (!rt) continue;
+    const int col = k % used_, row = k / used_;
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->sizeDelta = cellSize;
+    rt->anchoredPosition = {left + static_cast<float>(col) * (cellSize.x + spacing.x),
+                            -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y))};
+    ++k;
+  }
+  const float h =
+      paddingTop + paddingBottom +
+      (rows > 0 ? static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y : 0);
+  if (fitHeight)
+    if (auto* own = object().get<eng::RectTransform>()) own->sizeDelta.y = h;
+}
+
+void LazyPicture::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
+  if (make) {
+    sprite = make();
+    make = nullptr;
+  }
+  eng::UIImage::draw(ctx, rect, tint);
+}
+
+void BackdropFit::update() {
+  const eng::Camera* cam = eng::Camera::main();
+  auto* r = object().get<eng::SpriteRenderer>();
+  if (!cam || !r) return;
+  if (make) {
+    auto* renderer = engine().findSystem<eng::Renderer>();
+    if (!renderer || !renderer->isOpen()) return;
+    r->sprite = make();
+    make = nullptr;
+  }
+  if (!r->sprite.valid()) return;
+  const eng::Rect view = cam->viewRect();
+  const eng::Vec2 size = r->sprite.worldSize();
+  object().setPosition(view.center());
+  // Stretched to the view's shape rather than cropped: the hills stay in view on every screen.
+  object().setLocalScale({view.w / size.x * 1.01f, view.h / size.y * 1.01f});
+}
+
+void ScrollToNormalized::lateUpdate() {
+  if (applied_) return;
+  auto* view = object().get<eng::ScrollView>();
+  if (!view) return;
+  // The UI lays the content out at the end of each frame: from the second frame on the range is known.
+  if (++frames_ < 2) return;
+  view->scrollPosition = (1.0f - eng::clamp01(verticalNormalizedPosition)) * view->maxScroll();
+  applied_ = true;
+}
+
+// ---------------------------------------------------------------- pieces
 
 eng::SceneObject& canvas(const std::string& name, int sortOrder) {
   auto& o = eng::engine().create(name);
@@ -24,8 +262,22 @@ eng::SceneObject& canvas(const std::string& name, int sortOrder) {
   return o;
 }
 
+eng::SceneObject& card(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                       eng::Vec2 size, eng::Color colour, float radius) {
+  auto& o = placed(parent, name, anchor, pos, size);
+  auto& img = o.add<RoundedImage>();
+  img.color = colour;
+  img.radius = radius;
+  return o;
+}
+
 eng::SceneObject& panel(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                         eng::Vec2 size, eng::Color colour) {
+  return card(parent, name, anchor, pos, size, colour, std::min(22.0f, std::min(size.x, size.y) * 0.3f));
+}
+
+eng::SceneObject& flat(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                       eng::Vec2 size, eng::Color colour) {
   auto& o = placed(parent, name, anchor, pos, size);
   o.add<eng::UIImage>(colour);
   return o;
@@ -41,19 +293,264 @@ eng::SceneObject& fullPanel(eng::SceneObject& parent, const std::string& name, e
 eng::UIText& text(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
                   eng::Vec2 pos, eng::Vec2 size, float fontSize) {
   auto& o = placed(parent, name, anchor, pos, size);
-  return o.add<eng::UIText>(s, fontSize);
+  auto& t = o.add<eng::UIText>(s, fontSize);
+  t.color = palette::ink;
+  return t;
+}
+
+eng::UIText& title(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
+                   eng::Vec2 pos, eng::Vec2 size, float fontSize) {
+  auto& t = text(parent, name, s, anchor, pos, size, fontSize);
+  t.bold = true;
+  return t;
+}
+
+eng::UIImage& picture(eng::SceneObject& parent, const std::string& name, const eng::Sprite& sprite,
+                      eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
+  auto& o = placed(parent, name, anchor, pos, size);
+  auto& img = o.add<eng::UIImage>();
+  img.sprite = sprite;
+  img.catchesTouches = false;
+  return img;
+}
+
+const eng::Sprite& glyphPicture(art::Icon icon, eng::Color colour) {
+  using Key = std::pair<int, std::uint32_t>;
+  static std::map<Key, eng::Sprite> cache;
+  auto [it, fresh] = cache.try_emplace(Key{static_cast<int>(icon), eng::Image::pack(colour)});
+  if (fresh) it->second = eng::Sprite::fromImage(art::glyphSprite(icon, 96, colour));
+  return it->second;
+}
+
+const eng::Sprite& eggPortrait(int egg) {
+  static std::map<int, eng::Sprite> cache;
+  auto [it, fresh] = cache.try_emplace(egg);
+  if (fresh) it->second = eng::Sprite::fromImage(art::eggSprite(art::eggLookFor(egg), 0, 4, 180));
+  return it->second;
+}
+
+const eng::Sprite& iconPicture(art::Icon icon) {
+  static std::map<int, eng::Sprite> cache;
+  auto [it, fresh] = cache.try_emplace(static_cast<int>(icon));
+  if (fresh) it->second = eng::Sprite::fromImage(art::iconSprite(icon, 128));
+  return it->second;
+}
+
+eng::UIImage& lazyPicture(eng::SceneObject& parent, const std::string& name,
+                          std::function<eng::Sprite()> make, eng::Vec2 anchor, eng::Vec2 pos,
+                          eng::Vec2 size) {
+  auto& o = placed(parent, name, anchor, pos, size);
+  auto& img = o.add<LazyPicture>();
+  img.make = std::move(make);
+  img.catchesTouches = false;
+  return img;
+}
+
+eng::UIImage& glyph(eng::SceneObject& parent, const std::string& name, art::Icon icon, eng::Vec2 anchor,
+                    eng::Vec2 pos, eng::Vec2 size, eng::Color colour) {
+  return lazyPicture(
+      parent, name, [icon, colour] { return glyphPicture(icon, colour); }, anchor, pos, size);
+}
+
+eng::UIImage& iconFace(eng::SceneObject& parent, const std::string& name, art::Icon icon, eng::Vec2 anchor,
+                       eng::Vec2 pos, eng::Vec2 size) {
+  return lazyPicture(
+      parent, name, [icon] { return iconPicture(icon); }, anchor, pos, size);
+}
+
+namespace {
+
+eng::Button& makeButton(eng::SceneObject& parent, const std::string& name, const art::Icon* icon,
+                        const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
+                        std::function<void()> onClick, eng::Color colour) {
+  auto& o = placed(parent, name, anchor, pos, size);
+  eng::Engine& e = o.engine();
+  auto& b = o.add<eng::Button>([&e, f = std::move(onClick)] {
+    playClick(e);
+    if (f) f();
+  });
+  // The button's own tint would darken the face twice: the feel does pressed and disabled.
+  b.pressedColor = b.disabledColor = {1, 1, 1, 1};
+  auto& face = e.create("Face", &o);
+  auto& rt = face.add<eng::RectTransform>();
+  rt.stretch();
+  auto& img = face.add<RoundedImage>();
+  img.color = colour;
+  img.radius = std::min(24.0f, std::min(size.x, size.y) * 0.36f);
+  img.lip = std::clamp(size.y * 0.08f, 3.0f, 7.0f);
+  img.shadowBlur = 7;
+  img.shadowOffset = {0, -4};
+  img.catchesTouches = false;
+  // Dark text on light faces, white on strong ones.
+  const float lum = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+  const eng::Color ink = lum > 0.8f ? palette::ink : palette::white;
+  const float side = size.y * 0.6f;
+  const bool both = icon && !label.empty();
+  // With an icon, the label takes the room right of it.
+  const float shift = both ? side * 0.55f : 0.0f;
+  auto& text = ui::text(face, "Label", label, {0.5f, 0.5f}, {shift, 0}, {size.x - 2 * shift, size.y},
+                        std::min(size.y * 0.36f, 56.0f));
+  text.bold = true;
+  text.color = ink;
+  if (icon) {
+    float x = 0;
+    if (both)
+      x = std::max(shift - textWidthGuess(label, text.fontSize) * 0.5f - side * 0.5f - 8,
+                   -size.x * 0.5f + side * 0.5f + 10);
+    glyph(face, "Icon", *icon, {0.5f, 0.5f}, {x, 2}, {side, side}, ink);
+  }
+  auto& feel = o.add<ButtonFeel>();
+  feel.button = &b;
+  feel.face = &rt;
+  feel.image = &img;
+  feel.pressDrop = img.lip * 0.8f;
+  return b;
+}
+
+}  // namespace
+
+eng::Button& iconButton(eng::SceneObject& parent, const std::string& name, art::Icon icon,
+                        const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
+                        std::function<void()> onClick, eng::Color colour) {
+  return makeButton(parent, name, &icon, label, anchor, pos, size, std::move(onClick), colour);
 }
 
 eng::Button& button(eng::SceneObject& parent, const std::string& name, const std::string& label,
                     eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
                     eng::Color colour) {
-  auto& o = placed(parent, name, anchor, pos, size);
-  o.add<eng::UIImage>(colour);
-  auto& b = o.add<eng::Button>(std::move(onClick));
-  auto& t = text(o, "Label", label, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.5f);
-  t.color = {0.2f, 0.12f, 0.05f, 1};
+  return makeButton(parent, name, nullptr, label, anchor, pos, size, std::move(onClick), colour);
+}
+
+RoundedImage* faceImage(eng::Button& b) {
+  auto& o = b.object();
+  return o.childCount() > 0 ? o.child(0).get<RoundedImage>() : nullptr;
+}
+
+eng::UIText* faceLabel(eng::Button& b) {
+  auto& o = b.object();
+  return o.childCount() > 0 ? o.child(0).getInChildren<eng::UIText>() : nullptr;
+}
+
+eng::UIText& coinBadge(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                       float width) {
+  auto& pill = card(parent, name, anchor, pos, {width, 64}, palette::night, 30);
+  pill.get<RoundedImage>()->catchesTouches = false;
+  iconFace(pill, "Coin", art::Icon::Coin, {0, 0.5f}, {34, 0}, {58, 58});
+  auto& t = text(pill, "Value", "0", {0, 0.5f}, {70 + (width - 80) * 0.5f, 0}, {width - 80, 56}, 34);
+  t.color = palette::gold;
   t.bold = true;
+  return t;
+}
+
+eng::Button& backButton(eng::SceneObject& parent, std::function<void()> onBack) {
+  auto& b = button(parent, "BackButton", "", {0, 1}, {64, -60}, {84, 84}, std::move(onBack), palette::grey);
+  glyph(b.object().child(0), "Icon", art::Icon::Back, {0.5f, 0.5f}, {0, 2}, {56, 56});
   return b;
+}
+
+eng::Button& soundButton(eng::SceneObject& parent, SoundManager& sound, eng::Vec2 anchor, eng::Vec2 pos,
+                         float size) {
+  SoundManager* sm = &sound;
+  // The face is the button's own object here: its child 0 must be the sound-off mark, drawn over it.
+  auto& o = placed(parent, "SoundButton", anchor, pos, {size, size});
+  eng::Engine& e = o.engine();
+  auto& face = o.add<RoundedImage>();
+  face.color = palette::teal;
+  face.radius = std::min(24.0f, size * 0.36f);
+  face.lip = std::clamp(size * 0.08f, 3.0f, 7.0f);
+  face.shadowBlur = 7;
+  face.shadowOffset = {0, -4};
+  auto& on = o.add<LazyPicture>();
+  on.make = [] { return glyphPicture(art::Icon::SoundOn); };
+  on.catchesTouches = false;
+  auto& b = o.add<eng::Button>([&e, sm] {
+    playClick(e);
+    sm->ToggleSound();
+  });
+  b.pressedColor = b.disabledColor = {1, 1, 1, 1};
+  auto& off = e.create("SoundOff", &o);
+  off.add<eng::RectTransform>().stretch();
+  auto& offFace = off.add<RoundedImage>();
+  offFace.color = palette::grey;
+  offFace.radius = face.radius;
+  offFace.lip = face.lip;
+  offFace.shadowOpacity = 0;
+  offFace.catchesTouches = false;
+  auto& offIcon = off.add<LazyPicture>();
+  offIcon.make = [] { return glyphPicture(art::Icon::SoundOff); };
+  offIcon.catchesTouches = false;
+  auto& feel = o.add<ButtonFeel>();
+  feel.button = &b;
+  feel.face = o.get<eng::RectTransform>();
+  feel.image = &face;
+  feel.pressDrop = face.lip * 0.8f;
+  sm->thisScenesButton = &o;
+  return b;
+}
+
+// ---------------------------------------------------------------- screens
+
+SoundManager& soundManager(eng::Engine& e, bool menuMusic) {
+  auto& o = e.create("SoundManager");
+  auto& s = o.add<SoundManager>();
+  // Synthesized once per launch and shared by every scene.
+  static const auto click = shared(art::clickSound());
+  static const auto thud0 = shared(art::thudSound(0));
+  static const auto thud1 = shared(art::thudSound(1));
+  static const auto crack = shared(art::crackSound());
+  auto source = [&o](const std::shared_ptr<const eng::SoundBuffer>& clip) {
+    auto& a = o.add<eng::AudioSource>();
+    a.clip = clip;
+    return &a;
+  };
+  s.ClickNoise = source(click);
+  s.Thud1 = source(thud0);
+  s.Thud2 = source(thud1);
+  s.CrackNoise = source(crack);
+  // Without an audio device nobody hears the music: it is not even made then.
+  if (!eng::AudioMixer::headless()) {
+    static const auto menuTune = shared(art::music(art::Tune::Menu));
+    static const auto runTune = shared(art::music(art::Tune::Run));
+    auto* music = source(menuMusic ? menuTune : runTune);
+    music->volume = art::kMusicVolume;
+    s.Music = music;
+  }
+  return s;
+}
+
+Screen screen(eng::Engine& e, const ScreenOptions& options) {
+  Screen s;
+  s.profile = &e.create("Constants");
+  addConstants(*s.profile);
+  s.camera = &e.create("Main Camera");
+  s.camera->add<eng::Camera>().background = options.backdrop == Backdrop::Dusk
+                                                ? eng::Color{0.36f, 0.3f, 0.55f, 1}
+                                                : eng::Color{0.53f, 0.8f, 0.96f, 1};
+  s.sound = &soundManager(e, options.menuMusic);
+  auto& back = e.create("BackSense").add<BackButtonSenseScript>();
+  back.exitapp = options.back.exitapp;
+  back.shop = options.back.shop;
+  back.stats = options.back.stats;
+  back.leaderboard = options.back.leaderboard;
+  back.multiplayer = options.back.multiplayer;
+  back.ingame = options.back.ingame;
+  s.canvas = &canvas("Canvas");
+  // The scenery is in the world, so that the menu's thrown eggs fly in front of it.
+  auto& bg = e.create("Backdrop");
+  bg.setDepth(50);
+  bg.add<eng::SpriteRenderer>();
+  const bool isDusk = options.backdrop == Backdrop::Dusk;
+  bg.add<BackdropFit>().make = [isDusk] {
+    static const eng::Sprite meadow = eng::Sprite::fromImage(art::menuBackdrop(960, 540, false));
+    static const eng::Sprite dusk = eng::Sprite::fromImage(art::menuBackdrop(960, 540, true));
+    return isDusk ? dusk : meadow;
+  };
+  s.backdrop = &bg;
+  if (options.noticePanel) {
+    auto& top = canvas("NoticeCanvas", 10);
+    s.notices = &addNoticePanel(&top);
+  }
+  return s;
 }
 
 }  // namespace game::ui

@@ -29,6 +29,13 @@ void SoundManager::ToggleSound() {
   prefs.setInt(keys::SOUND, 1 - prefs.getInt(keys::SOUND, 1));
   SetSoundButton();
   soundOn_ = storedOn();
+  if (!soundOn_)
+    if (auto* m = Music.get()) m->stop();
+}
+
+void SoundManager::update() {
+  if (!soundOn_) return;
+  if (auto* m = Music.get(); m && !m->isPlaying()) m->play();
 }
 
 void SoundManager::play(eng::AudioSource* s) {

@@ -2,8 +2,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/store/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
 
 namespace game {
 
@@ -16,6 +19,7 @@ void UnlockPanelScript::init() {
   moveFrom_ = myR ? myR->anchoredPosition.y : 0;
   moving_ = 0;
   move = {};
+  if (auto* b = tryButton.get()) b->setActive(false);
 }
 
 // Level-ups may announce themselves before the scene's first frame, so the panel readies itself
@@ -37,6 +41,21 @@ void UnlockPanelScript::showNotif(const std::string& notif) {
   if (myT1) myT1->text = notif;
   if (myT2) myT2->text = notif;
   moving_ = -1;
+  offered_ = -1;
+  if (auto* b = tryButton.get()) b->setActive(false);
+}
+
+void UnlockPanelScript::offerTry(int egg) {
+  if (egg < 0 || egg >= Constants::eggNo) return;
+  offered_ = egg;
+  if (auto* b = tryButton.get()) b->setActive(true);
+}
+
+void UnlockPanelScript::tryEgg() {
+  if (offered_ < 0) return;
+  Constants::currentEgg = offered_;
+  eng::Prefs::current().setInt(keys::CURRENT_EGG, offered_);
+  engine().loadScene("GrassScene");
 }
 
 void UnlockPanelScript::update() {

@@ -26,8 +26,19 @@ class UnlockPanelScript : public eng::Component {
   /// Vertical anchored position at which the panel is in view (below the resting one).
   float moveTo = -60;
 
-  /// Shows a notice (and logs it). A notice raised while another shows replaces it.
+  /// Shows a notice (and logs it). A notice raised while another shows replaces it, and hides the
+  /// "Try it" offer of the one before.
   void showNotif(const std::string& notif);
+  /// Offers the egg just announced: shows `tryButton`, whose click calls tryEgg(). Call right after
+  /// showNotif.
+  void offerTry(int egg);
+  /// Selects the offered egg (stored under "currentEgg") and starts a run with it.
+  void tryEgg();
+  /// The egg offered by the notice showing now; -1 for none.
+  int offeredEgg() const { return offered_; }
+
+  /// Shown while a notice offers an egg. May be unset.
+  eng::ObjRef tryButton;
   /// Waits `stayOnScreenFor` real seconds, then slides the panel back up.
   eng::Routine moveBack();
 
@@ -52,6 +63,7 @@ class UnlockPanelScript : public eng::Component {
   int moving_ = 0;
   eng::Vec2 move{};
   bool init_ = false;
+  int offered_ = -1;
   std::vector<std::string> shown_;
 };
 

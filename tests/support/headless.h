@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -32,6 +33,7 @@ class HeadlessGame {
     prefs_ = std::make_unique<eng::Prefs>(dir_ + "/profile.db");
     eng::Prefs::setCurrent(prefs_.get());
     eng::Random::seed(1234);
+    eng::AudioMixer::setHeadless(true);  // no device: plays are counted, nothing sounds
     game::loadGameContent();
     engine_ = std::make_unique<eng::Engine>();
     game::registerScenes(*engine_);

@@ -24,6 +24,11 @@ struct Panel : ::testing::Test {
     canvas.add<eng::Canvas>();
     panel = &game::addNoticePanel(&canvas);
     rect = panel->object().get<eng::RectTransform>();
+    // Timings of the script under test, not the look the scene chose.
+    rect->anchoredPosition.y = 0;
+    panel->moveTo = -80;
+    panel->moveSpd = 400;
+    panel->stayOnScreenFor = 2.5f;
     g.engine().activate(canvas);
     g.step();
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -493,11 +494,15 @@ eng::Button& soundButton(eng::SceneObject& parent, SoundManager& sound, eng::Vec
 SoundManager& soundManager(eng::Engine& e, bool menuMusic) {
   auto& o = e.create("SoundManager");
   auto& s = o.add<SoundManager>();
-  // Synthesized once per launch and shared by every scene.
-  static const auto click = shared(art::clickSound());
-  static const auto thud0 = shared(art::thudSound(0));
-  static const auto thud1 = shared(art::thudSound(1));
-  static const auto crack = shared(art::crackSound());
+  // Synthesized once per launch and shared by every scene. Without an audio device nobody hears
+  // them: a silent stand-in of about the same length keeps the sources' timing and costs nothing.
+  const bool silent = eng::AudioMixer::headless();
+  static const auto quiet =
+      shared(eng::SoundBuffer{art::kSoundRate, std::vector<float>(art::kSoundRate / 4, 0.0f)});
+  static const auto click = silent ? quiet : shared(art::clickSound());
+  static const auto thud0 = silent ? quiet : shared(art::thudSound(0));
+  static const auto thud1 = silent ? quiet : shared(art::thudSound(1));
+  static const auto crack = silent ? quiet : shared(art::crackSound());
   auto source = [&o](const std::shared_ptr<const eng::SoundBuffer>& clip) {
     auto& a = o.add<eng::AudioSource>();
     a.clip = clip;

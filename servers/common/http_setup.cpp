@@ -43,6 +43,9 @@ ServerSetup::ServerSetup(httplib::Server& server, const ServerLimits& l)
   server.set_read_timeout(l.timeoutSeconds, 0);
   server.set_write_timeout(l.timeoutSeconds, 0);
   server.set_tcp_nodelay(true);
+  // Clients such as a load balancer keep connections open; the library's default closes after 5.
+  server.set_keep_alive_max_count(1000);
+  server.set_keep_alive_timeout(l.timeoutSeconds);
   RateLimiter* limiter = addresses_.get();
   const std::size_t maxTarget = l.maxTargetBytes, maxHeaders = l.maxHeaderBytes;
   server.set_pre_routing_handler([=](const httplib::Request& req, httplib::Response& res) {

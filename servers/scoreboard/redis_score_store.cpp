@@ -51,7 +51,11 @@ servers::RedisReply RedisScoreStore::run(const std::vector<std::string_view>& ar
 bool RedisScoreStore::addScore(const ScoreEntry& e) {
   const std::string m = member(e.egg, e.uniqueID);
   const std::string score = std::to_string(e.score);
-  auto r = run({"EVAL", kAddScript, "3", ranking_, names_, arrivals_, m, score, e.name});
+  auto lease = pool_.take();
+  auto r = lease->command({"EVALSHA", addSha_, "3", ranking_, names_, arrivals_, m, score, e.name});
+  if (r.isError() && r.str.starts_with("NOSCRIPT"))
+    r = lease->command({"EVAL", kAddScript, "3", ranking_, names_, arrivals_, m, score, e.name});
+  if (r.isError()) throw StoreError("redis: " + r.str);
   return r.integer == 1;
 }
 

@@ -32,6 +32,7 @@ class RedisScoreStore : public ScoreStore {
   int port_;
   servers::RedisPool pool_;
   std::string ranking_, names_, arrivals_;
+  std::string addSha_;  // the add script, loaded once; EVAL again if Redis forgot it
 };
 
 }  // namespace scoreboard

@@ -64,7 +64,58 @@ sqlite3_stmt* SqliteScoreStore::prepare(const char* sql) {
 }
 
 bool SqliteScoreStore::addScore(const ScoreEntry& e) {
+  Pending mine{&e, false, false, nullptr};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&mine);
+  while (!mine.done) {
+    if (committing_) {
+      queueDone_.wait(lock);
+      continue;
+    }
+    // No commit under way: this thread commits everything queued so far, its own post included.
+    committing_ = true;
+    std::vector<Pending*> batch;
+    batch.swap(queue_);
+    lock.unlock();
+    commitBatch(batch);
+    lock.lock();
+    for (Pending* p : batch) p->done = true;
+    committing_ = false;
+    queueDone_.notify_all();
+  }
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.changed;
+}
+
+void SqliteScoreStore::commitBatch(std::vector<Pending*>& batch) {
   std::lock_guard lock(m_);
+  try {
+    exec("BEGIN IMMEDIATE");
+    for (Pending* p : batch) p->changed = upsert(*p->entry);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot commit");
+  } catch (const StoreError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const auto err = std::current_exception();
+    for (Pending* p : batch) {
+      p->changed = false;
+      p->error = err;
+    }
+  }
+}
+
+void SqliteScoreStore::addScores(const std::vector<ScoreEntry>& entries) {
+  std::lock_guard lock(m_);
+  exec("BEGIN IMMEDIATE");
+  try {
+    for (const ScoreEntry& e : entries) upsert(e);
+  } catch (const StoreError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  exec("COMMIT");
+}
+
+bool SqliteScoreStore::upsert(const ScoreEntry& e) {
   Reset r{upsert_};
   sqlite3_bind_text(upsert_, 1, e.uniqueID.data(), static_cast<int>(e.uniqueID.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, e.egg);

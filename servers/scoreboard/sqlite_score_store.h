@@ -1,6 +1,9 @@
 #pragma once
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "servers/scoreboard/score_store.h"
 
@@ -10,7 +13,9 @@ struct sqlite3_stmt;
 namespace scoreboard {
 
 /// The embedded store: one SQLite file in WAL mode with synchronous=FULL, so an answered post is on
-/// disk. Values are always bound as parameters.
+/// disk. Values are always bound as parameters. Posts that arrive while a commit is under way wait
+/// and are committed together in the next transaction (group commit): one disk flush serves them
+/// all, and each is answered once its transaction is durable.
 class SqliteScoreStore : public ScoreStore {
  public:
   /// Opens or creates the file. Throws StoreError.
@@ -18,17 +23,31 @@ class SqliteScoreStore : public ScoreStore {
   ~SqliteScoreStore() override;
 
   bool addScore(const ScoreEntry& e) override;
+  /// addScore for every entry in one transaction (an import, a benchmark's fill).
+  void addScores(const std::vector<ScoreEntry>& entries);
   std::vector<ScoreEntry> top(int n) override;
   std::optional<RankInfo> rank(std::string_view uniqueID, int egg) override;
   std::string describe() const override { return "sqlite:" + path_; }
 
  private:
+  bool upsert(const ScoreEntry& e);
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const char* what);
 
+  struct Pending {
+    const ScoreEntry* entry;
+    bool changed = false, done = false;
+    std::exception_ptr error;
+  };
+  void commitBatch(std::vector<Pending*>& batch);
+
   std::string path_;
-  std::mutex m_;
+  std::mutex queueMutex_;
+  std::condition_variable queueDone_;
+  std::vector<Pending*> queue_;
+  bool committing_ = false;
+  std::mutex m_;  // the connection
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* top_ = nullptr;

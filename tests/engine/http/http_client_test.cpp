@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/http/http.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -113,10 +114,7 @@ TEST(HttpClient, ExchangesCarryMethodBodyAndStatus) {
 
 TEST(HttpClient, TransportFailuresReportAnErrorText) {
   LocalServer s;
-  // A port that was free a moment ago: nothing listens there.
-  httplib::Server probe;
-  const int closed = probe.bind_to_any_port("127.0.0.1");
-  probe.stop();
+  const int closed = testsupport::freeLoopbackPort();  // nothing listens there
 
   eng::HttpClient c({.connectTimeout = 2, .totalTimeout = 0.3f, .maxBodyBytes = 1000});
   auto refused = c.get("http://127.0.0.1:" + std::to_string(closed) + "/");

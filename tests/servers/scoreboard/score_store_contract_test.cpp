@@ -102,6 +102,28 @@ TEST_P(StoreContract, TopNIsTheBestNInOrderAndRankCountsEveryEntry) {
   EXPECT_FALSE(store().rank("nobody", 0));
 }
 
+TEST_P(StoreContract, ConcurrentPostsKeepEveryDevicesBest) {
+  // Posts from many threads at once are committed together; none may be lost or win wrongly.
+  constexpr int kThreads = 8, kPosts = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(static_cast<unsigned>(t));
+      for (int i = 0; i < kPosts; ++i)
+        store().addScore({"d" + std::to_string(i % 10), 0, static_cast<long long>(rng() % 1000),
+                          "dev" + std::to_string(i % 10)});
+    });
+  for (auto& th : threads) th.join();
+  std::vector<long long> best(10, -1);
+  for (int t = 0; t < kThreads; ++t) {
+    std::mt19937 rng(static_cast<unsigned>(t));
+    for (int i = 0; i < kPosts; ++i) best[i % 10] = std::max<long long>(best[i % 10], rng() % 1000);
+  }
+  auto top = store().top(20);
+  ASSERT_EQ(top.size(), 10u);
+  for (const auto& e : top) EXPECT_EQ(e.score, best[std::stoi(e.uniqueID.substr(3))]) << e.uniqueID;
+}
+
 TEST_P(StoreContract, EntriesOutliveTheStoreObject) {
   store().addScore({"Ann", 1, 42, "id-a"});
   store_.reset();

@@ -14,11 +14,13 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/http/http.h"
 #include "engine/input/input.h"
 #include "engine/net/session_manager.h"
 #include "engine/render/renderer.h"
@@ -284,6 +286,16 @@ int main(int argc, char** argv) {
                   engine.liveObjectCount(),
                   static_cast<double>(resident) * static_cast<double>(getpagesize()) / 1048576.0);
     }
+  }
+  if (!windowed && !shooting) {
+    // A headless session that ends right after a run still sends its score: open requests get up
+    // to three seconds of frames (their own time-outs end them sooner).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (engine.system<eng::Http>().client().inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+      engine.step(o.frameDt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine.step(o.frameDt);  // the routines that waited resume and log the outcome
   }
   if (o.stats) {
     rusage ru{};

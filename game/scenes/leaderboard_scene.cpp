@@ -11,7 +11,6 @@
 #include "game/leaderboard/lb_cont2.h"
 #include "game/leaderboard/leaderboard_controller.h"
 #include "game/leaderboard/score_entry_script.h"
-#include "game/scenes/back_button_sense_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/ui_kit.h"
 
@@ -19,9 +18,9 @@ namespace game {
 
 namespace {
 
-constexpr float kRowHeight = 56;
-constexpr eng::Color kRowColour{1, 1, 1, 0.55f};
-constexpr eng::Color kInk{0.2f, 0.12f, 0.05f, 1};
+namespace pal = ui::palette;
+constexpr float kRowHeight = 58;
+constexpr eng::Color kRowColour{0.94f, 0.92f, 0.99f, 1};
 
 void buildRow(eng::SceneObject& row) {
   row.add<eng::RectTransform>(eng::Vec2{0, 1}, eng::Vec2{1, 1}, eng::Vec2{0, 0}, eng::Vec2{0, kRowHeight});
@@ -30,18 +29,18 @@ void buildRow(eng::SceneObject& row) {
   entry.canvasImage->catchesTouches = false;  // drags go to the scroll view
   auto cell = [&](const char* name, float x, float w, eng::TextAnchor a, float size) -> eng::UIText& {
     auto& t = ui::text(row, name, "", {0, 0.5f}, {x + w / 2, 0}, {w, kRowHeight}, size);
-    t.color = kInk;
+    t.color = pal::ink;
     t.anchor = a;
     return t;
   };
-  entry.num = &cell("Rank", 16, 90, eng::TextAnchor::MiddleRight, 28);
+  entry.num = &cell("Rank", 12, 80, eng::TextAnchor::MiddleRight, 28);
   entry.num->bold = true;
   auto& egg = row.engine().create("Egg", &row);
-  egg.add<eng::RectTransform>(eng::Vec2{0, 0.5f}, eng::Vec2{0, 0.5f}, eng::Vec2{150, 0}, eng::Vec2{38, 48});
+  egg.add<eng::RectTransform>(eng::Vec2{0, 0.5f}, eng::Vec2{0, 0.5f}, eng::Vec2{134, 0}, eng::Vec2{40, 50});
   entry.eggT = &egg.add<eng::UIImage>();
   entry.eggT->catchesTouches = false;
-  entry.nameT = &cell("Name", 190, 560, eng::TextAnchor::MiddleLeft, 28);
-  entry.scoreT = &cell("Score", 760, 200, eng::TextAnchor::MiddleRight, 30);
+  entry.nameT = &cell("Name", 176, 520, eng::TextAnchor::MiddleLeft, 28);
+  entry.scoreT = &cell("Score", 700, 200, eng::TextAnchor::MiddleRight, 30);
   entry.scoreT->bold = true;
 }
 
@@ -52,48 +51,39 @@ void registerLeaderboardTemplates() { eng::TemplateCatalogue::add(kLeaderboardRo
 void addScoreClient(eng::Engine& e) { e.create("HSController").add<HSController>(); }
 
 void buildLeaderboardScene(eng::Engine& e) {
-  auto& profile = e.create("Constants");
-  addConstants(profile);
+  ui::ScreenOptions options;
+  options.back.leaderboard = true;
+  auto s = ui::screen(e, options);
   addScoreClient(e);
+  eng::SceneObject& canvas = *s.canvas;
 
-  auto& cam = e.create("Main Camera");
-  cam.add<eng::Camera>().background = {0.55f, 0.8f, 0.95f, 1};
-
-  auto& canvas = ui::canvas("Canvas");
-  auto& title = ui::text(canvas, "Title", "LEADERBOARD", {0.5f, 1}, {0, -52}, {900, 80}, 60);
-  title.bold = true;
-  title.color = kInk;
+  ui::title(canvas, "Title", "Best scores", {0.5f, 1}, {0, -58}, {700, 70}, 52);
   auto& you = ui::text(canvas, "YouText", "", {0.5f, 1}, {0, -112}, {1000, 40}, 28);
-  you.color = kInk;
+  you.color = pal::ink;
 
-  // The list: a scroll view whose content stacks the rows.
-  auto& view = e.create("Scroll View", &canvas);
-  view.add<eng::RectTransform>(eng::Vec2{0.5f, 0}, eng::Vec2{0.5f, 1}, eng::Vec2{0, -40},
-                               eng::Vec2{1000, -230});
+  // The list: a card holding a scroll view whose content stacks the rows.
+  auto& card = ui::card(canvas, "ListCard", {0.5f, 0}, {0, 300}, {960, 560});
+  card.get<eng::RectTransform>()->anchorMax = {0.5f, 1};
+  card.get<eng::RectTransform>()->anchoredPosition = {0, -78};
+  card.get<eng::RectTransform>()->sizeDelta = {960, -176};
+  auto& view = e.create("Scroll View", &card);
+  view.add<eng::RectTransform>().stretch(14);
   view.add<eng::ScrollView>();
-  view.add<eng::UIImage>(eng::Color{1, 1, 1, 0.25f});
   auto& content = e.create("Content", &view);
   content.add<eng::RectTransform>(eng::Vec2{0, 1}, eng::Vec2{1, 1}, eng::Vec2{0, 0}, eng::Vec2{0, 0});
   auto& layout = content.add<eng::VerticalLayout>();
   layout.spacing = 6;
-  layout.paddingTop = layout.paddingBottom = 6;
-  layout.paddingLeft = layout.paddingRight = 6;
 
-  auto& loadingText = ui::text(canvas, "LoadingText", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 44);
-  loadingText.color = kInk;
-  loadingText.bold = true;
+  auto& loadingText = ui::title(canvas, "LoadingText", "Loading...", {0.5f, 0.5f}, {0, -40}, {600, 80}, 44);
 
-  auto& lbObj = e.create("LeaderboardController");
-  auto& lb = lbObj.add<LeaderboardController>();
+  auto& lb = e.create("LeaderboardController").add<LeaderboardController>();
   lb.LoadingText = loadingText.object().ref();
   lb.content = content.ref();
   lb.rowTemplate = eng::TemplateCatalogue::find(kLeaderboardRowTemplate);
   lb.youText = &you;
 
-  auto& lbCont = e.create("LBCont");
-  auto& back = lbCont.add<LBCont2>();
-  ui::button(canvas, "BackButton", "BACK", {0, 1}, {110, -52}, {180, 70}, [&back] { back.onBack(); });
-  e.create("BackSense").add<BackButtonSenseScript>().leaderboard = true;
+  auto& back = e.create("LBCont").add<LBCont2>();
+  ui::backButton(canvas, [&back] { back.onBack(); });
 }
 
 }  // namespace game

@@ -119,6 +119,29 @@ void BM_CommandAndRpcRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandAndRpcRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+/// What a server's frame costs with many networked objects that never move (a race's floor pieces
+/// stay for the whole race): one client, N still objects, the host's poll per frame.
+void BM_HostPollWithStillObjects(benchmark::State& state) {
+  Peer host(roomConfig(4)), client(roomConfig(4));
+  host.session.host("127.0.0.1", 0);
+  client.session.join("127.0.0.1", host.session.port());
+  for (int i = 0; i < state.range(0); ++i) host.session.spawn(1, kServerOwned, {static_cast<float>(i), 0}, 0);
+  const std::size_t n = static_cast<std::size_t>(state.range(0)) + 2;
+  if (!pump(
+          {&host, &client}, [&] { return client.session.objects().size() == n; }, 30)) {
+    state.SkipWithError("objects did not arrive");
+    return;
+  }
+  const std::uint32_t egg = host.own();
+  float x = 0;
+  for (auto _ : state) {
+    host.session.setTransform(egg, {x += 0.5f, 0}, 0);
+    host.session.poll();
+    client.session.poll();
+  }
+}
+BENCHMARK(BM_HostPollWithStillObjects)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 /// A full room (host and 14 clients) playing for three seconds at 60 frames per second: every player
 /// moves (transforms at 20 Hz), announces name and egg every second, the host its room settings and
 /// timer; with range(0) = 1 every client also reports its furthest position every frame, as the race

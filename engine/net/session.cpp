@@ -521,6 +521,7 @@ void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
     r.info.rotation = e.rotation;
     r.epoch = e.epoch;
     r.sampleTime = t;
+    r.synced = true;
     ++r.sampleSeq;
     if (localClient_) observer_.transformReceived(r.info, t, arrival, e.position, e.rotation, e.epoch);
   }
@@ -636,7 +637,6 @@ void Session::despawnOwnedBy(ConnId owner) {
 void Session::addReplica(const ObjectInfo& info) {
   Replica r;
   r.info = info;
-  r.dirty = true;
   replicas_[info.netId] = r;
   observer_.objectSpawned(info);
 }
@@ -752,14 +752,14 @@ void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
   r.info.position = position;
   r.info.rotation = rotation;
   r.setAt = now();
-  r.dirty = true;
+  r.dirty = r.synced = true;
 }
 
 void Session::teleport(std::uint32_t netId) {
   auto it = replicas_.find(netId);
   if (it == replicas_.end() || !hasAuthority(netId)) return;
   it->second.epoch = static_cast<std::uint8_t>((it->second.epoch + 1) & 3u);
-  it->second.dirty = true;
+  it->second.dirty = it->second.synced = true;
 }
 
 void Session::tick() {
@@ -779,7 +779,8 @@ void Session::sendTransformsToServer() {
   const double t = now();
   entries_.clear();
   for (auto& [id, r] : replicas_) {
-    if (r.info.owner != myConn_) continue;
+    // Only objects whose owner moves them take part: a still floor piece costs nothing.
+    if (r.info.owner != myConn_ || !r.synced) continue;
     if (!r.dirty && t - r.lastSent < kKeepAlive) continue;
     // Stamped with when the owner set it, not when the tick sends it: frame times vary. A still
     // object's repeat is a fresh sample.
@@ -799,7 +800,7 @@ void Session::sendTransformsToClients() {
   // The server's own objects (and the host's) are sampled now.
   for (auto& [id, r] : replicas_) {
     const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
-    if (!local) continue;
+    if (!local || !r.synced) continue;
     if (!r.dirty && t - r.sampleTime < kKeepAlive) continue;
     // A still object is re-sent as a fresh sample; a moved one as of when it was set.
     r.sampleTime = r.dirty && r.setAt > r.sampleTime ? r.setAt : t;

@@ -191,7 +191,8 @@ class Session {
   void sendRaw(const std::vector<std::uint8_t>& frame, std::uint8_t channel = kReliableChannel);
 
   // ---- transforms ----
-  /// The owner's current transform of an object it has authority over; sent at sendRate.
+  /// The owner's current transform of an object it has authority over; sent at sendRate (changes
+  /// only, and once a second while still). Objects never given one (static pieces) send nothing.
   void setTransform(std::uint32_t netId, Vec2 position, float rotation);
   /// The next samples mark a teleport: receivers jump instead of gliding.
   void teleport(std::uint32_t netId);
@@ -212,6 +213,7 @@ class Session {
     ObjectInfo info;
     std::uint8_t epoch = 0;
     bool dirty = false;
+    bool synced = false;  // its transform is synchronised (its owner has set one)
     std::uint64_t sampleSeq = 0;
     double sampleTime = 0, lastSent = -1;
     double setAt = 0;  // owner: when the transform was last set

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/log.h"
 #include "net_fixture.h"
 
@@ -188,6 +190,19 @@ TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   EXPECT_FALSE(seenByA.count(a.own()));
   EXPECT_FALSE(seenByB.count(b.own()));
   EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));
+}
+
+TEST_F(RoomTest, ObjectsNobodyMovesSendNoTransforms) {
+  std::set<std::uint32_t> still;
+  for (int i = 0; i < 50; ++i)
+    still.insert(host.session.spawn(3, kServerOwned, {static_cast<float>(i), 0}, 0));
+  int samples = 0;
+  a.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2, float, std::uint8_t) {
+    samples += still.count(o.netId) ? 1 : 0;
+  };
+  ASSERT_TRUE(pumpUntil(all(), [&] { return a.objects.size() == 53; }));
+  pumpFor(all(), 1.2);  // past the once-a-second repeat of still objects
+  EXPECT_EQ(samples, 0);
 }
 
 TEST_F(RoomTest, PacketsOverTheSizeLimitNeverReachTheGame) {

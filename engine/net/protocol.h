@@ -26,6 +26,11 @@ inline constexpr std::uint8_t kReliableChannel = 0;
 inline constexpr std::uint8_t kTransformChannel = 1;
 inline constexpr std::uint8_t kChannelCount = 2;
 
+/// Datagrams on a host's port that start with these bytes are out-of-band (reachability checks by a
+/// matchmaking service, for example) and never reach ENet. At most kMaxOutOfBand bytes follow.
+inline constexpr std::uint8_t kOutOfBandPrefix[8] = {0xFF, 0xFF, 0xFF, 0xFF, 'T', 'D', 'O', 'B'};
+inline constexpr std::size_t kMaxOutOfBand = 512;
+
 inline constexpr std::uint32_t kProtocolMagic = 0x54444E31;  // "TDN1"
 inline constexpr std::uint16_t kProtocolVersion = 2;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -50,7 +51,34 @@ void configureHost(ENetHost* h, const Limits& lim) {
   enet_host_compress_with_range_coder(h);
 }
 
+std::unordered_map<ENetHost*, Session*>& hostsWithHook() {
+  static std::unordered_map<ENetHost*, Session*> m;
+  return m;
+}
+
+int ENET_CALLBACK interceptHook(ENetHost* h, ENetEvent*) { return Session::interceptDatagram(h); }
+
 }  // namespace
+
+int Session::interceptDatagram(_ENetHost* h) {
+  const std::size_t n = h->receivedDataLength, p = sizeof kOutOfBandPrefix;
+  if (n < p || std::memcmp(h->receivedData, kOutOfBandPrefix, p) != 0) return 0;  // ENet's own
+  auto it = hostsWithHook().find(h);
+  if (it == hostsWithHook().end() || n - p > kMaxOutOfBand) return 1;
+  Session& s = *it->second;
+  ++s.outOfBand_;
+  if (!s.onOutOfBand || !s.serverActive_) return 1;
+  const std::vector<std::uint8_t> answer =
+      s.onOutOfBand(h->receivedData + p, n - p, addressText(h->receivedAddress));
+  if (answer.empty() || answer.size() > n - p) return 1;
+  std::vector<std::uint8_t> out(kOutOfBandPrefix, kOutOfBandPrefix + p);
+  out.insert(out.end(), answer.begin(), answer.end());
+  ENetBuffer buf;
+  buf.data = out.data();
+  buf.dataLength = out.size();
+  enet_socket_send(h->socket, &h->receivedAddress, &buf, 1);
+  return 1;
+}
 
 Session::Session(SessionObserver& observer, SessionConfig config, const MessageTable& table)
     : observer_(observer), config_(std::move(config)), table_(table), epoch_(steadySeconds()) {}
@@ -62,7 +90,10 @@ Session::~Session() {
   } else if (serverPeer_) {
     enet_peer_disconnect_now(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   }
-  if (server_) enet_host_destroy(server_);
+  if (server_) {
+    hostsWithHook().erase(server_);
+    enet_host_destroy(server_);
+  }
   if (client_) enet_host_destroy(client_);
 }
 
@@ -106,6 +137,8 @@ bool Session::host(const std::string& bindAddress, std::uint16_t port, bool loca
     return false;
   }
   configureHost(server_, config_.limits);
+  server_->intercept = interceptHook;
+  hostsWithHook()[server_] = this;
   server_->duplicatePeers = config_.limits.maxConnectionsPerAddress + 2;  // our own check says why first
   ENetAddress bound{};
   enet_socket_get_address(server_->socket, &bound);
@@ -241,6 +274,7 @@ void Session::poll() {
 void Session::drain() {
   // After stopping, keep servicing until the goodbyes went out (or a second passed), then close.
   if (server_ && !serverActive_ && (now() >= drainUntil_ || server_->connectedPeers == 0)) {
+    hostsWithHook().erase(server_);
     enet_host_destroy(server_);
     server_ = nullptr;
   }

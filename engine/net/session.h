@@ -208,6 +208,16 @@ class Session {
   /// Reports every outcome; set before host() or join().
   std::function<void(const SessionEventInfo&)> onEvent;
 
+  /// Host: out-of-band datagrams on the game port (see kOutOfBandPrefix). Gets the bytes after the
+  /// prefix and the sender's "ip:port"; a non-empty answer goes back behind the same prefix. An answer
+  /// longer than the question is not sent (the port must not amplify spoofed requests). Runs inside
+  /// poll().
+  std::function<std::vector<std::uint8_t>(const std::uint8_t*, std::size_t, const std::string& from)>
+      onOutOfBand;
+  std::uint64_t outOfBandCount() const { return outOfBand_; }
+  /// ENet's hook on raw datagrams (internal).
+  static int interceptDatagram(_ENetHost* host);
+
  private:
   struct Replica {
     ObjectInfo info;
@@ -291,6 +301,7 @@ class Session {
   double nextTick_ = 0;
   Call call_;
   SessionCounters counters_;
+  std::uint64_t outOfBand_ = 0;
 };
 
 }  // namespace eng::net

@@ -26,6 +26,9 @@ bool SessionManager::begin() {
     cfg.playerTemplate = t->id;
   }
   session_ = std::make_unique<Session>(*this, std::move(cfg));
+  session_->onOutOfBand = [this](const std::uint8_t* p, std::size_t n, const std::string& from) {
+    return onOutOfBand ? onOutOfBand(p, n, from) : std::vector<std::uint8_t>{};
+  };
   session_->onEvent = [this](const SessionEventInfo& e) {
     if (e.what == SessionEvent::Disconnected && printStats) printStatsNow();
     if (onEvent) onEvent(e);

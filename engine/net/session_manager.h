@@ -50,6 +50,11 @@ class SessionManager : public Component, public SessionObserver {
   /// ClientConnected, ClientDisconnected.
   std::function<void(const SessionEventInfo&)> onEvent;
 
+  /// Host: answers out-of-band datagrams on the game port (Session::onOutOfBand), for example a
+  /// matchmaking service's reachability challenge.
+  std::function<std::vector<std::uint8_t>(const std::uint8_t*, std::size_t, const std::string& from)>
+      onOutOfBand;
+
   /// Hosts a room: a server on `port` (0: any free one, see port()) with this peer's client.
   bool startHost(std::uint16_t port = 0);
   /// Hosts without a local client (a server only).

@@ -1,7 +1,11 @@
 #include "engine/net/protocol.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "net_fixture.h"
@@ -122,6 +126,46 @@ TEST(Handshake, AWrongOrMissingHelloClosesTheConnection) {
     EXPECT_EQ(host.objects.size(), 1u) << c.what;
   }
   EXPECT_EQ(host.session.counters().refused, 4u);
+}
+
+/// A plain UDP socket on loopback that sends one datagram to a port and waits briefly for an answer.
+std::string askOverUdp(std::uint16_t port, const std::string& body, nettest::FakePeer& host,
+                       bool prefixed = true) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  std::string d = prefixed ? std::string(reinterpret_cast<const char*>(kOutOfBandPrefix), 8) + body : body;
+  ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  char buf[1024];
+  ssize_t n = -1;
+  for (int i = 0; i < 200 && n < 0; ++i) {
+    host.session.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = ::recv(fd, buf, sizeof buf, 0);
+  }
+  ::close(fd);
+  return n < 8 ? std::string() : std::string(buf + 8, static_cast<std::size_t>(n) - 8);
+}
+
+TEST(OutOfBand, TheHostAnswersOnItsGamePortBesideItsConnections) {
+  nettest::FakePeer host, a;
+  host.session.onOutOfBand = [](const std::uint8_t* p, std::size_t n, const std::string& from) {
+    const std::string q(reinterpret_cast<const char*>(p), n);
+    EXPECT_EQ(from.rfind("127.0.0.1:", 0), 0u) << from;
+    if (q.rfind("ping ", 0) == 0)
+      return std::vector<std::uint8_t>{'p', 'o', 'n', 'g', ' ', static_cast<std::uint8_t>(q.back())};
+    return std::vector<std::uint8_t>(q.size() + 10, 'x');  // longer than the question
+  };
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  EXPECT_EQ(askOverUdp(host.session.port(), "ping 7", host), "pong 7");
+  EXPECT_EQ(askOverUdp(host.session.port(), "big", host), "");  // never amplified
+  EXPECT_EQ(askOverUdp(host.session.port(), "not for us", host, false), "");
+  EXPECT_EQ(host.session.outOfBandCount(), 2u);
+  // Connections work as before.
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  EXPECT_TRUE(nettest::pumpUntil({&host, &a}, [&] { return a.objects.size() == 2; }));
 }
 
 }  // namespace

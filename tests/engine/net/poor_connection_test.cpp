@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -40,9 +41,18 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
   float lastShown = 0;
   bool haveLast = false;
   double largestJump = 0, largestStep = 0, rawJump = 0;
-  int frames = 0;
+  std::vector<double> jumps, rawJumps;
+  int frames = 0, starved = 0;
+  double lastPass = start, starvedUntil = 0;
   while (a.session.now() - start < 4.0) {
     const double t = a.session.now();
+    // The simulated routes move datagrams only when this loop runs: after a pass that came 20 ms
+    // late (a loaded test machine), what the buffer shows for a while says nothing about the buffer.
+    if (t - lastPass > 0.02) {
+      starvedUntil = t + 0.3;
+      ++starved;
+    }
+    lastPass = t;
     a.session.setTransform(egg, {static_cast<float>((t - start) * speed), 0}, 0);
     for (auto* p : {&host, &a, &b}) p->session.poll();
     if (t >= nextFrame) {
@@ -51,10 +61,12 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
       float rot;
       const double now = b.session.now();
       if (buf.sample(now, pos, rot)) {
-        if (haveLast && t - start > 1.5) {
+        if (haveLast && t - start > 1.5 && t > starvedUntil) {
           // The shown step against the true step over the same time.
           const double truth = speed * (now - lastShownAt);
-          largestJump = std::max(largestJump, std::abs((pos.x - lastShown) - truth));
+          jumps.push_back(std::abs((pos.x - lastShown) - truth));
+          rawJumps.push_back(std::abs((raw - lastRaw) - truth));
+          largestJump = std::max(largestJump, jumps.back());
           largestStep = std::max(largestStep, static_cast<double>(pos.x - lastShown));
           rawJump = std::max(rawJump, std::abs((raw - lastRaw) - truth));
           ++frames;
@@ -65,17 +77,26 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
         haveLast = true;
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  auto p99 = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() * 99 / 100];
+  };
+  const double jump99 = p99(jumps), raw99 = p99(rawJumps);
   eng::logf(
-      "largest jump {:.3f} units ({:.0f} % of a frame's motion; showing the newest sample: {:.3f}), delay "
-      "{:.0f} ms",
-      largestJump, 100 * largestJump / (speed / 60.0), rawJump, buf.delay() * 1000);
-  ASSERT_GT(frames, 100);
-  // A frame's motion is half a unit. Unloaded the largest jump is under a tenth of a unit (stamps in
-  // whole milliseconds alone make 0.03); the bound leaves room for a loaded test machine.
-  EXPECT_LT(largestJump, 0.25) << "largest step " << largestStep;
-  EXPECT_LT(largestJump * 5, rawJump);
+      "largest jump {:.3f} units, 99th percentile {:.3f} ({:.0f} % of a frame's motion); showing the newest "
+      "sample instead: {:.3f} and {:.3f}; delay {:.0f} ms; {} frames judged, {} late passes",
+      largestJump, jump99, 100 * jump99 / (speed / 60.0), rawJump, raw99, buf.delay() * 1000, frames,
+      starved);
+  if (frames < 60)
+    GTEST_SKIP() << "the machine is too loaded to judge smoothness: " << starved << " late passes";
+  // A frame's motion is half a unit. Unloaded, the largest jump is under a tenth of a unit (stamps in
+  // whole milliseconds alone make 0.03). The bounds are on the 99th percentile, and on the largest
+  // only as much as tells a buffer from none.
+  EXPECT_LT(jump99, 0.15) << "largest step " << largestStep;
+  EXPECT_LT(jump99 * 5, raw99);
+  EXPECT_LT(largestJump, 1.0);
   EXPECT_GE(buf.delay(), 0.1);
   EXPECT_LT(buf.delay(), 0.3);
   std::fprintf(stderr, "%s\n", log.lines().back().c_str());

@@ -58,6 +58,12 @@ std::unordered_map<ENetHost*, Session*>& hostsWithHook() {
 
 int ENET_CALLBACK interceptHook(ENetHost* h, ENetEvent*) { return Session::interceptDatagram(h); }
 
+// ENet drops unreliable packets on purpose when it sees the round trip grow (its packet throttle).
+// Transforms are a few hundred bytes a second: losing them to the throttle only makes motion jerky.
+void keepUnreliablePackets(ENetPeer* p) {
+  enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, 2, 0);
+}
+
 }  // namespace
 
 int Session::interceptDatagram(_ENetHost* h) {
@@ -312,6 +318,7 @@ void Session::serviceServer() {
           ev.peer->data = nullptr;
           break;
         }
+        keepUnreliablePackets(ev.peer);
         Conn c;
         c.id = nextConn_++;
         c.peer = ev.peer;
@@ -378,6 +385,7 @@ void Session::serviceClient() {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (!joining_) break;
+        keepUnreliablePackets(ev.peer);
         std::vector<std::uint8_t> f;
         writeHello(f, Hello{});
         sendTo(serverPeer_, nullptr, f, kReliableChannel);

@@ -164,3 +164,25 @@ eng::Image menuBackdrop(int w, int h, bool dusk) {
 }
 
 }  // namespace game::art
+
+#include "game/art/icon_art.h"
+
+namespace game::art {
+
+eng::Image tileCover(int w, int h, int radiusPx) {
+  Image img(std::max(w, 8), std::max(h, 8));
+  const float W = static_cast<float>(img.width), H = static_cast<float>(img.height);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const float d = sdBox(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, W * 0.5f, H * 0.5f,
+                            W * 0.5f - 1, H * 0.5f - 1, static_cast<float>(radiusPx));
+      const float a = coverage(d) * 0.5f;
+      if (a > 0) img.at(x, y) = Image::pack({0.14f, 0.1f, 0.26f, a});
+    }
+  const int side = static_cast<int>(std::min(W, H) * 0.36f);
+  const Image lock = glyphSprite(Icon::Lock, side);
+  blendImage(img, lock, (img.width - side) / 2, static_cast<int>(H * 0.42f) - side / 2);
+  return img;
+}
+
+}  // namespace game::art

@@ -36,3 +36,11 @@ namespace game::art {
 eng::Image menuBackdrop(int w, int h, bool dusk);
 
 }  // namespace game::art
+
+namespace game::art {
+
+/// The cover over an egg tile that cannot be had: a dimmed rounded square with a padlock, `w` x `h`
+/// pixels with corner radius `radiusPx`.
+eng::Image tileCover(int w, int h, int radiusPx);
+
+}  // namespace game::art

@@ -8,6 +8,8 @@
 #include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/main_menu_scene.h"
 #include "game/scenes/online_placeholder_scene.h"
+#include "game/scenes/shop_scene.h"
+#include "game/scenes/stats_scene.h"
 #include "game/screens/unlock_panel_script.h"
 #include "game/skills/egg_skill_values.h"
 #include "game/world/world_content.h"
@@ -54,6 +56,8 @@ void registerScenes(eng::Engine& e) {
   e.registerScene("GrassScene", buildGrassScene);
   e.registerScene("Leaderboard", buildLeaderboardScene);
   e.registerScene("OnlineScene", buildOnlineScene);
+  e.registerScene("Shop", buildShopScene);
+  e.registerScene("Stats", buildStatsScene);
   // The profile's notices go to the current scene's notice panel, when it has an active one. A
   // newly unlocked egg is offered to try at once.
   Constants::showNotice = [](const std::string& text) {

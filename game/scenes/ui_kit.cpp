@@ -245,16 +245,6 @@ void BackdropFit::update() {
   object().setLocalScale({view.w / size.x * 1.01f, view.h / size.y * 1.01f});
 }
 
-void ScrollToNormalized::lateUpdate() {
-  if (applied_) return;
-  auto* view = object().get<eng::ScrollView>();
-  if (!view) return;
-  // The UI lays the content out at the end of each frame: from the second frame on the range is known.
-  if (++frames_ < 2) return;
-  view->scrollPosition = (1.0f - eng::clamp01(verticalNormalizedPosition)) * view->maxScroll();
-  applied_ = true;
-}
-
 // ---------------------------------------------------------------- pieces
 
 eng::SceneObject& canvas(const std::string& name, int sortOrder) {
@@ -281,6 +271,14 @@ eng::SceneObject& flat(eng::SceneObject& parent, const std::string& name, eng::V
                        eng::Vec2 size, eng::Color colour) {
   auto& o = placed(parent, name, anchor, pos, size);
   o.add<eng::UIImage>(colour);
+  return o;
+}
+
+eng::SceneObject& region(eng::SceneObject& parent, const std::string& name, float left, float bottom,
+                         float right, float top) {
+  auto& o = parent.engine().create(name, &parent);
+  o.add<eng::RectTransform>(eng::Vec2{0, 0}, eng::Vec2{1, 1}, eng::Vec2{left, bottom},
+                            eng::Vec2{-(left + right), -(bottom + top)}, eng::Vec2{0, 0});
   return o;
 }
 
@@ -384,7 +382,7 @@ eng::Button& makeButton(eng::SceneObject& parent, const std::string& name, const
   img.catchesTouches = false;
   // Dark text on light faces, white on strong ones.
   const float lum = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
-  const eng::Color ink = lum > 0.8f ? palette::ink : palette::white;
+  const eng::Color ink = lum > 0.74f ? palette::ink : palette::white;
   const float side = size.y * 0.6f;
   const bool both = icon && !label.empty();
   // With an icon, the label takes the room right of it.

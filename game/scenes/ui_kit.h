@@ -135,19 +135,6 @@ class GridLayout : public eng::Widget {
   int used_ = 1;
 };
 
-/// Scrolls a scroll view to a vertical normalised position (1 = top, 0 = bottom) once its content
-/// has been laid out (the scroll range is only known then), then does nothing more.
-class ScrollToNormalized : public eng::Component {
- public:
-  float verticalNormalizedPosition = 1;
-  void lateUpdate() override;
-  bool applied() const { return applied_; }
-
- private:
-  bool applied_ = false;
-  int frames_ = 0;
-};
-
 /// An image whose picture is painted the first time it is drawn: scenes that are only stepped
 /// (tests, headless runs) never pay for their pictures.
 class LazyPicture : public eng::UIImage {
@@ -178,6 +165,9 @@ eng::SceneObject& panel(eng::SceneObject& parent, const std::string& name, eng::
 /// A plain rectangle (no shadow, no corners).
 eng::SceneObject& flat(eng::SceneObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
                        eng::Vec2 size, eng::Color colour);
+/// An empty rectangle filling its parent less the given margins (reference units).
+eng::SceneObject& region(eng::SceneObject& parent, const std::string& name, float left, float bottom,
+                         float right, float top);
 /// A plain rectangle that fills its parent (veils behind modal cards).
 eng::SceneObject& fullPanel(eng::SceneObject& parent, const std::string& name, eng::Color colour);
 /// A text in the kit's font and ink.

@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+namespace eng {
+class SceneObject;
+}
+
+namespace game {
+
+/// What a tile's text (child 3) starts with.
+enum class TileText { Price, Name };
+
+/// Builds the tile templates of the shop and statistics grids under `holder`: child i is egg i's
+/// tile, a button that calls `onClick(i)`. Children by position, as the two screens address them:
+/// 0 the card, 1 the egg's picture, 2 the cover (a UI image: dimmed, with a padlock), 3 a text (the
+/// price or state, or the egg's name), 4 the owned marker; priced eggs get a coin (child 5).
+void buildEggTiles(eng::SceneObject& holder, TileText text, const std::function<void(int)>& onClick);
+
+/// The scroll view named "Scroll View" filling `area`, with its content (the grid the tiles go to)
+/// as its first child; returns the content.
+eng::SceneObject& buildTileGrid(eng::SceneObject& area);
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include "game/scenes/stats_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_text.h"
+#include "game/art/icon_art.h"
+#include "game/scenes/egg_tiles.h"
+#include "game/scenes/ui_kit.h"
+#include "game/screens/stats_controller.h"
+
+namespace game {
+
+namespace {
+namespace pal = ui::palette;
+}  // namespace
+
+void buildStatsScene(eng::Engine& e) {
+  // 1. The parts every screen has.
+  ui::ScreenOptions options;
+  options.back.stats = true;
+  auto s = ui::screen(e, options);
+
+  // 2. The controller.
+  auto& stats = e.create("StatsController").add<StatsController>();
+
+  // 3. The widgets.
+  eng::SceneObject& c = *s.canvas;
+  ui::backButton(c, [&stats] { stats.OnBack(); });
+  ui::title(c, "Title", "STATS", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
+  ui::soundButton(c, *s.sound, {1, 1}, {-60, -56}, 76);
+
+  auto& gridArea = ui::region(c, "GridArea", 24, 24, 510, 110);
+  auto& back = ui::card(gridArea, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.35f});
+  back.get<eng::RectTransform>()->stretch();
+  back.get<ui::RoundedImage>()->shadowOpacity = 0;
+  auto& content = buildTileGrid(gridArea);
+  auto& templates = e.create("TileTemplates", &c);
+  templates.add<eng::RectTransform>();
+  buildEggTiles(templates, TileText::Name, [&stats](int i) { stats.OnClick(i); });
+
+  auto& card = ui::card(c, "Records", {1, 0.5f}, {-258, -44}, {460, 610});
+  ui::iconFace(card, "Icon", art::Icon::Stats, {0.5f, 1}, {0, -80}, {100, 100});
+  auto& name = ui::title(card, "Name", "", {0.5f, 1}, {0, -170}, {420, 56}, 40);
+  auto& records = ui::text(card, "Text", "", {0.5f, 1}, {0, -320}, {400, 220}, 28);
+  records.anchor = eng::TextAnchor::MiddleLeft;
+  ui::iconButton(
+      card, "LeaderboardButton", art::Icon::Trophy, "Score board", {0.5f, 0}, {0, 74}, {340, 80},
+      [&stats] { stats.OnLeaderBoard(); }, pal::gold);
+
+  // 4. Wiring by named fields.
+  stats.nam = &name;
+  stats.t = &records;
+  stats.par = &content;
+  stats.prent = &templates;
+  stats.cont = &content;
+}
+
+}  // namespace game

@@ -42,14 +42,20 @@ struct LoadResult {
 LoadResult load(const std::vector<int>& ports, int clients, int total,
                 const std::function<std::string(int)>& target) {
   std::vector<std::vector<double>> lat(static_cast<size_t>(clients));
-  std::atomic<int> next{0}, failures{0};
-  const auto t0 = Clock::now();
+  std::atomic<int> next{0}, failures{0}, connected{0};
+  std::atomic<bool> go{false};
+  Clock::time_point t0;
   std::vector<std::thread> threads;
   for (int t = 0; t < clients; ++t)
     threads.emplace_back([&, t] {
       httplib::Client c("127.0.0.1", ports[static_cast<size_t>(t) % ports.size()]);
       c.set_keep_alive(true);
       c.set_url_encode(false);
+      // Connect first, untimed: the clock measures kept-alive connections, as behind a balancer
+      // (the library's short listen backlog makes a burst of new connections wait for SYN retries).
+      c.Get("/display2.php");
+      ++connected;
+      while (!go) std::this_thread::yield();
       for (int i; (i = next++) < total;) {
         const std::string path = target(i);
         const auto s = Clock::now();
@@ -59,6 +65,9 @@ LoadResult load(const std::vector<int>& ports, int clients, int total,
         if (!r || r->status != 200) ++failures;
       }
     });
+  while (connected < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  t0 = Clock::now();
+  go = true;
   for (auto& th : threads) th.join();
   LoadResult out;
   out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -139,20 +148,25 @@ void BM_BareHandler(benchmark::State& state) {
     report(state, load({s.port}, kReadClients, n, [](int) { return std::string("/display2.php"); }), n);
 }
 
-void BM_Display2_100k(benchmark::State& state) {
+scoreboard::SqliteScoreStore& store100k() {
   static std::unique_ptr<scoreboard::SqliteScoreStore> store = [] {
-    const std::string path = tmpDir() + "/display.db";
-    auto st = std::make_unique<scoreboard::SqliteScoreStore>(path);
+    auto st = std::make_unique<scoreboard::SqliteScoreStore>(tmpDir() + "/display.db");
     std::vector<scoreboard::ScoreEntry> entries;
     for (int i = 0; i < 100000; ++i)
       entries.push_back({"P" + std::to_string(i), i % 26, (i * 7919) % 100000, "dev" + std::to_string(i)});
     st->addScores(entries);
     return st;
   }();
+  return *store;
+}
+
+// range(1): how old a served list may be, ms (0: every request reads the store).
+void BM_Display2_100k(benchmark::State& state) {
   InProcess s;
   servers::ServerSetup setup(s.srv, benchLimits());
   auto cfg = benchConfig();
-  scoreboard::ScoreService service(s.srv, *store, cfg);
+  cfg.listCacheMs = static_cast<int>(state.range(1));
+  scoreboard::ScoreService service(s.srv, store100k(), cfg);
   s.run();
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state)
@@ -263,7 +277,12 @@ void BM_AddScore2_Redis_4Servers(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BareHandler)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Display2_100k)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Display2_100k)
+    ->Args({20000, 500})
+    ->Args({5000, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddScore2_Sqlite)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddScore2_Redis_4Servers)
     ->Arg(20000)

@@ -147,7 +147,7 @@ TEST_F(EngineHostTest, SendingFromACopyWithoutThatRoleLogsTheGuard) {
 }
 
 /// The engine as a client: a fake host spawns the engine's template by id.
-TEST(EngineClient, RemoteObjectsFollowTheirOwnerSmoothly) {
+TEST(EngineClient, ItsOwnObjectHasAuthorityAndRemoteOnesFollowSmoothly) {
   playerTemplate();
   eng::LogCapture log;
   eng::Engine engine;
@@ -169,6 +169,25 @@ TEST(EngineClient, RemoteObjectsFollowTheirOwnerSmoothly) {
   eng::SceneObject* hostsEgg = mgr.objectOf(host.own());
   ASSERT_NE(hostsEgg, nullptr);
   EXPECT_FALSE(hostsEgg->get<NetObject>()->isOwner());
+  EXPECT_FALSE(hostsEgg->get<NetObject>()->isServer());
+
+  // This client's own egg: authority once, its command reaches the host, the host's RPC its script.
+  eng::SceneObject* mine = nullptr;
+  for (auto* o : engine.findAllWithTag("OnlinePlayer"))
+    if (o != hostsEgg) mine = o;
+  ASSERT_NE(mine, nullptr);
+  auto* script = mine->get<TestScript>();
+  EXPECT_TRUE(mine->get<NetObject>()->isOwner());
+  EXPECT_EQ(script->authorityCalls, 1);
+  EXPECT_FALSE(script->createdAsServer);
+  ASSERT_TRUE(script->sendCommand(CmdSay, std::string("up"), 4));
+  for (int i = 0; i < 200 && script->heard.empty(); ++i) step();
+  EXPECT_EQ(script->heard, std::vector<std::string>{"rpc up 4"});  // relayed by the fake host
+  EXPECT_EQ(host.count("CmdSay on " + std::to_string(mine->get<NetObject>()->netId()) + " from " +
+                       std::to_string(mgr.session()->localConnection()) + ": up 4"),
+            1);
+  EXPECT_FALSE(script->sendRpc(RpcSay, std::string("no"), 1));
+  EXPECT_TRUE(log.has("RPC Function RpcSay called on client."));
 
   // The host's egg moves right at 10 units/s; the client shows it moving forward, never backwards.
   float last = -1e9f, x = 0;

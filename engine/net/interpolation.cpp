@@ -27,6 +27,7 @@ void InterpolationBuffer::clear() {
   count_ = head_ = 0;
   started_ = false;
   pushed_ = 0;
+  gapMax_ = 0;
   lateMean_ = lateDev_ = 0;
   velocity_ = {};
   spin_ = 0;
@@ -38,7 +39,8 @@ bool InterpolationBuffer::jumpBetween(const Sample& a, const Sample& b) const {
 }
 
 double InterpolationBuffer::targetDelay() const {
-  return std::clamp(lateMean_ + 2.0 * lateDev_ + s_.interval, s_.minDelay, s_.maxDelay);
+  // Late samples and the longest recent gap between samples (a lost one or two) must both be covered.
+  return std::clamp(lateMean_ + 2.0 * lateDev_ + std::max(s_.interval, gapMax_), s_.minDelay, s_.maxDelay);
 }
 
 void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position, float rotation,
@@ -61,6 +63,8 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
   if (count_ > 0) {
     const Sample& last = at(count_ - 1);
     const float span = static_cast<float>(sampleTime - last.t);
+    // The longest gap seen lately, forgotten at 1 ms per sample (a 150 ms gap matters for ~5 s).
+    gapMax_ = std::max(static_cast<double>(span), gapMax_ - 0.001);
     const Sample next{sampleTime, position, rotation, epoch};
     if (jumpBetween(last, next) || span > 0.5f) {
       velocity_ = {};

@@ -25,9 +25,9 @@ class ClockMap {
 
 /// Remote transforms shown a little in the past so that motion stays smooth between samples that
 /// arrive late, early or not at all. The delay starts at `minDelay` (100 ms) and adapts to the
-/// lateness of the samples; it changes gradually (shown time runs at most 10 % slow or 5 % fast), so the
-/// shown motion never jumps because of it. A new epoch or a step longer than `snapDistance` is a teleport:
-/// the object jumps there instead of gliding.
+/// lateness of the samples and to the longest recent gap between them (lost samples); it changes gradually
+/// (shown time runs at most 10 % slow or 5 % fast), so the shown motion never jumps because of it. A new
+/// epoch or a step longer than `snapDistance` is a teleport: the object jumps there instead of gliding.
 class InterpolationBuffer {
  public:
   struct Settings {
@@ -35,7 +35,7 @@ class InterpolationBuffer {
     /// The expected time between samples (20 Hz).
     double interval = 0.05;
     /// How far past the newest sample motion is carried on, in seconds.
-    double maxExtrapolation = 0.1;
+    double maxExtrapolation = 0.15;
     float snapDistance = 8;
   };
 
@@ -71,6 +71,7 @@ class InterpolationBuffer {
   float spin_ = 0;
   double lateMean_ = 0, lateDev_ = 0, delay_ = 0.1, lastNow_ = 0;
   int pushed_ = 0;
+  double gapMax_ = 0;
   bool started_ = false;
 };
 

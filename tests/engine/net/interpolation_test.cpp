@@ -109,8 +109,8 @@ TEST(InterpolationBuffer, MotionCarriesOnBrieflyWhenSamplesStopThenHolds) {
   float r;
   buf.sample(0.5 + 0.1 + 0.05, p, r);  // 50 ms past the last sample
   EXPECT_NEAR(p.x, 11, 0.05);
-  buf.sample(0.5 + 0.1 + 1.0, p, r);  // long after: held 100 ms past it
-  EXPECT_NEAR(p.x, 12, 0.05);
+  buf.sample(0.5 + 0.1 + 1.0, p, r);  // long after: held where the carrying-on stopped
+  EXPECT_NEAR(p.x, 10 + 20 * InterpolationBuffer::Settings{}.maxExtrapolation, 0.05);
 }
 
 TEST(InterpolationBuffer, RotationTakesTheShortWayRound) {

@@ -91,8 +91,8 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
       starved);
   if (frames < 60)
     GTEST_SKIP() << "the machine is too loaded to judge smoothness: " << starved << " late passes";
-  // A frame's motion is half a unit. On a quiet machine the 99th percentile is 0.02 to 0.07 units and
-  // the largest under 0.2 (stamps in whole milliseconds alone make 0.03), against about 4 units when
+  // A frame's motion is half a unit. On a quiet machine the 99th percentile is about 0.06 units and
+  // the largest about 0.1 (stamps in whole milliseconds alone make 0.03), against about 4 units when
   // the newest sample is shown as it comes. Under heavy parallel load the shared loop that moves the
   // simulated datagrams adds lateness of its own, so the bounds only tell a working buffer from none.
   EXPECT_LT(jump99 * 3, raw99) << "largest step " << largestStep;

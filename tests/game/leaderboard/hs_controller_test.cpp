@@ -131,6 +131,7 @@ TEST(HSController, PostsTheStoredBestOfTheCurrentEggSignedOverTheRawName) {
     EXPECT_EQ(c.g.log().lines().at(1), "Waiting... (post)");
     EXPECT_TRUE(c.stepUntilLogged("Posted successfully"));
     EXPECT_EQ(s.seen().back(), "/addscore2.php?" + k.query);
+    EXPECT_EQ(c.g.log().countContaining(kSecret), 0);  // the secret is never logged
   }
 }
 
@@ -226,7 +227,16 @@ TEST(Leaderboard, BackButtonAndBackKeyLeadToStats) {
   eng::Input::releaseKey(eng::Key::Escape);
   c.g.step(1);
   EXPECT_EQ(c.g.engine().sceneName(), "Stats");
-  EXPECT_TRUE(game::HSController::Instance());  // the client survives the scene change
+  auto* first = game::HSController::Instance();
+  EXPECT_TRUE(first);  // the client survives the scene change
+  // A scene that carries its own client keeps the first one: the newcomer removes itself.
+  c.g.engine().loadScene("MainMenu");
+  c.g.step(2);
+  EXPECT_EQ(game::HSController::Instance(), first);
+  int clients = 0;
+  for (auto* comp : c.g.engine().components())
+    if (dynamic_cast<game::HSController*>(comp)) ++clients;
+  EXPECT_EQ(clients, 1);
 }
 
 TEST(Leaderboard, YouLine) {

@@ -1,6 +1,10 @@
 #include "engine/net/session_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -203,6 +207,126 @@ TEST(EngineClient, ItsOwnObjectHasAuthorityAndRemoteOnesFollowSmoothly) {
   EXPECT_GT(last, 5.0f);
   EXPECT_LT(last, x);  // shown a little in the past
   EXPECT_EQ(backwards, 0);
+}
+
+}  // namespace
+}  // namespace nettest
+
+namespace nettest {
+namespace {
+
+/// One peer of the multi-process room: an engine with a lobby carrying the session manager, stepped
+/// in real time until `done` holds (or 15 s pass). Returns whether it held.
+bool runPeer(const std::function<void(SessionManager&)>& begin,
+             const std::function<bool(eng::Engine&, SessionManager&)>& done) {
+  playerTemplate();
+  eng::Engine engine;
+  eng::SceneObject& lobby = engine.create("Lobby");
+  auto& mgr = lobby.add<SessionManager>();
+  mgr.playerTemplate = "NetTestPlayer";
+  mgr.bindAddress = "127.0.0.1";
+  engine.activate(lobby);
+  begin(mgr);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < end) {
+    engine.step(1.0f / 60);
+    if (done(engine, mgr)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+std::vector<std::string> heardOn(eng::Engine& e) {
+  std::vector<std::string> all;
+  for (auto* o : e.findAllWithTag("OnlinePlayer"))
+    for (const auto& h : o->get<TestScript>()->heard) all.push_back(h);
+  return all;
+}
+bool hasLine(const std::vector<std::string>& v, const std::string& prefix) {
+  return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+}
+
+/// Host and two clients in three processes: objects on every peer, commands to the host, RPCs to
+/// every client, a client that leaves, the host's stop reaching the other client.
+TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
+  int portPipe[2];
+  ASSERT_EQ(pipe(portPipe), 0);
+  std::fflush(nullptr);
+  auto child = [](const std::function<bool()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      alarm(30);  // never outlive the test
+      eng::setConsoleLog(false);
+      _exit(body() ? 0 : 1);
+    }
+    return pid;
+  };
+  const pid_t host = child([&] {
+    bool stopped = false, bothHeard = false;
+    return runPeer(
+        [&](SessionManager& m) {
+          m.startHost(0);
+          const std::uint16_t port = m.port();
+          for (int i = 0; i < 2; ++i) (void)!write(portPipe[1], &port, sizeof port);
+        },
+        [&](eng::Engine& e, SessionManager& m) {
+          // Both clients' commands arrived, then one client left: stop hosting.
+          const auto heard = heardOn(e);
+          const int cmds = static_cast<int>(std::count_if(
+              heard.begin(), heard.end(), [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }));
+          bothHeard = bothHeard || cmds == 2;  // (the leaving client's copy takes its line with it)
+          if (!stopped && bothHeard && m.connectionCount() == 2) {
+            m.stopHost();
+            stopped = true;
+          }
+          return stopped && e.findAllWithTag("OnlinePlayer").empty();
+        });
+  });
+  auto client = [&](bool leaves) {
+    return child([&, leaves] {
+      std::uint16_t port = 0;
+      if (read(portPipe[0], &port, sizeof port) != sizeof port) return false;
+      bool sent = false, hostStopped = false, left = false, both = false;
+      const bool ok = runPeer(
+          [&](SessionManager& m) {
+            m.onEvent = [&](const SessionEventInfo& ev) {
+              hostStopped = hostStopped ||
+                            (ev.what == SessionEvent::Disconnected && ev.reason == CloseReason::HostStopped);
+            };
+            m.startClient("127.0.0.1", port);
+          },
+          [&](eng::Engine& e, SessionManager& m) {
+            auto players = e.findAllWithTag("OnlinePlayer");
+            if (!sent && players.size() == 3) {
+              for (auto* o : players)
+                if (o->get<NetObject>()->isOwner())
+                  sent = o->get<TestScript>()->sendCommand(CmdSay, std::string("hello"), leaves ? 1 : 2);
+            }
+            // Each client hears both RPCs (its own and the other's, relayed by the host).
+            const auto heard = heardOn(e);
+            both = both || (hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2"));
+            if (leaves && both && !left) {
+              m.stopClient();
+              left = true;
+            }
+            return leaves ? left && players.empty() : both && hostStopped && players.empty();
+          });
+      return ok;
+    });
+  };
+  const pid_t a = client(false), b = client(true);
+  std::string failed;
+  const char* names[] = {"host", "client a", "client b (leaves)"};
+  int i = 0;
+  for (pid_t p : {host, a, b}) {
+    int status = 0;
+    waitpid(p, &status, 0);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed += std::string(names[i]) + " ";
+    ++i;
+  }
+  close(portPipe[0]);
+  close(portPipe[1]);
+  EXPECT_EQ(failed, "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
@@ -74,7 +77,7 @@ bool seconds(const std::string& s, float min, float max, float& out) {
 }  // namespace cli
 
 struct Options {
-  bool headless = false, autoplay = false, touch = false, noSkills = false, stats = false;
+  bool headless = false, autoplay = false, touch = false, noSkills = false, stats = false, verbose = false;
   long frames = -1;
   std::uint64_t seed = 0;
   bool seeded = false;
@@ -104,6 +107,32 @@ void selectEgg(eng::Prefs& prefs, int egg) {
   prefs.setInt("currentEgg", egg);
 }
 
+// One line over several runs: median and best score, median time, what ended them.
+std::string runsSummary(std::vector<game::RunResult> rs) {
+  auto median = [](std::vector<float> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  std::vector<float> scores, times;
+  int best = 0;
+  std::map<std::string_view, int> causes;
+  for (const auto& r : rs) {
+    scores.push_back(static_cast<float>(r.score));
+    times.push_back(r.time);
+    best = std::max(best, r.score);
+    ++causes[game::deathCauseName(r.cause)];
+  }
+  std::string s = fmt::format("{} runs: median score {:g}, best {}, median time {:.1f} s; ended by",
+                              rs.size(), median(scores), best, median(times));
+  const char* sep = " ";
+  for (const auto& [name, n] : causes) {
+    s += fmt::format("{}{} {}", sep, name, n);
+    sep = ", ";
+  }
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +160,8 @@ int main(int argc, char** argv) {
                "At exit, print peak memory and the largest number of live objects; in a room, each "
                "connection's round trip and bytes per second every 10 s");
   app.add_option("--score-server", o.scoreServer, "HOST:PORT of the score server (overrides the settings)");
+  app.add_flag("--verbose", o.verbose,
+               "Also print the log's debug lines (each spawn, timer, text colour, ...)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   eng::net::SessionManager::printStats = o.stats;
+  eng::setVerbose(o.verbose);
   std::string bad;
   if (app.count("--frames") && !cli::whole(frames, 1, LONG_MAX, o.frames))
     bad = "--frames wants a whole number of frames, 1 or more, not \"" + frames + "\"";
@@ -227,9 +259,11 @@ int main(int argc, char** argv) {
   selectEgg(prefs, o.egg);
 
   int runsDone = 0;
+  std::vector<game::RunResult> results;
   if (o.runs > 0) {
     game::ControllerScript::onRunFinished = [&](const game::RunResult& r) {
       ++runsDone;
+      results.push_back(r);
       std::printf("run %d: egg %d score %d gain %d time %.1f s cause %s%s\n", runsDone, r.egg, r.score,
                   r.gain, static_cast<double>(r.time), std::string(game::deathCauseName(r.cause)).c_str(),
                   r.saved ? "" : " (not saved)");
@@ -311,5 +345,6 @@ int main(int argc, char** argv) {
   if (o.runs > 0 && runsDone < o.runs) {
     std::printf("stopped after %d of %d runs\n", runsDone, o.runs);
   }
+  if (results.size() > 1) std::printf("%s\n", runsSummary(results).c_str());
   return 0;
 }

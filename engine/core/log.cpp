@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace eng {
 
@@ -34,12 +35,21 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
 struct Logger {
   std::shared_ptr<spdlog::logger> logger;
   std::shared_ptr<spdlog::sinks::stdout_sink_mt> console;
+  std::atomic<int> captures{0};
+  std::atomic<bool> consoleOn{true}, verbose{false};
   Logger() {
     console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
     console->set_pattern("%v");
     logger = std::make_shared<spdlog::logger>("tumbledown", console);
-    logger->set_level(spdlog::level::info);
-    logger->flush_on(spdlog::level::info);
+    // The logger passes everything; each sink picks its level (captures record debug lines too).
+    logger->set_level(spdlog::level::debug);
+    logger->flush_on(spdlog::level::debug);
+    applyConsoleLevel();
+  }
+  void applyConsoleLevel() {
+    console->set_level(!consoleOn ? spdlog::level::off
+                       : verbose  ? spdlog::level::debug
+                                  : spdlog::level::info);
   }
 };
 
@@ -52,17 +62,33 @@ Logger& theLogger() {
 
 void logLine(std::string_view line) { theLogger().logger->info("{}", line); }
 
+void logDebug(std::string_view line) { theLogger().logger->debug("{}", line); }
+
+bool debugLogWanted() {
+  const Logger& l = theLogger();
+  return (l.consoleOn && l.verbose) || l.captures > 0;
+}
+
 void setConsoleLog(bool on) {
-  theLogger().console->set_level(on ? spdlog::level::trace : spdlog::level::off);
+  theLogger().consoleOn = on;
+  theLogger().applyConsoleLevel();
+}
+
+void setVerbose(bool on) {
+  theLogger().verbose = on;
+  theLogger().applyConsoleLevel();
 }
 
 LogCapture::LogCapture() : impl_(std::make_shared<Impl>()) {
   auto sink = std::make_shared<CaptureSink>(impl_);
   sink->set_pattern("%v");
+  sink->set_level(spdlog::level::debug);
   theLogger().logger->sinks().push_back(sink);
+  ++theLogger().captures;
 }
 
 LogCapture::~LogCapture() {
+  --theLogger().captures;
   auto& sinks = theLogger().logger->sinks();
   std::erase_if(sinks, [this](const spdlog::sink_ptr& s) {
     auto* c = dynamic_cast<CaptureSink*>(s.get());

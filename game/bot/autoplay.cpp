@@ -176,7 +176,7 @@ void Autoplay::report() {
   const char* cause = now - lastCloudHit_ < 0.05 ? "the cloud"
                       : now - lastCloudHit_ < 4  ? "the cloud's shove"
                                                  : "a knock";
-  eng::logf(
+  eng::logDebugf(
       "autoplay: broke by {} after {:.1f} s; life lost to the cloud {:.0f}, to knocks {:.0f}; {} skill "
       "presses",
       cause, now - startTime_, lostToCloud_, lostToKnocks_, presses_);

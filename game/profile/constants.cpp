@@ -50,7 +50,7 @@ bool Constants::loadProfile() {
     playerName = p.getString(keys::PLAYER_NAME, "Name");
 
     if (p.getInt(keys::egg(0), 0) == 0) {
-      eng::logLine("First play :-)");
+      eng::logDebug("First play :-)");
       p.setInt(keys::COINS, 0);
       coins = 0;
       p.setInt(keys::egg(0), 1);
@@ -59,7 +59,7 @@ bool Constants::loadProfile() {
       CheckScript::H_EGG();
     }
     if (p.getInt(keys::eggLevel(0), -1) == -1) {
-      eng::logLine("first play with xp :0");
+      eng::logDebug("first play with xp :0");
       RESET_XP();
     }
     if (p.getInt(keys::eggScoreHash(17), -1) == -1) {
@@ -198,7 +198,7 @@ void Constants::loadXPlists(bool cheq) {
 }
 
 void Constants::RESET_XP() {
-  eng::logLine("RESET XP");
+  eng::logDebug("RESET XP");
   eng::Prefs::Transaction t(prefs());
   for (int i = 0; i < eggNo; ++i) {
     egg_levels[static_cast<size_t>(i)] = 0;

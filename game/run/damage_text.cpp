@@ -13,7 +13,7 @@ void DamageText::start() {
     text->color = c;
     text->fontSize = fontSize * worldUnitsPerPoint;
   }
-  eng::logf("Setting text.color to RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
+  eng::logDebugf("Setting text.color to RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
 }
 
 void DamageText::update() {

@@ -13,6 +13,7 @@ enum class DeathCause : int {
   Cloud = 2,      ///< the chasing cloud's spikes
   HotGround = 3,  ///< rolling on damaging ground
   Fall = 4,       ///< fell far below the course
+  Thrown = 5,     ///< cracked landing after the cloud flung the egg
 };
 
 /// The sentence the player reads on the death menu.
@@ -26,6 +27,8 @@ constexpr std::string_view deathCauseText(DeathCause c) {
       return "Burnt by hot ground";
     case DeathCause::Fall:
       return "Fell off the slope";
+    case DeathCause::Thrown:
+      return "Thrown by the cloud";
     case DeathCause::Unknown:
       break;
   }
@@ -43,6 +46,8 @@ constexpr std::string_view deathCauseName(DeathCause c) {
       return "hot_ground";
     case DeathCause::Fall:
       return "fall";
+    case DeathCause::Thrown:
+      return "thrown";
     case DeathCause::Unknown:
       break;
   }
@@ -51,7 +56,7 @@ constexpr std::string_view deathCauseName(DeathCause c) {
 
 /// The cause stored as `v`, or nothing when `v` is not a cause this build knows.
 constexpr std::optional<DeathCause> deathCauseFromInt(int v) {
-  if (v < static_cast<int>(DeathCause::Unknown) || v > static_cast<int>(DeathCause::Fall))
+  if (v < static_cast<int>(DeathCause::Unknown) || v > static_cast<int>(DeathCause::Thrown))
     return std::nullopt;
   return static_cast<DeathCause>(v);
 }

@@ -25,7 +25,7 @@ void EggControllerScript::destroyed() {
 }
 
 void EggControllerScript::SpawnPlayer() {
-  eng::logLine("SpawnPlayer");
+  eng::logDebug("SpawnPlayer");
   if (spawned) return;
   spawned = true;
   offset = {0, 3.5f};

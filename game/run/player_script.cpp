@@ -51,6 +51,7 @@ void PlayerScript::start() {
   lifeOn = life;
   cause_ = DeathCause::Unknown;
   steered_ = false;
+  lastCloudHit_ = -1e9;
   width = static_cast<float>(eng::Input::screenWidth());
   useTouch = !eng::Input::isDesktop();
   rig = object().get<eng::RigidBody>();
@@ -138,6 +139,8 @@ void PlayerScript::triggerEnter(eng::Collider& other) {
 }
 
 bool PlayerScript::takeDamage(float d, DeathCause cause) {
+  const double now = engine().time.time;
+  if (cause == DeathCause::Cloud) lastCloudHit_ = now;  // it shoves an immune egg all the same
   if (immune && d > 0) return false;
   if (d > maxDam) maxDam = d;
   if (d > 20) MissionLog::doneMission(1);
@@ -156,7 +159,8 @@ bool PlayerScript::takeDamage(float d, DeathCause cause) {
     spawnDmg(fmt::format("{:.1f}", -shown + 0.0f), kGreen);
 
   if (lifeOn < 0) {
-    cause_ = cause;
+    // The cloud flings the egg it catches far ahead: the landing that follows is its doing.
+    cause_ = cause == DeathCause::Landing && now - lastCloudHit_ < kThrownFor ? DeathCause::Thrown : cause;
     Die();
     return true;
   }

@@ -45,7 +45,7 @@ class PlayerScript : public eng::Component {
   static inline float maxDam = 0;  ///< largest single damage
 
   /// Applies `dmg` (negative heals). Returns true when the egg broke; `cause` is then what the run
-  /// reports as the reason it ended.
+  /// reports as the reason it ended (a landing soon after the cloud's hit counts as Thrown).
   bool takeDamage(float dmg, DeathCause cause = DeathCause::Unknown);
   /// Recomputes the crack stage from the life and shows its sprite.
   void updateSprite();
@@ -55,6 +55,9 @@ class PlayerScript : public eng::Component {
   void Die();
   /// Spawns one cloud puff ahead of the egg.
   void spawnCloud();
+
+  /// Seconds after the cloud's last hit during which a cracked landing is the cloud's doing.
+  static constexpr float kThrownFor = 3;
 
   /// Landing damage of a contact: (n·r̂ + 0.1)·|r| + |v|²/100, before the damage bound.
   static float landingImpact(eng::Vec2 normal, eng::Vec2 relativeVelocity, eng::Vec2 velocity);
@@ -98,6 +101,7 @@ class PlayerScript : public eng::Component {
   float CloudOffsetDepth = -5;
   DeathCause cause_ = DeathCause::Unknown;
   bool steered_ = false;
+  double lastCloudHit_ = -1e9;  // game time the cloud last reached the egg
 };
 
 }  // namespace game

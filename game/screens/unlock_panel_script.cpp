@@ -36,7 +36,7 @@ void UnlockPanelScript::moveBy(float dy) {
 void UnlockPanelScript::showNotif(const std::string& notif) {
   init();
   shown_.push_back(notif);
-  eng::logf("Notice: {}", notif);
+  eng::logDebugf("Notice: {}", notif);
   if (moving_ != 0) moveBy(moveFrom_ - y());
   if (myT1) myT1->text = notif;
   if (myT2) myT2->text = notif;

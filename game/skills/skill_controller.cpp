@@ -56,7 +56,7 @@ void SkillController::start() {
   const int level =
       egg >= 0 && egg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[egg] : 0;
   cspd = cooldownSpeed(level);
-  eng::logf("SPD = {}", cspd);
+  eng::logDebugf("SPD = {}", cspd);
 
   player = EggControllerScript::Player;
   playerScript_ = player ? player->get<PlayerScript>() : nullptr;
@@ -133,11 +133,11 @@ void SkillController::skillClick(int ind) {
   if (auto* b = bs[j].get()) b->interactable = false;
   const int k = indToSkill[j];
   if (Skill* s = skillComponent(k)) s->skillUsed();
-  eng::logf("Length of fullWait : {}", fullWait.size());
+  eng::logDebugf("Length of fullWait : {}", fullWait.size());
   waitTimes[j] = fullWait[j];
-  eng::logLine("ok");
+  eng::logDebug("ok");
   if (k >= 0 && k < static_cast<int>(startOnFloor.size()) && startOnFloor[static_cast<size_t>(k)]) {
-    eng::logLine("timer set to off");
+    eng::logDebug("timer set to off");
     timerMoving[j] = false;
     someTimersPaused = true;
   }

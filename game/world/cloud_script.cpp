@@ -22,7 +22,7 @@ void CloudScript::updatePlayer() {
 
 void CloudScript::start() {
   if (Constants::is_zen_mode) {
-    eng::logLine("Cloud destroying itself as we're in zen mode!");
+    eng::logDebug("Cloud destroying itself as we're in zen mode!");
     engine().destroy(object());
     setEnabled(false);
     return;

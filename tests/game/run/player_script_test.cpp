@@ -197,6 +197,20 @@ TEST_F(EggFixture, TheHitThatBreaksTheEggNamesTheCause) {
       {"hard landing", landHard, game::DeathCause::Landing},
       {"hot ground", rollOnHotGround, game::DeathCause::HotGround},
       {"the cloud", [&] { p->takeDamage(5, game::DeathCause::Cloud); }, game::DeathCause::Cloud},
+      {"a landing the cloud flung it into",
+       [&] {
+         p->takeDamage(0, game::DeathCause::Cloud);
+         g.step(150);  // 2.5 s in the air
+         landHard();
+       },
+       game::DeathCause::Thrown},
+      {"a landing long after the cloud's hit",
+       [&] {
+         p->takeDamage(0, game::DeathCause::Cloud);
+         g.step(200);
+         landHard();
+       },
+       game::DeathCause::Landing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -60,6 +60,7 @@ TEST(Log, DebugLinesReachTheConsoleOnlyWhenVerboseAndCapturesAlways) {
 
 TEST(Log, DebugLinesAreNotFormattedWhenNobodyWouldSeeThem) {
   eng::setVerbose(false);
+  eng::setConsoleLog(false);
   EXPECT_FALSE(eng::debugLogWanted());
   {
     eng::LogCapture capture;
@@ -67,8 +68,11 @@ TEST(Log, DebugLinesAreNotFormattedWhenNobodyWouldSeeThem) {
   }
   EXPECT_FALSE(eng::debugLogWanted());
   eng::setVerbose(true);
+  EXPECT_FALSE(eng::debugLogWanted()) << "the console is off in tests";
+  eng::setConsoleLog(true);
   EXPECT_TRUE(eng::debugLogWanted());
   eng::setVerbose(false);
+  eng::setConsoleLog(false);
 }
 
 }  // namespace

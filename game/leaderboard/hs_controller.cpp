@@ -43,9 +43,9 @@ void HSController::destroyed() {
 
 void HSController::start() {
   if (engine().sceneName() != "Leaderboard") return;
-  eng::logLine("get scores");
+  eng::logDebug("get scores");
   startRoutine(GetScores());
-  eng::logLine("post scores");
+  eng::logDebug("post scores");
   startRoutine(PostScores());
   if (auto* i = Instance()) i->startRoutine(i->GetScores());
 }
@@ -68,25 +68,25 @@ eng::Routine HSController::PostScores() {
                                "&score=" + scoreText + "&hash=" + hash;
   const std::string url = "http://" + addScoreURL + post_add;
   auto hs_post = engine().system<eng::Http>().client().get(url);
-  eng::logLine("post_url = " + url);
-  eng::logLine("Waiting... (post)");
+  eng::logDebug("post_url = " + url);
+  eng::logDebug("Waiting... (post)");
   co_await eng::untilDone(hs_post);
   if (!hs_post->ok())
     eng::logLine("POST : There was an error posting the high score: " + hs_post->error());
   else
-    eng::logLine("Posted successfully");
+    eng::logDebug("Posted successfully");
 }
 
 eng::Routine HSController::GetScores() {
   if (auto* view = LeaderboardController::Instance()) view->loading = true;
   auto hs_get = engine().system<eng::Http>().client().get("http://" + highscoreURL);
-  eng::logLine("get_url = " + highscoreURL);
-  eng::logLine("Waiting... (get)");
+  eng::logDebug("get_url = " + highscoreURL);
+  eng::logDebug("Waiting... (get)");
   co_await eng::untilDone(hs_get);
   if (!hs_get->ok()) {
     eng::logLine("GET : There was an error getting the high score: " + hs_get->error());
   } else {
-    eng::logLine("Got successfully");
+    eng::logDebug("Got successfully");
     onlineHighscore = splitList(hs_get->body());
   }
   // The view may have come or gone while the request was open.

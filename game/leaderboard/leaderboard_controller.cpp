@@ -57,7 +57,7 @@ void LeaderboardController::destroyed() {
 }
 
 void LeaderboardController::start() {
-  eng::logLine("Running GetScores()");
+  eng::logDebug("Running GetScores()");
   if (auto* hs = HSController::Instance()) hs->startRoutine(hs->GetScores());
   if (youText) {
     youText->text.clear();

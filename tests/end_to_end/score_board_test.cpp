@@ -36,9 +36,10 @@ TEST(ScoreBoard, AHeadlessRunPostsAndTheLeaderboardHighlightsIt) {
   ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10))) << readFile(dir.file("server.log"));
 
   const std::string profile = dir.file("profile");
-  testsupport::ChildProcess run({TD_GAME_BIN, "--headless", "--autoplay", "--no-skills", "--runs", "1",
-                                 "--seed", "5", "--profile-dir", profile, "--score-server", host},
-                                dir.file("game.log"));
+  testsupport::ChildProcess run(
+      {TD_GAME_BIN, "--headless", "--autoplay", "--no-skills", "--runs", "1", "--seed", "5", "--profile-dir",
+       profile, "--score-server", host, "--verbose"},
+      dir.file("game.log"));
   ASSERT_EQ(run.wait(std::chrono::seconds(120)), 0) << readFile(dir.file("game.log"));
   const std::string out = readFile(dir.file("game.log"));
   std::smatch m;

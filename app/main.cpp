@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
   app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
   app.add_option("--runs", runs, "Play N runs, print each score and gain, then quit");
-  app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene)");
+  app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene, Leaderboard)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_option("--hold", o.hold, "Developer: hold this arrow key for the whole run (right, left, none)")
       ->check(CLI::IsMember({"right", "left", "none"}));

@@ -32,6 +32,9 @@
 #include "game/bot/autoplay.h"
 #include "game/leaderboard/device_id.h"
 #include "game/leaderboard/hs_controller.h"
+#include "game/online/custom_hud.h"
+#include "game/online/matchmaker_settings.h"
+#include "game/online/online_autoplay.h"
 #include "game/profile/constants.h"
 #include "game/profile/content_error.h"
 #include "game/run/controller_script.h"
@@ -89,6 +92,7 @@ struct Options {
   std::string scene;
   std::string hold = "none";
   std::string scoreServer;
+  std::string online, matchmaker;
   int width = 1280, height = 720;
 };
 
@@ -162,6 +166,19 @@ int main(int argc, char** argv) {
   app.add_option("--score-server", o.scoreServer, "HOST:PORT of the score server (overrides the settings)");
   app.add_flag("--verbose", o.verbose,
                "Also print the log's debug lines (each spawn, timer, text colour, ...)");
+  std::string raceLength, room;
+  auto& plan = game::OnlineAutoplay::plan;
+  app.add_option("--online", o.online, "Go to the lobby and host a room or join one by itself (host, join)")
+      ->check(CLI::IsMember({"host", "join"}));
+  app.add_option("--room-title", plan.title, "With --online host: the room's title");
+  app.add_option("--mode", plan.mode, "With --online host: the game mode (OpenMode, RaceMode, ZenMode)")
+      ->check(CLI::IsMember({"OpenMode", "RaceMode", "ZenMode"}));
+  app.add_option("--race-length", raceLength,
+                 "With --online host --mode RaceMode: the race length (10 or more)");
+  app.add_flag("--egg-only", plan.eggOnly, "With --online host: every player races with the host's egg");
+  app.add_option("--room", room, "With --online join: the room at this index of the listing (default 0)");
+  app.add_option("--matchmaker", o.matchmaker,
+                 "HOST:PORT of the matchmaking service (overrides the settings)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -196,6 +213,15 @@ int main(int argc, char** argv) {
   else if (app.count("--score-server") &&
            (o.scoreServer.find(':') == std::string::npos || o.scoreServer.find('/') != std::string::npos))
     bad = "--score-server wants HOST:PORT without a scheme, not \"" + o.scoreServer + "\"";
+  else if (app.count("--matchmaker") && !game::isHostPort(o.matchmaker))
+    bad = "--matchmaker wants HOST:PORT without a scheme, not \"" + o.matchmaker + "\"";
+  else if (app.count("--race-length") && !cli::whole(raceLength, 10, 1000000, plan.raceLength))
+    bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";
+  else if (app.count("--room") && !cli::whole(room, 0, 1000, plan.room))
+    bad = "--room wants a room index from 0 to 1000, not \"" + room + "\"";
+  else if (app.count("--room-title") &&
+           (plan.title.empty() || plan.title.size() > 48 || plan.title.find('\n') != std::string::npos))
+    bad = "--room-title wants a title of 1 to 48 characters on one line";
   if (!bad.empty()) {
     std::fprintf(stderr, "tumbledown: %s\n", bad.c_str());
     return 2;
@@ -223,6 +249,8 @@ int main(int argc, char** argv) {
     game::loadGameContent();
     game::HSController::settings = game::loadScoreServerSettings(game::settingsFiles());
     if (!o.scoreServer.empty()) game::HSController::settings.host = o.scoreServer;
+    game::CustomHUD::matchmakerHost =
+        o.matchmaker.empty() ? game::loadMatchmakerHost(game::settingsFiles()) : o.matchmaker;
     game::HSController::deviceUniqueIdentifier = game::loadOrCreateDeviceId(o.profileDir);
   } catch (const game::ContentError& e) {
     std::fprintf(stderr, "tumbledown: %s\n", e.what());
@@ -260,7 +288,10 @@ int main(int argc, char** argv) {
 
   int runsDone = 0;
   std::vector<game::RunResult> results;
-  if (o.runs > 0) {
+  if (!o.online.empty()) {
+    plan.role = o.online == "host" ? game::OnlinePlan::Role::Host : game::OnlinePlan::Role::Join;
+    engine.loadScene("OnlineScene");
+  } else if (o.runs > 0) {
     game::ControllerScript::onRunFinished = [&](const game::RunResult& r) {
       ++runsDone;
       results.push_back(r);
@@ -287,6 +318,10 @@ int main(int argc, char** argv) {
   }
 
   auto last = std::chrono::steady_clock::now();
+  // A headless player in a room keeps to real time, as a window does: heartbeats, real-time waits
+  // and its peers see a player, not a fast-forward.
+  const bool paced = !windowed && !o.online.empty();
+  auto due = last;
   int maxLive = 0;
   long maxLiveFrame = 0;
   for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested(); ++f) {
@@ -305,6 +340,15 @@ int main(int argc, char** argv) {
       if (!eng::Input::keyHeld(k)) eng::Input::pressKey(k);
     }
     engine.step(dt);
+    if (paced) {
+      due +=
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+      const auto now = std::chrono::steady_clock::now();
+      if (due > now)
+        std::this_thread::sleep_until(due);
+      else if (now - due > std::chrono::milliseconds(250))
+        due = now;  // fell behind (a slow machine): do not race to catch up
+    }
     if (windowed && renderer.isWindowed()) renderer.render();
     if (engine.liveObjectCount() > maxLive) {
       maxLive = engine.liveObjectCount();

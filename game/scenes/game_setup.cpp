@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "game/online/online_player_script.h"
 #include "game/profile/constants.h"
 #include "game/scenes/egg_templates.h"
 #include "game/scenes/grass_scene.h"
 #include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/main_menu_scene.h"
-#include "game/scenes/online_placeholder_scene.h"
+#include "game/scenes/online_scene.h"
 #include "game/scenes/shop_scene.h"
 #include "game/scenes/stats_scene.h"
 #include "game/screens/unlock_panel_script.h"
@@ -29,6 +30,7 @@ const GameContent& loadGameContent() {
   loadWorldContent();
   registerEggTemplates(*c);
   registerLeaderboardTemplates();
+  registerOnlineTemplates();
   for (const EggDef& d : c->eggDefs) {
     Egg egg;
     egg.templ = eng::TemplateCatalogue::find(d.templateName);

@@ -1,0 +1,80 @@
+#include "game/online/online_autoplay.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/net/session_manager.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "game/online/custom_hud.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+
+namespace game {
+
+void OnlineAutoplay::start() {
+  hud_ = object().get<CustomHUD>();
+  if (!hud_) return;
+  // A failed join reloads the lobby: the time allowed counts from the first one.
+  if (firstStart_ < 0) firstStart_ = engine().time.realtime;
+  if (plan.role == OnlinePlan::Role::Host) {
+    hud_->pressHost();
+    if (hud_->hostRoomName) {
+      hud_->hostRoomName->text = plan.title;
+      hud_->OnRoomNameChange();
+      if (hud_->roomName != plan.title) eng::logLine("The room title \"" + plan.title + "\" was refused");
+    }
+    Constants::online_gamemode = plan.mode;
+    if (plan.raceLength > 0)
+      Constants::raceMode_end = plan.raceLength;
+    else if (plan.mode == "RaceMode")
+      Constants::raceMode_end = eng::Prefs::current().getInt(keys::RACE_LENGTH, 400);
+    Constants::myEggOnly = plan.eggOnly;
+    hud_->startHosting();
+  } else if (plan.role == OnlinePlan::Role::Join) {
+    hud_->pressJoin();
+  }
+}
+
+void OnlineAutoplay::update() {
+  if (!hud_) return;
+  const double now = engine().time.realtime;
+  if (plan.role == OnlinePlan::Role::Join && !joined_ && hud_->message && hud_->message->activeSelf() &&
+      now >= nextTry_) {
+    // The listing failed (the matchmaker is still starting, say): try again shortly.
+    nextTry_ = now + 1;
+    hud_->dismissMessage();
+    hud_->pressJoin();
+  }
+  if (plan.role == OnlinePlan::Role::Join && !joined_ && hud_->joinGameLis && now >= nextTry_) {
+    const auto& rooms = hud_->rooms();
+    const auto i = static_cast<std::size_t>(plan.room);
+    if (plan.room >= 0 && i < rooms.size() && rooms[i].currentSize < rooms[i].maxSize) {
+      eng::logf("Joining room {} of the listing", plan.room);
+      joined_ = true;
+      hud_->joinMatch(plan.room);
+    } else if (now - firstStart_ > plan.giveUpAfter) {
+      eng::logf("No room to join at index {} of the listing", plan.room);
+      engine().requestQuit();
+    } else {
+      // The host's room shows once the matchmaker has reached its game port: ask again.
+      nextTry_ = now + 1;
+      hud_->pressBack();
+      hud_->pressJoin();
+    }
+  }
+  const bool in = hud_->inRoom();
+  if (in && now >= nextReport_) {
+    nextReport_ = now + 2;
+    const auto n = engine().findAllWithTag("OnlinePlayer").size();
+    eng::logf("room: {} networked players, {} connections", n,
+              hud_->manager ? hud_->manager->connectionCount() : 0);
+  }
+  if (wasInRoom_ && !in) {
+    eng::logLine("The room has ended: quitting");
+    engine().requestQuit();
+  }
+  wasInRoom_ = in;
+}
+
+}  // namespace game

@@ -1,0 +1,390 @@
+#include "game/scenes/online_scene.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/net/session_manager.h"
+#include "engine/render/camera.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "engine/ui/vertical_layout.h"
+#include "game/art/ui_art.h"
+#include "game/online/custom_hud.h"
+#include "game/online/online_autoplay.h"
+#include "game/online/online_player_script.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/controller_script.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/follow_script.h"
+#include "game/run/mission_log.h"
+#include "game/scenes/egg_templates.h"
+#include "game/scenes/game_setup.h"
+#include "game/scenes/notice_panel.h"
+#include "game/scenes/ui_kit.h"
+#include "game/scenes/world_builder.h"
+#include "game/screens/sound_manager.h"
+
+namespace game {
+
+namespace {
+
+using eng::Vec2;
+namespace pal = ui::palette;
+
+constexpr const char* kRoomButtonTemplate = "RoomButton";
+constexpr float kRoomButtonHeight = 86;
+constexpr int kMinRaceLength = 10;
+
+/// A room of the list: title (child 0), occupancy (child 1), egg rule and mode (child 2). The
+/// button's own object carries its face, so the first three children are the labels.
+void buildRoomButton(eng::SceneObject& o) {
+  o.add<eng::RectTransform>(Vec2{0, 1}, Vec2{1, 1}, Vec2{0, 0}, Vec2{0, kRoomButtonHeight});
+  auto& face = o.add<ui::RoundedImage>();
+  face.color = pal::white;
+  face.radius = 16;
+  face.lip = 4;
+  face.shadowBlur = 6;
+  face.shadowOffset = {0, -3};
+  auto& b = o.add<eng::Button>();
+  b.disabledColor = {0.8f, 0.8f, 0.85f, 0.75f};
+  auto& title = ui::title(o, "Title", "", {0, 0.5f}, {300, 14}, {560, 44}, 30);
+  title.anchor = eng::TextAnchor::MiddleLeft;
+  auto& occupancy = ui::title(o, "Players", "", {1, 0.5f}, {-90, 0}, {150, 50}, 30);
+  occupancy.color = pal::purple;
+  auto& rule = ui::text(o, "Rule", "", {0, 0.5f}, {300, -22}, {560, 34}, 22);
+  rule.anchor = eng::TextAnchor::MiddleLeft;
+  rule.color = pal::inkSoft;
+}
+
+/// A one-line text field in the kit's look: a white rounded box with the field over it.
+eng::InputField& inputField(eng::SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                            Vec2 size) {
+  auto& box = ui::card(parent, name, anchor, pos, size, pal::white, 14);
+  box.get<ui::RoundedImage>()->shadowOpacity = 0.12f;
+  auto& o = box.engine().create("Field", &box);
+  o.add<eng::RectTransform>().stretch(8);
+  auto& f = o.add<eng::InputField>();
+  f.fontSize = size.y * 0.5f;
+  f.textColor = pal::ink;
+  return f;
+}
+
+/// Marks the mode button of the chosen game mode and shows the race settings only in race mode.
+class ModeButtonsLook : public eng::Component {
+ public:
+  struct Entry {
+    const char* mode;
+    ui::RoundedImage* face;
+  };
+  std::vector<Entry> buttons;
+  std::vector<eng::SceneObject*> raceModeObjs;
+
+  void update() override {
+    if (shown_ == Constants::online_gamemode) return;
+    shown_ = Constants::online_gamemode;
+    for (auto& b : buttons)
+      if (b.face) b.face->color = shown_ == b.mode ? pal::gold : pal::white;
+    for (auto* o : raceModeObjs) o->setActive(shown_ == "RaceMode");
+  }
+
+ private:
+  std::string shown_ = "-";
+};
+
+/// "Loading rooms..." while a listing runs.
+class ListingLook : public eng::Component {
+ public:
+  CustomHUD* hud = nullptr;
+  eng::SceneObject* loading = nullptr;
+  void update() override {
+    if (hud && loading && loading->activeSelf() != hud->processing_matches)
+      loading->setActive(hud->processing_matches);
+  }
+};
+
+/// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
+/// the run's pause once in a room.
+class LobbyBackKey : public eng::Component {
+ public:
+  CustomHUD* hud = nullptr;
+  ControllerScript* controller = nullptr;
+  void update() override {
+    if (!eng::Input::backPressed() || !hud) return;
+    if (hud->message && hud->message->activeSelf())
+      hud->dismissMessage();
+    else if (hud->playingGame && controller)
+      controller->onPause();
+    else if (hud->menuBackButton && hud->menuBackButton->activeInHierarchy())
+      hud->pressBack();
+  }
+};
+
+/// The player name of the first screen: a profane name, or the daily race host's, is refused.
+void nameChanged(eng::InputField& field) {
+  const std::string t = field.text;
+  if (Constants::isProfane(t) || t == "_host" || t.empty()) {
+    field.text = eng::Prefs::current().getString(keys::PLAYER_NAME, "Name");
+    return;
+  }
+  Constants::playerName = t;
+  eng::logLine("Setting playername to " + t);
+  eng::Prefs::current().setString(keys::PLAYER_NAME, t);
+}
+
+/// The race length of the set-up menu: a whole number of at least 10, kept for the next time.
+void raceLengthChanged(eng::InputField& field) {
+  int v = 0;
+  const std::string& t = field.text;
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size() || v < kMinRaceLength) {
+    field.text = std::to_string(Constants::raceMode_end > 0 ? Constants::raceMode_end : 400);
+    return;
+  }
+  Constants::raceMode_end = v;
+  eng::Prefs::current().setInt(keys::RACE_LENGTH, v);
+}
+
+/// The run of a room: camera, controller, egg, course, and a HUD whose menus leave the room.
+struct RoomRun {
+  ControllerScript* controller = nullptr;
+  eng::SceneObject* hud = nullptr;
+  eng::UIText* status = nullptr;
+};
+
+RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
+  RoomRun r;
+  auto& cam = e.create("Main Camera");
+  cam.setDepth(-10);
+  cam.add<eng::Camera>().orthoSize = 7;
+  cam.add<FollowScript>();
+
+  auto& ctlObj = e.create("Controller");
+  auto& ctl = ctlObj.add<ControllerScript>();
+  r.controller = &ctl;
+  e.create("MissionLog").add<MissionLog>();
+
+  auto& hud = ui::canvas("Canvas");
+  r.hud = &hud;
+  auto& scoreText = ui::text(hud, "ScoreText", "SCORE : 0", {0, 1}, {190, -40}, {340, 60}, 40);
+  scoreText.anchor = eng::TextAnchor::MiddleLeft;
+  scoreText.bold = true;
+  scoreText.color = pal::white;
+  auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {190, -90}, {340, 40}, 28);
+  best.anchor = eng::TextAnchor::MiddleLeft;
+  best.color = pal::white;
+  r.status = &ui::text(hud, "RoomStatus", "", {0.5f, 0}, {0, 30}, {1100, 36}, 24);
+  r.status->color = pal::white;
+
+  auto& pauseBtn = ui::iconButton(
+      hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },
+      pal::grey);
+  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-230, -54}, 200).object().parent();
+  coins.setActive(false);
+
+  // Pause: the room goes on meanwhile; the way out leaves it.
+  auto& pause = ui::fullPanel(hud, "PauseMenu", {0, 0, 0, 0.55f});
+  auto& pauseCard = ui::card(pause, "Card", {0.5f, 0.5f}, {0, 0}, {440, 330}, pal::night, 30);
+  ui::title(pauseCard, "Title", "PAUSED", {0.5f, 1}, {0, -56}, {300, 60}, 46).color = pal::white;
+  ui::iconButton(
+      pauseCard, "Resume", art::Icon::Play, "Resume", {0.5f, 0.5f}, {0, 0}, {320, 76},
+      [&ctl] { ctl.unPause(); }, pal::green);
+  ui::iconButton(
+      pauseCard, "Leave", art::Icon::Home, "Leave room", {0.5f, 0.5f}, {0, -96}, {320, 76},
+      [&lobby] { lobby.pressBack(); }, pal::red);
+  pause.setActive(false);
+
+  // Death: children 0 (new best), 1 (score), 2 (gain) and 6 (XP) are the controller's.
+  auto& death = ui::card(hud, "DeathMenu", {0.5f, 0.5f}, {0, 0}, {600, 440}, pal::night, 30);
+  ui::title(death, "NewBest", "NEW BEST!", {0.5f, 1}, {0, -44}, {500, 50}, 40).color = pal::gold;
+  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -104}, {500, 50}, 42).color = pal::white;
+  ui::text(death, "Gain", "0", {0.5f, 1}, {70, -166}, {200, 50}, 38).color = pal::gold;
+  ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-70, -166}, {200, 50}, 36).color = pal::white;
+  ui::text(death, "Watch", "The others are still racing.", {0.5f, 0}, {0, 150}, {520, 40}, 26).color =
+      pal::white;
+  ui::iconButton(
+      death, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {0, 70}, {300, 76},
+      [&lobby] { lobby.pressBack(); }, pal::orange);
+  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -222}, {500, 50}, 32).color = pal::white;
+  death.setActive(false);
+
+  ctl.pauseMenu = &pause;
+  ctl.deathMenu = &death;
+  ctl.scoreText = &scoreText;
+  ctl.turnOffPause = &pauseBtn.object();
+  ctl.turnOnCoins = &coins;
+  addNoticePanel(&hud);
+
+  // The egg exists before any component starts; the room's start lets the world move (time scale).
+  e.create("EggController").add<EggControllerScript>();
+  WorldSceneRefs refs;
+  refs.camera = &cam;
+  refs.hiScoreText = &best.object();
+  buildWorld(e, refs);
+  return r;
+}
+
+}  // namespace
+
+void buildOnlineScene(eng::Engine& e) {
+  static const bool registered = [] {
+    eng::TemplateCatalogue::add(kRoomButtonTemplate, buildRoomButton);
+    OnlinePlayerScript::eggSprite = [](int egg, int) { return eggPicture(egg); };
+    return true;
+  }();
+  (void)registered;
+
+  auto& profile = e.create("Constants");
+  addConstants(profile);
+  auto& sound = ui::soundManager(e, true);
+
+  // The lobby object: the session manager and the lobby on one object.
+  auto& lobbyObj = e.create("Lobby");
+  auto& manager = lobbyObj.add<eng::net::SessionManager>();
+  manager.playerTemplate = kOnlinePlayerTemplate;
+  manager.matchSize = 8;
+  auto& hud = lobbyObj.add<CustomHUD>();
+
+  RoomRun run = buildRoomRun(e, hud);
+
+  // ---- the lobby, over the course ----
+  auto& lobby = ui::canvas("LobbyCanvas", 5);
+  auto& cover = lobby.engine().create("Cover", &lobby);
+  cover.add<eng::RectTransform>().stretch();
+  auto& coverPicture = cover.add<ui::LazyPicture>();
+  coverPicture.make = [] {
+    static const eng::Sprite dusk = eng::Sprite::fromImage(art::menuBackdrop(960, 540, true));
+    return dusk;
+  };
+  hud.cover = &cover;
+
+  auto& heading = ui::title(cover, "Title", "ONLINE RACE", {0.5f, 1}, {0, -60}, {700, 70}, 56);
+  heading.color = pal::white;
+  ui::iconFace(cover, "Icon", art::Icon::Online, {0.5f, 1}, {-250, -60}, {76, 76});
+
+  // First screen: the player's name, Host and Join.
+  auto& first = ui::card(cover, "FirstScreen", {0.5f, 0.5f}, {0, -30}, {560, 400});
+  ui::text(first, "NameLabel", "Your name", {0.5f, 1}, {0, -48}, {480, 40}, 28).color = pal::inkSoft;
+  auto& nameField = inputField(first, "NameField", {0.5f, 1}, {0, -106}, {440, 64});
+  nameField.text = Constants::playerName.empty() ? "Name" : Constants::playerName;
+  nameField.characterLimit = 20;
+  nameField.onEndEdit = [&nameField](const std::string&) { nameChanged(nameField); };
+  hud.nameObj = nameField.object().parent();
+  hud.hostButton = &ui::iconButton(
+                        first, "HostButton", art::Icon::Play, "Host a room", {0.5f, 0}, {0, 170}, {400, 84},
+                        [&hud] { hud.pressHost(); }, pal::green)
+                        .object();
+  hud.joinButton = &ui::iconButton(
+                        first, "JoinButton", art::Icon::Online, "Join a room", {0.5f, 0}, {0, 68}, {400, 84},
+                        [&hud] { hud.pressJoin(); }, pal::blue)
+                        .object();
+  auto& loading = ui::title(cover, "LoadingText", "Loading rooms...", {0.5f, 0}, {0, 70}, {600, 50}, 34);
+  loading.color = pal::white;
+  loading.object().setActive(false);
+  auto& listingLook = lobbyObj.add<ListingLook>();
+  listingLook.hud = &hud;
+  listingLook.loading = &loading.object();
+
+  // Host set-up: the room's title, its game mode and the race settings.
+  auto& setUp = ui::card(cover, "HostSetUp", {0.5f, 0.5f}, {0, -40}, {780, 500});
+  ui::title(setUp, "Title", "HOST A ROOM", {0.5f, 1}, {0, -50}, {600, 60}, 44);
+  ui::text(setUp, "TitleLabel", "Room title", {0, 1}, {150, -122}, {220, 40}, 28).color = pal::inkSoft;
+  auto& titleField = inputField(setUp, "RoomTitle", {0, 1}, {470, -122}, {440, 60});
+  titleField.characterLimit = 48;  // the matchmaker's limit
+  titleField.onEndEdit = [&hud](const std::string&) { hud.OnRoomNameChange(); };
+  hud.hostRoomName = &titleField;
+  ui::text(setUp, "ModeLabel", "Mode", {0, 1}, {150, -206}, {220, 40}, 28).color = pal::inkSoft;
+  auto& modes = lobbyObj.add<ModeButtonsLook>();
+  const char* modeIds[] = {"OpenMode", "RaceMode", "ZenMode"};
+  const char* modeNames[] = {"Open", "Race", "Zen"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string id = modeIds[i];
+    auto& b = ui::button(
+        setUp, id, modeNames[i], {0, 1}, {320 + i * 150.0f, -206}, {136, 64},
+        [id] { Constants::online_gamemode = id; }, pal::white);
+    modes.buttons.push_back({modeIds[i], ui::faceImage(b)});
+  }
+  auto& lengthLabel = ui::text(setUp, "LengthLabel", "Race length", {0, 1}, {150, -290}, {220, 40}, 28);
+  lengthLabel.color = pal::inkSoft;
+  auto& lengthField = inputField(setUp, "RaceLength", {0, 1}, {340, -290}, {150, 60});
+  lengthField.characterLimit = 6;
+  lengthField.text = std::to_string(eng::Prefs::current().getInt(keys::RACE_LENGTH, 400));
+  lengthField.onEndEdit = [&lengthField](const std::string&) { raceLengthChanged(lengthField); };
+  modes.raceModeObjs = {&lengthLabel.object(), lengthField.object().parent()};
+  auto& eggOnly =
+      ui::button(setUp, "EggOnly", "Egg only: off", {0, 1}, {620, -290}, {240, 64}, {}, pal::white);
+  auto* eggOnlyLabel = ui::faceLabel(eggOnly);
+  eggOnly.onClick = [eggOnlyLabel] {
+    Constants::myEggOnly = !Constants::myEggOnly;
+    if (eggOnlyLabel) eggOnlyLabel->text = Constants::myEggOnly ? "Egg only: on" : "Egg only: off";
+  };
+  ui::iconButton(
+      setUp, "StartButton", art::Icon::Play, "Start", {0.5f, 0}, {0, 70}, {320, 84},
+      [&hud, &lengthField] {
+        if (Constants::online_gamemode == "RaceMode") raceLengthChanged(lengthField);
+        hud.startHosting();
+      },
+      pal::green);
+  setUp.setActive(false);
+  hud.hostSetUpMenu = &setUp;
+
+  // The room list.
+  auto& list = ui::card(cover, "RoomList", {0.5f, 0.5f}, {0, -40}, {940, 520});
+  ui::title(list, "Title", "OPEN ROOMS", {0.5f, 1}, {0, -44}, {600, 56}, 40);
+  auto& view = e.create("Scroll View", &list);
+  view.add<eng::RectTransform>(Vec2{0, 0}, Vec2{1, 1}, Vec2{0, -40}, Vec2{-40, -120});
+  view.add<eng::ScrollView>();
+  auto& content = e.create("Content", &view);
+  content.add<eng::RectTransform>(Vec2{0, 1}, Vec2{1, 1}, Vec2{0, 0}, Vec2{0, 0});
+  auto& layout = content.add<eng::VerticalLayout>();
+  layout.spacing = 10;
+  layout.paddingTop = layout.paddingBottom = 8;
+  layout.paddingLeft = layout.paddingRight = 8;
+  auto& none = ui::text(list, "NoRooms", "No rooms are open right now. Host one!", {0.5f, 0.5f}, {0, 0},
+                        {800, 50}, 30);
+  none.color = pal::inkSoft;
+  none.object().setActive(false);
+  list.setActive(false);
+  hud.roomSlider = &list;
+  hud.roomButtonParent = &content;
+  hud.roomButton = eng::TemplateCatalogue::find(kRoomButtonTemplate);
+  hud.noRoomsText = &none.object();
+
+  auto& back = ui::backButton(lobby, [&hud] { hud.pressBack(); });
+  hud.menuBackButton = &back.object();
+  ui::soundButton(cover, sound, {1, 1}, {-60, -56}, 80);
+
+  // Something went wrong: say so, and lead back to the first screen.
+  auto& message = ui::fullPanel(lobby, "Message", pal::dim);
+  auto& messageCard = ui::card(message, "Card", {0.5f, 0.5f}, {0, 0}, {680, 320});
+  auto& messageText = ui::text(messageCard, "Text", "", {0.5f, 1}, {0, -110}, {600, 150}, 30);
+  messageText.wrap = true;
+  ui::button(
+      messageCard, "OK", "Back", {0.5f, 0}, {0, 64}, {240, 76}, [&hud] { hud.dismissMessage(); }, pal::gold);
+  message.setActive(false);
+  hud.message = &message;
+  hud.messageText = &messageText;
+  hud.hostStatus = run.status;
+
+  auto& key = lobbyObj.add<LobbyBackKey>();
+  key.hud = &hud;
+  key.controller = run.controller;
+
+  // The course waits behind the cover until this peer is in a room.
+  e.time.timeScale = 0;
+  hud.onRoomStarted = [&e] { e.time.timeScale = 1; };
+  hud.DisplayHostJoin();
+
+  if (OnlineAutoplay::plan.role != OnlinePlan::Role::None) lobbyObj.add<OnlineAutoplay>();
+}
+
+}  // namespace game

@@ -1,5 +1,6 @@
 // Tumbledown: command line, profile location, and the frame loop (windowed or headless).
 #include <SDL.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +42,11 @@
 #include "game/scenes/game_setup.h"
 
 namespace {
+
+// SIGTERM and SIGINT end the frame loop, so that the program leaves as by its quit button (a
+// hosted room is closed for its players, not left to time out).
+volatile sig_atomic_t g_stop = 0;
+void onStopSignal(int) { g_stop = 1; }
 
 std::string defaultProfileDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tumbledown";
@@ -317,6 +323,8 @@ int main(int argc, char** argv) {
     engine.loadScene("GrassScene");  // straight into a run
   }
 
+  signal(SIGTERM, onStopSignal);
+  signal(SIGINT, onStopSignal);
   auto last = std::chrono::steady_clock::now();
   // A headless player in a room keeps to real time, as a window does: heartbeats, real-time waits
   // and its peers see a player, not a fast-forward.
@@ -324,7 +332,7 @@ int main(int argc, char** argv) {
   auto due = last;
   int maxLive = 0;
   long maxLiveFrame = 0;
-  for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested(); ++f) {
+  for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested() && !g_stop; ++f) {
     float dt = o.frameDt;
     if (windowed && renderer.isWindowed()) {
       if (!eng::Input::pumpEvents([&](const SDL_Event& e) { renderer.handleEvent(e); })) break;

@@ -9,11 +9,16 @@
 
 namespace eng::probe {
 
+/// Probes travel as the game's out-of-band datagrams: behind the prefix with which its network
+/// layer tells them from its own traffic (eng::net::kOutOfBandPrefix; the game checks at compile
+/// time that the two agree).
+inline constexpr std::string_view kOutOfBand{"\xff\xff\xff\xffTDOB", 8};
 /// A probe is kAsk followed by kChallengeBytes bytes; the answer is kAnswer with the same bytes.
-inline constexpr std::string_view kAsk{"\xffTDMM?", 6};
-inline constexpr std::string_view kAnswer{"\xffTDMM!", 6};
+/// Both are as long: a host never sends more than it was sent.
+inline constexpr std::string_view kAsk{"\xff\xff\xff\xffTDOBMM?", 11};
+inline constexpr std::string_view kAnswer{"\xff\xff\xff\xffTDOBMM!", 11};
 inline constexpr std::size_t kChallengeBytes = 16;
-inline constexpr std::size_t kPacketBytes = 6 + kChallengeBytes;
+inline constexpr std::size_t kPacketBytes = kAsk.size() + kChallengeBytes;
 
 /// True when `packet` is a probe (exact length and prefix); `reply` then holds the answer to send
 /// back to where it came from.

@@ -5,7 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/http/http.h"
+#include "engine/matchmaking/reachability_probe.h"
 #include "engine/net/net_object.h"
+#include "engine/net/protocol.h"
 #include "engine/net/session_manager.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
@@ -15,6 +17,7 @@
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/egg_controller_script.h"
+#include "game/screens/game_mode_controller.h"
 
 namespace game {
 
@@ -43,17 +46,42 @@ eng::detail::Awaiter untilListed(const std::shared_ptr<Listing>& listing) {
   return eng::waitUntil([listing] { return listing->done; });
 }
 
+constexpr bool sameOutOfBandPrefix() {
+  if (eng::probe::kOutOfBand.size() != sizeof eng::net::kOutOfBandPrefix) return false;
+  for (std::size_t i = 0; i < eng::probe::kOutOfBand.size(); ++i)
+    if (static_cast<std::uint8_t>(eng::probe::kOutOfBand[i]) != eng::net::kOutOfBandPrefix[i]) return false;
+  return true;
+}
+static_assert(sameOutOfBandPrefix(),
+              "the matchmaker's probes must be the network layer's out-of-band datagrams");
+
+/// The host's answer to the matchmaker's probe of its game port (`p`: what follows the prefix).
+std::vector<std::uint8_t> answerProbe(const std::uint8_t* p, std::size_t n) {
+  std::string packet(eng::probe::kOutOfBand);
+  packet.append(reinterpret_cast<const char*>(p), n);
+  std::string reply;
+  if (!eng::probe::answerProbe(packet, reply)) return {};
+  return {reply.begin() + static_cast<std::ptrdiff_t>(eng::probe::kOutOfBand.size()), reply.end()};
+}
+
 }  // namespace
 
 void CustomHUD::created() {
   manager = object().get<eng::net::SessionManager>();
   service_ = makeService ? makeService()
                          : makeMatchmakerService(engine().system<eng::Http>().client(), matchmakerHost);
-  if (manager) manager->onEvent = [this](const eng::net::SessionEventInfo& e) { sessionEvent(e); };
+  if (!manager) return;
+  manager->onEvent = [this](const eng::net::SessionEventInfo& e) { sessionEvent(e); };
+  manager->onOutOfBand = [](const std::uint8_t* p, std::size_t n, const std::string&) {
+    return answerProbe(p, n);
+  };
 }
 
 void CustomHUD::destroyed() {
-  if (manager) manager->onEvent = nullptr;
+  if (manager) {
+    manager->onEvent = nullptr;
+    manager->onOutOfBand = nullptr;
+  }
   // Removes the hosted room from the service at once (the request outlives the scene).
   service_.reset();
 }
@@ -92,6 +120,12 @@ void CustomHUD::DisplayHostSetUp() {
   roomName = eng::Prefs::current().getString(keys::HOST_ROOM_NAME, "Room name");
   if (hostRoomName) hostRoomName->text = roomName;
   Constants::online_gamemode = "OpenMode";
+  // The mode buttons show the choice too.
+  if (auto* modes = hostSetUpMenu ? hostSetUpMenu->getInChildren<GameModeController>() : nullptr) {
+    const auto& ids = modes->game_mode_ids;
+    const auto open = std::find(ids.begin(), ids.end(), "OpenMode");
+    if (open != ids.end()) modes->changeGM(static_cast<int>(open - ids.begin()));
+  }
 }
 
 void CustomHUD::HideHostSetUp() {
@@ -132,6 +166,7 @@ void CustomHUD::HostDailyRace() {
 void CustomHUD::createRoom(const std::string& name) {
   if (!manager || !service_) return;
   manager->matchName = name;
+  leaving_ = false;
   // The game port comes first: the service checks that it answers before it lists the room.
   if (!manager->startHost(0)) {
     eng::logLine("Could not host: the game port could not be opened");
@@ -139,17 +174,24 @@ void CustomHUD::createRoom(const std::string& name) {
     return;
   }
   const int port = manager->port();
-  service_->createRoom(name, manager->matchSize, port, [this, port](bool ok, const std::string& error) {
-    if (ok) {
-      eng::logf("Room listed with the matchmaker, game port {}", port);
-      hostingSince_ = engine().time.realtime;
-      return;
-    }
-    eng::logLine("Could not create the room: " + error);
-    leaving_ = true;
-    if (manager) manager->stopHost();
-    showMessage("The room could not be created: " + error);
-  });
+  const int ticket = ++ticket_;
+  service_->createRoom(name, manager->matchSize, port,
+                       [this, port, ticket](bool ok, const std::string& error) {
+                         if (ticket != ticket_) {
+                           // This peer left before the service answered: the room must not stay listed.
+                           if (ok) service_->destroyRoom();
+                           return;
+                         }
+                         if (ok) {
+                           eng::logf("Room listed with the matchmaker, game port {}", port);
+                           hostingSince_ = engine().time.realtime;
+                           return;
+                         }
+                         eng::logLine("Could not create the room: " + error);
+                         leaving_ = true;
+                         if (manager) manager->stopHost();
+                         showMessage("The room could not be created: " + error);
+                       });
 }
 
 void CustomHUD::updateHostStatus() {
@@ -246,16 +288,20 @@ void CustomHUD::joinMatch(int i) {
   const eng::MatchInfo room = rooms_[static_cast<std::size_t>(i)];
   manager->matchName = room.name;
   manager->matchSize = room.currentSize;
-  service_->joinRoom(room.networkId, [this](bool ok, const std::string& error, const eng::MatchAddress& at) {
-    if (!ok) {
-      eng::logLine("Could not join the room: " + error);
-      showMessage("The room could not be joined: " + error);
-      return;
-    }
-    eng::logf("Joining the room at {}:{}", at.address, at.port);
-    if (!manager || !manager->startClient(at.address, static_cast<std::uint16_t>(at.port)))
-      showMessage("The room's host could not be reached.");
-  });
+  leaving_ = false;
+  const int ticket = ++ticket_;
+  service_->joinRoom(room.networkId,
+                     [this, ticket](bool ok, const std::string& error, const eng::MatchAddress& at) {
+                       if (ticket != ticket_) return;  // left meanwhile
+                       if (!ok) {
+                         eng::logLine("Could not join the room: " + error);
+                         showMessage("The room could not be joined: " + error);
+                         return;
+                       }
+                       eng::logf("Joining the room at {}:{}", at.address, at.port);
+                       if (!manager || !manager->startClient(at.address, static_cast<std::uint16_t>(at.port)))
+                         showMessage("The room's host could not be reached.");
+                     });
   joinGameLis = false;
   playingGame = true;
   show(menuBackButton, false);
@@ -303,6 +349,7 @@ void CustomHUD::sessionEvent(const eng::net::SessionEventInfo& e) {
 
 void CustomHUD::pressLeave() {
   leaving_ = true;
+  ++ticket_;  // answers to what this peer asked before are news no more
   eng::SceneObject* local = EggControllerScript::PlayerOnline.get();
   eng::net::NetObject* net = local ? local->get<eng::net::NetObject>() : nullptr;
   // A host whose own player object is not there yet still hosts: it must close its room too.

@@ -130,6 +130,9 @@ class CustomHUD : public eng::Component {
   bool inRoom_ = false;
   /// This peer is leaving on purpose: the session's end is no news to show.
   bool leaving_ = false;
+  /// Counts create and join requests and leavings: an answer whose ticket is not the latest
+  /// arrived after this peer moved on.
+  int ticket_ = 0;
   /// Real time the service accepted the hosted room.
   double hostingSince_ = 0;
 };

@@ -32,6 +32,7 @@
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/ui_kit.h"
 #include "game/scenes/world_builder.h"
+#include "game/screens/game_mode_controller.h"
 #include "game/screens/sound_manager.h"
 
 namespace game {
@@ -78,28 +79,6 @@ eng::InputField& inputField(eng::SceneObject& parent, const std::string& name, V
   f.textColor = pal::ink;
   return f;
 }
-
-/// Marks the mode button of the chosen game mode and shows the race settings only in race mode.
-class ModeButtonsLook : public eng::Component {
- public:
-  struct Entry {
-    const char* mode;
-    ui::RoundedImage* face;
-  };
-  std::vector<Entry> buttons;
-  std::vector<eng::SceneObject*> raceModeObjs;
-
-  void update() override {
-    if (shown_ == Constants::online_gamemode) return;
-    shown_ = Constants::online_gamemode;
-    for (auto& b : buttons)
-      if (b.face) b.face->color = shown_ == b.mode ? pal::gold : pal::white;
-    for (auto* o : raceModeObjs) o->setActive(shown_ == "RaceMode");
-  }
-
- private:
-  std::string shown_ = "-";
-};
 
 /// "Loading rooms..." while a listing runs.
 class ListingLook : public eng::Component {
@@ -303,23 +282,25 @@ void buildOnlineScene(eng::Engine& e) {
   titleField.onEndEdit = [&hud](const std::string&) { hud.OnRoomNameChange(); };
   hud.hostRoomName = &titleField;
   ui::text(setUp, "ModeLabel", "Mode", {0, 1}, {150, -206}, {220, 40}, 28).color = pal::inkSoft;
-  auto& modes = lobbyObj.add<ModeButtonsLook>();
-  const char* modeIds[] = {"OpenMode", "RaceMode", "ZenMode"};
+  auto& modeRow = e.create("GameModes", &setUp);
+  modeRow.add<eng::RectTransform>(Vec2{0, 1}, Vec2{0, 1}, Vec2{470, -206}, Vec2{440, 64});
+  auto& modes = modeRow.add<GameModeController>();
+  modes.game_mode_ids = {"OpenMode", "RaceMode", "ZenMode"};
+  modes.normalCol = pal::white;
+  modes.selectedCol = pal::gold;
   const char* modeNames[] = {"Open", "Race", "Zen"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string id = modeIds[i];
-    auto& b = ui::button(
-        setUp, id, modeNames[i], {0, 1}, {320 + i * 150.0f, -206}, {136, 64},
-        [id] { Constants::online_gamemode = id; }, pal::white);
-    modes.buttons.push_back({modeIds[i], ui::faceImage(b)});
-  }
+  for (int i = 0; i < 3; ++i)
+    ui::button(
+        modeRow, modes.game_mode_ids[static_cast<std::size_t>(i)], modeNames[i], {0.5f, 0.5f},
+        {(i - 1) * 150.0f, 0}, {136, 64}, [&modes, i] { modes.changeGM(i); }, pal::white);
   auto& lengthLabel = ui::text(setUp, "LengthLabel", "Race length", {0, 1}, {150, -290}, {220, 40}, 28);
   lengthLabel.color = pal::inkSoft;
   auto& lengthField = inputField(setUp, "RaceLength", {0, 1}, {340, -290}, {150, 60});
   lengthField.characterLimit = 6;
   lengthField.text = std::to_string(eng::Prefs::current().getInt(keys::RACE_LENGTH, 400));
   lengthField.onEndEdit = [&lengthField](const std::string&) { raceLengthChanged(lengthField); };
-  modes.raceModeObjs = {&lengthLabel.object(), lengthField.object().parent()};
+  GamemodeSettingsController::raceModeObjs = {&lengthLabel.object(), lengthField.object().parent()};
+  GamemodeSettingsController::allOff();
   auto& eggOnly =
       ui::button(setUp, "EggOnly", "Egg only: off", {0, 1}, {620, -290}, {240, 64}, {}, pal::white);
   auto* eggOnlyLabel = ui::faceLabel(eggOnly);

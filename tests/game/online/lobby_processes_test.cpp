@@ -49,8 +49,9 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   while (std::chrono::steady_clock::now() < until) {
     hostLog = slurp(dir.file("host.log"));
     clientLog = slurp(dir.file("client.log"));
+    // The host hears that it is listed with its next heartbeat, which may come after the join.
     if (has(hostLog, "room: 2 networked players, 2 connections") &&
-        has(clientLog, "room: 2 networked players"))
+        has(clientLog, "room: 2 networked players") && has(hostLog, "Your room is listed"))
       break;
     ASSERT_TRUE(host->running()) << hostLog;
     ASSERT_TRUE(client->running()) << clientLog;

@@ -34,8 +34,10 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10))) << slurp(dir.file("mm.log"));
 
   auto game = [&](const std::string& who, std::vector<std::string> args) {
-    std::vector<std::string> argv = {TD_APP_BINARY,  "--headless", "--profile-dir", dir.file(who),
-                                     "--matchmaker", mm,           "--frames",      "3600"};
+    std::vector<std::string> argv = {TD_APP_BINARY, "--headless", "--profile-dir", dir.file(who),
+                                     "--matchmaker", mm, "--frames", "1200",
+                                     // 20 frames a second of real time: light on a loaded machine
+                                     "--frame-dt", "0.05"};
     argv.insert(argv.end(), args.begin(), args.end());
     return std::make_unique<testsupport::ChildProcess>(argv, dir.file(who + ".log"));
   };

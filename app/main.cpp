@@ -88,6 +88,7 @@ bool seconds(const std::string& s, float min, float max, float& out) {
 struct Options {
   bool headless = false, autoplay = false, touch = false, noSkills = false, stats = false, verbose = false;
   long frames = -1;
+  long backAt = -1;
   std::uint64_t seed = 0;
   bool seeded = false;
   std::string profileDir = defaultProfileDir();
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Tumbledown: steer a fragile egg down an endless slope"};
   Options o;
   // Values are taken as text and checked here, so that each mistake gets one plain line.
-  std::string frames, seed, frameDt, size, egg, runs;
+  std::string frames, seed, frameDt, size, egg, runs, height, backAt;
   app.add_flag("--headless", o.headless, "Run without window and audio, with a fixed frame duration");
   app.add_option("--frames", frames, "Stop after this many frames");
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)");
@@ -158,11 +159,14 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", o.screenshot,
                  "Write the last frame (see --frames) as a PNG, software renderer");
   app.add_option("--size", size, "Window or screenshot width in pixels (320 to 7680; height follows 16:9)");
+  app.add_option("--height", height, "Window or screenshot height in pixels (240 to 4320; default 16:9)");
+  app.add_option("--back-at", backAt, "Developer: press the back key at this frame (pauses a run)");
   app.add_option("--egg", egg, "Play with egg N (unlocked in the profile if needed)");
   app.add_flag("--autoplay", o.autoplay, "Let a simple controller steer the egg");
   app.add_flag("--no-skills", o.noSkills, "With --autoplay: never press skill buttons");
   app.add_option("--runs", runs, "Play N runs, print each score and gain, then quit");
-  app.add_option("--scene", o.scene, "Start in this scene (MainMenu, GrassScene, Leaderboard)");
+  app.add_option("--scene", o.scene,
+                 "Start in this scene (MainMenu, GrassScene, Shop, Stats, Leaderboard, OnlineScene)");
   app.add_flag("--touch", o.touch, "Behave as on a phone: steer by touching the screen halves");
   app.add_option("--hold", o.hold, "Developer: hold this arrow key for the whole run (right, left, none)")
       ->check(CLI::IsMember({"right", "left", "none"}));
@@ -206,6 +210,10 @@ int main(int argc, char** argv) {
     bad = "--frame-dt wants a frame duration in seconds from 0.001 to 0.25, not \"" + frameDt + "\"";
   else if (app.count("--size") && !cli::whole(size, 320, 7680, o.width))
     bad = "--size wants a width in pixels from 320 to 7680, not \"" + size + "\"";
+  else if (app.count("--height") && !cli::whole(height, 240, 4320, o.height))
+    bad = "--height wants a height in pixels from 240 to 4320, not \"" + height + "\"";
+  else if (app.count("--back-at") && !cli::whole(backAt, 1, LONG_MAX, o.backAt))
+    bad = "--back-at wants a frame number, 1 or more, not \"" + backAt + "\"";
   else if (app.count("--egg") && !cli::whole(egg, 0, INT_MAX, o.egg))
     bad = "--egg wants an egg number, 0 or more, not \"" + egg + "\"";
   else if (app.count("--runs") && !cli::whole(runs, 1, 1000000, o.runs))
@@ -232,7 +240,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbledown: %s\n", bad.c_str());
     return 2;
   }
-  o.height = o.width * 9 / 16;
+  if (!app.count("--height")) o.height = o.width * 9 / 16;
 
   std::error_code ec;
   std::filesystem::create_directories(o.profileDir, ec);
@@ -347,6 +355,8 @@ int main(int argc, char** argv) {
       const eng::Key k = o.hold == "right" ? eng::Key::Right : eng::Key::Left;
       if (!eng::Input::keyHeld(k)) eng::Input::pressKey(k);
     }
+    if (f + 1 == o.backAt) eng::Input::pressKey(eng::Key::Escape);
+    if (f == o.backAt) eng::Input::releaseKey(eng::Key::Escape);
     engine.step(dt);
     if (paced) {
       due +=

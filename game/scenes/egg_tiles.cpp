@@ -64,8 +64,8 @@ void buildEggTiles(eng::SceneObject& holder, TileText text, const std::function<
     const Egg& egg = eggs[static_cast<size_t>(i)];
     const bool priced = text == TileText::Price && egg.cost > 0 && i != 22;
     auto& label =
-        ui::title(tile, "Text", text == TileText::Name ? egg.name : "", {0.5f, 0},
-                  {priced ? 14.0f : 0.0f, 24}, {kCell.x - 12, 34}, text == TileText::Name ? 22 : 24);
+        ui::inkTitle(tile, "Text", text == TileText::Name ? egg.name : "", {0.5f, 0},
+                     {priced ? 14.0f : 0.0f, 24}, {kCell.x - 12, 34}, text == TileText::Name ? 22 : 24);
     label.color = ui::palette::ink;
     auto& mark = ui::glyph(tile, "Owned", art::Icon::Check, {1, 1}, {-24, -24}, {40, 40}, ui::palette::green);
     // Only the shop marks owned eggs; the statistics show their lock covers instead.

@@ -162,7 +162,7 @@ void buildGrassScene(eng::Engine& e) {
 
   // Pause menu: resume, restart, main menu.
   auto& pause = ui::fullPanel(hud, "PauseMenu", kDim);
-  auto& pauseCard = ui::card(pause, "Card", {0.5f, 0.5f}, {0, 0}, {440, 420}, kCard, 30);
+  auto& pauseCard = ui::card(pause, "Card", {0.5f, 0.5f}, {0, 40}, {440, 420}, kCard, 30);
   ui::title(pauseCard, "Title", "PAUSED", {0.5f, 1}, {0, -56}, {300, 60}, 46).color = ui::palette::white;
   ui::iconButton(
       pauseCard, "Resume", art::Icon::Play, "Resume", {0.5f, 0.5f}, {0, 30}, {320, 76},

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/art/paint.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/mission_log.h"
@@ -20,6 +21,7 @@
 #include "game/scenes/save_warning.h"
 #include "game/scenes/ui_kit.h"
 #include "game/screens/sound_manager.h"
+#include "game/world/ambient_props.h"
 
 namespace game {
 
@@ -31,19 +33,31 @@ namespace pal = ui::palette;
 /// The player's card: the current egg's picture, name and level, and the best score.
 void buildEggCard(eng::SceneObject& canvas, PlayerCard& view) {
   auto& card = ui::card(canvas, "EggCard", {0.5f, 0.5f}, {-300, 0}, {340, 400});
+  // A soft light behind the egg that slowly changes its tint.
+  auto& halo = ui::lazyPicture(card, "Halo",
+                               [] {
+                                 eng::Image img(128, 128);
+                                 art::paint::glow(img, 64, 64, 64, {1, 1, 1, 0.9f});
+                                 return eng::Sprite::fromImage(std::move(img));
+                               },
+                               {0.5f, 1}, {0, -150}, {250, 250});
+  halo.color = {1, 0.92f, 0.7f, 1};
+  auto& glow = halo.object().add<ColGlow>();
+  glow.im = &halo;
+  glow.spd = 0.08f;
   view.eggImage = &ui::lazyPicture(card, "Egg", {}, {0.5f, 1}, {0, -148}, {180, 230});
-  view.eggName = &ui::title(card, "Name", "", {0.5f, 0}, {0, 118}, {320, 50}, 38);
+  view.eggName = &ui::inkTitle(card, "Name", "", {0.5f, 0}, {0, 118}, {320, 50}, 38);
   auto& lvl = ui::card(card, "Level", {0.5f, 0}, {-78, 62}, {140, 50}, pal::gold, 25);
   lvl.get<ui::RoundedImage>()->shadowOpacity = 0.15f;
   ui::glyph(lvl, "Star", art::Icon::Level, {0, 0.5f}, {28, 0}, {38, 38});
-  view.levelText = &ui::title(lvl, "Text", "Lv 1", {0.5f, 0.5f}, {16, 0}, {100, 44}, 26);
+  view.levelText = &ui::inkTitle(lvl, "Text", "Lv 1", {0.5f, 0.5f}, {16, 0}, {100, 44}, 26);
   auto& bestPill = ui::card(card, "Best", {0.5f, 0}, {78, 62}, {140, 50}, pal::blue, 25);
   bestPill.get<ui::RoundedImage>()->shadowOpacity = 0.15f;
   ui::glyph(bestPill, "Cup", art::Icon::Trophy, {0, 0.5f}, {28, 0}, {38, 38});
-  view.bestText = &ui::title(bestPill, "Text", "0", {0.5f, 0.5f}, {16, 0}, {100, 44}, 26);
+  view.bestText = &ui::inkTitle(bestPill, "Text", "0", {0.5f, 0.5f}, {16, 0}, {100, 44}, 26);
   view.bestText->color = pal::white;
-  ui::text(card, "Hint", "Best score", {0.5f, 0}, {78, 22}, {140, 30}, 18).color = pal::inkSoft;
-  ui::text(card, "HintLevel", "Egg level", {0.5f, 0}, {-78, 22}, {140, 30}, 18).color = pal::inkSoft;
+  ui::inkText(card, "Hint", "Best score", {0.5f, 0}, {78, 22}, {140, 30}, 18).color = pal::inkSoft;
+  ui::inkText(card, "HintLevel", "Egg level", {0.5f, 0}, {-78, 22}, {140, 30}, 18).color = pal::inkSoft;
 }
 
 }  // namespace
@@ -72,9 +86,9 @@ void buildMainMenuScene(eng::Engine& e) {
 
   // 3. The widgets.
   eng::SceneObject& c = *s.canvas;
-  auto& shade = ui::title(c, "TitleShadow", "TUMBLEDOWN", {0.5f, 1}, {4, -84}, {800, 100}, 80);
+  auto& shade = ui::inkTitle(c, "TitleShadow", "TUMBLEDOWN", {0.5f, 1}, {4, -84}, {800, 100}, 80);
   shade.color = {0.15f, 0.1f, 0.3f, 0.35f};
-  ui::title(c, "Title", "TUMBLEDOWN", {0.5f, 1}, {0, -78}, {800, 100}, 80).color = pal::white;
+  ui::inkTitle(c, "Title", "TUMBLEDOWN", {0.5f, 1}, {0, -78}, {800, 100}, 80).color = pal::white;
 
   auto& card = menuObj.add<PlayerCard>();
   card.coinText = &ui::coinBadge(c, "Coins", {0, 1}, {140, -52}, 210);

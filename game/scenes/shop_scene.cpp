@@ -21,7 +21,7 @@ using eng::Vec2;
 namespace pal = ui::palette;
 
 eng::UIText& line(eng::SceneObject& box, const std::string& name, float top, float height, float size) {
-  auto& t = ui::text(box, name, "", {0.5f, 1}, {0, -top - height * 0.5f}, {416, height}, size);
+  auto& t = ui::inkText(box, name, "", {0.5f, 1}, {0, -top - height * 0.5f}, {416, height}, size);
   t.anchor = eng::TextAnchor::UpperLeft;
   t.wrap = true;
   return t;
@@ -31,7 +31,7 @@ eng::UIText& line(eng::SceneObject& box, const std::string& name, float top, flo
 eng::SceneObject& buildPicker(eng::SceneObject& card) {
   auto& panel = ui::card(card, "GoldPicker", {0.5f, 0}, {0, 80}, {430, 130}, {0.98f, 0.93f, 0.78f, 1}, 20);
   panel.get<ui::RoundedImage>()->shadowOpacity = 0.12f;
-  ui::title(panel, "Title", "Pick up to 3 skills", {0.5f, 1}, {0, -24}, {400, 34}, 24);
+  ui::inkTitle(panel, "Title", "Pick up to 3 skills", {0.5f, 1}, {0, -24}, {400, 34}, 24);
   auto& picker = panel.add<togButScript>();
   togButScript* p = &picker;
   for (int i = 0; i < art::kSkillIconCount; ++i) {
@@ -63,7 +63,7 @@ void buildShopScene(eng::Engine& e) {
   // 3. The widgets.
   eng::SceneObject& c = *s.canvas;
   ui::backButton(c, [&shop] { shop.shopExit(); });
-  ui::title(c, "Title", "SHOP", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
+  ui::inkTitle(c, "Title", "SHOP", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
   auto& coins = ui::coinBadge(c, "Coins", {1, 1}, {-150, -56}, 210);
   ui::soundButton(c, *s.sound, {1, 1}, {-310, -56}, 76);
 
@@ -80,7 +80,7 @@ void buildShopScene(eng::Engine& e) {
   auto& display = ui::picture(card, "Display", eng::Sprite{}, {0.5f, 1}, {-120, -112}, {150, 192});
   auto& lock = ui::glyph(card, "Lock", art::Icon::Lock, {0.5f, 1}, {-120, -112}, {76, 76}, pal::white);
   auto& stats = ui::region(card, "Stats", 0, 0, 0, 0);
-  auto& name = ui::title(stats, "Name", "", {0.5f, 1}, {80, -48}, {240, 50}, 32);
+  auto& name = ui::inkTitle(stats, "Name", "", {0.5f, 1}, {80, -48}, {240, 50}, 32);
   name.anchor = eng::TextAnchor::MiddleLeft;
   line(stats, "Life", 228, 34, 26);
   line(stats, "Weight", 266, 34, 26);
@@ -90,8 +90,8 @@ void buildShopScene(eng::Engine& e) {
   auto& lvlPill = ui::card(xp, "LevelPill", {0, 1}, {90, -22}, {170, 46}, pal::gold, 23);
   lvlPill.get<ui::RoundedImage>()->shadowOpacity = 0.15f;
   ui::glyph(lvlPill, "Star", art::Icon::Level, {0, 0.5f}, {26, 0}, {34, 34});
-  auto& levelText = ui::title(lvlPill, "Text", "Level 1", {0.5f, 0.5f}, {14, 0}, {130, 40}, 24);
-  auto& xpText = ui::text(xp, "Xp", "0 / 100", {0, 1}, {90, -68}, {170, 34}, 22);
+  auto& levelText = ui::inkTitle(lvlPill, "Text", "Level 1", {0.5f, 0.5f}, {14, 0}, {130, 40}, 24);
+  auto& xpText = ui::inkText(xp, "Xp", "0 / 100", {0, 1}, {90, -68}, {170, 34}, 22);
   xpText.color = pal::inkSoft;
   auto& buy = ui::iconButton(
       card, "BuyButton", art::Icon::Coin, "Buy", {0.5f, 0}, {0, 74}, {320, 80}, [&shop] { shop.tryBuy(); },

@@ -26,7 +26,7 @@ void buildStatsScene(eng::Engine& e) {
   // 3. The widgets.
   eng::SceneObject& c = *s.canvas;
   ui::backButton(c, [&stats] { stats.OnBack(); });
-  ui::title(c, "Title", "STATS", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
+  ui::inkTitle(c, "Title", "STATS", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
   ui::soundButton(c, *s.sound, {1, 1}, {-60, -56}, 76);
 
   auto& gridArea = ui::region(c, "GridArea", 24, 24, 510, 110);
@@ -40,8 +40,8 @@ void buildStatsScene(eng::Engine& e) {
 
   auto& card = ui::card(c, "Records", {1, 0.5f}, {-258, -44}, {460, 610});
   ui::iconFace(card, "Icon", art::Icon::Stats, {0.5f, 1}, {0, -80}, {100, 100});
-  auto& name = ui::title(card, "Name", "", {0.5f, 1}, {0, -170}, {420, 56}, 40);
-  auto& records = ui::text(card, "Text", "", {0.5f, 1}, {0, -320}, {400, 220}, 28);
+  auto& name = ui::inkTitle(card, "Name", "", {0.5f, 1}, {0, -170}, {420, 56}, 40);
+  auto& records = ui::inkText(card, "Text", "", {0.5f, 1}, {0, -320}, {400, 220}, 28);
   records.anchor = eng::TextAnchor::MiddleLeft;
   ui::iconButton(
       card, "LeaderboardButton", art::Icon::Trophy, "Score board", {0.5f, 0}, {0, 74}, {340, 80},

@@ -245,6 +245,42 @@ void BackdropFit::update() {
   object().setLocalScale({view.w / size.x * 1.01f, view.h / size.y * 1.01f});
 }
 
+void BackdropBars::update() {
+  if (make) {
+    auto* renderer = engine().findSystem<eng::Renderer>();
+    if (!renderer || !renderer->isOpen()) return;
+    scenery_ = make();
+    make = nullptr;
+  }
+  if (!scenery_.valid()) return;
+  const eng::Rect c = eng::Canvas::rect();
+  const float wide = c.w / c.h > 16.0f / 9.0f ? (c.w - c.h * 16.0f / 9.0f) * 0.5f : 0.0f;
+  const float tall = c.w / c.h < 16.0f / 9.0f ? (c.h - c.w * 9.0f / 16.0f) * 0.5f : 0.0f;
+  const int iw = scenery_.texture->width(), ih = scenery_.texture->height();
+  const int strip = std::max(2, iw / 16);
+  // Left, right, top, bottom: where each bar is and which strip of the scenery it shows.
+  const float sizes[4] = {wide, wide, tall, tall};
+  const eng::Vec2 anchors[4] = {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0.5f, 0}};
+  const int src[4][4] = {
+      {0, 0, strip, ih}, {iw - strip, 0, strip, ih}, {0, 0, iw, strip}, {0, ih - strip, iw, strip}};
+  for (int i = 0; i < 4; ++i) {
+    eng::UIImage* img = bars[i];
+    if (!img) continue;
+    auto* rt = img->object().get<eng::RectTransform>();
+    img->setEnabled(sizes[i] > 0.5f);
+    if (!rt || sizes[i] <= 0.5f) continue;
+    rt->anchorAt(anchors[i]);
+    rt->pivot = anchors[i];
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta = i < 2 ? eng::Vec2{sizes[i] + 1, c.h} : eng::Vec2{c.w, sizes[i] + 1};
+    img->sprite = scenery_;
+    img->sprite.rectX = src[i][0];
+    img->sprite.rectY = src[i][1];
+    img->sprite.rectW = src[i][2];
+    img->sprite.rectH = src[i][3];
+  }
+}
+
 // ---------------------------------------------------------------- pieces
 
 eng::SceneObject& canvas(const std::string& name, int sortOrder) {
@@ -292,7 +328,19 @@ eng::SceneObject& fullPanel(eng::SceneObject& parent, const std::string& name, e
 eng::UIText& text(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
                   eng::Vec2 pos, eng::Vec2 size, float fontSize) {
   auto& o = placed(parent, name, anchor, pos, size);
-  auto& t = o.add<eng::UIText>(s, fontSize);
+  return o.add<eng::UIText>(s, fontSize);
+}
+
+eng::UIText& inkText(eng::SceneObject& parent, const std::string& name, const std::string& s,
+                     eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, float fontSize) {
+  auto& t = text(parent, name, s, anchor, pos, size, fontSize);
+  t.color = palette::ink;
+  return t;
+}
+
+eng::UIText& inkTitle(eng::SceneObject& parent, const std::string& name, const std::string& s,
+                      eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, float fontSize) {
+  auto& t = title(parent, name, s, anchor, pos, size, fontSize);
   t.color = palette::ink;
   return t;
 }
@@ -543,12 +591,23 @@ Screen screen(eng::Engine& e, const ScreenOptions& options) {
   bg.setDepth(50);
   bg.add<eng::SpriteRenderer>();
   const bool isDusk = options.backdrop == Backdrop::Dusk;
-  bg.add<BackdropFit>().make = [isDusk] {
+  auto scenery = [isDusk] {
     static const eng::Sprite meadow = eng::Sprite::fromImage(art::menuBackdrop(960, 540, false));
     static const eng::Sprite dusk = eng::Sprite::fromImage(art::menuBackdrop(960, 540, true));
     return isDusk ? dusk : meadow;
   };
+  bg.add<BackdropFit>().make = scenery;
   s.backdrop = &bg;
+  auto& bars = s.canvas->add<BackdropBars>();
+  bars.make = scenery;
+  for (int i = 0; i < 4; ++i) {
+    auto& bar = s.canvas->engine().create("BackdropBar", s.canvas);
+    bar.add<eng::RectTransform>();
+    auto& img = bar.add<eng::UIImage>();
+    img.catchesTouches = false;
+    img.setEnabled(false);
+    bars.bars[i] = &img;
+  }
   if (options.noticePanel) {
     auto& top = canvas("NoticeCanvas", 10);
     s.notices = &addNoticePanel(&top);

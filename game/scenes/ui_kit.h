@@ -152,6 +152,20 @@ class BackdropFit : public eng::Component {
   void update() override;
 };
 
+/// The world is drawn in a 16:9 area of the window; at other window shapes the menus' scenery is
+/// carried on into the bars beside it (or above and below it) by four UI images, each showing the
+/// strip of the scenery next to its edge.
+class BackdropBars : public eng::Component {
+ public:
+  /// Left, right, top and bottom, each a UIImage on the canvas.
+  eng::UIImage* bars[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::function<eng::Sprite()> make;
+  void update() override;
+
+ private:
+  eng::Sprite scenery_;
+};
+
 // ---------------------------------------------------------------- pieces
 
 /// A canvas root object.
@@ -170,12 +184,17 @@ eng::SceneObject& region(eng::SceneObject& parent, const std::string& name, floa
                          float right, float top);
 /// A plain rectangle that fills its parent (veils behind modal cards).
 eng::SceneObject& fullPanel(eng::SceneObject& parent, const std::string& name, eng::Color colour);
-/// A text in the kit's font and ink.
+/// A text in the kit's font, white (for dark cards and the run's HUD).
 eng::UIText& text(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
                   eng::Vec2 pos, eng::Vec2 size, float fontSize = 32);
-/// A heading: bold, larger, ink.
+/// A heading: bold, larger, white.
 eng::UIText& title(eng::SceneObject& parent, const std::string& name, const std::string& s, eng::Vec2 anchor,
                    eng::Vec2 pos, eng::Vec2 size, float fontSize = 48);
+/// The same in ink, for light cards.
+eng::UIText& inkText(eng::SceneObject& parent, const std::string& name, const std::string& s,
+                     eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, float fontSize = 32);
+eng::UIText& inkTitle(eng::SceneObject& parent, const std::string& name, const std::string& s,
+                      eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, float fontSize = 48);
 /// A picture (sprite stretched over the rectangle); catches no touches.
 eng::UIImage& picture(eng::SceneObject& parent, const std::string& name, const eng::Sprite& sprite,
                       eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);

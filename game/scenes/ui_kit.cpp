@@ -13,6 +13,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_context.h"
@@ -537,6 +538,21 @@ eng::Button& soundButton(eng::SceneObject& parent, SoundManager& sound, eng::Vec
 
 // ---------------------------------------------------------------- screens
 
+namespace {
+/// Says (in the debug log) when the screen takes touches: its widgets have been laid out once.
+class ScreenReady : public eng::Component {
+ public:
+  void update() override {
+    if (++frames_ != 2) return;
+    eng::logDebugf("Screen {} ready", engine().sceneName());
+    setEnabled(false);
+  }
+
+ private:
+  int frames_ = 0;
+};
+}  // namespace
+
 SoundManager& soundManager(eng::Engine& e, bool menuMusic) {
   auto& o = e.create("SoundManager");
   auto& s = o.add<SoundManager>();
@@ -579,6 +595,7 @@ Screen screen(eng::Engine& e, const ScreenOptions& options) {
                                                 : eng::Color{0.53f, 0.8f, 0.96f, 1};
   s.sound = &soundManager(e, options.menuMusic);
   auto& back = e.create("BackSense").add<BackButtonSenseScript>();
+  back.object().add<ScreenReady>();
   back.exitapp = options.back.exitapp;
   back.shop = options.back.shop;
   back.stats = options.back.stats;

@@ -26,8 +26,8 @@ test: deps build/test/build.ninja
 
 # The servers the game talks to, in the foreground (Ctrl-C stops them); defaults from the settings.
 servers: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS) --target tumbledown-scoreboard
-	build/release/servers/scoreboard/tumbledown-scoreboard --listen "$$(scripts/score-server-host)" $(ARGS)
+	cmake --build build/release -j $(JOBS) --target tumbledown-scoreboard tumbledown-matchmaker
+	@scripts/run-servers $(ARGS)
 
 bench: build
 	@scripts/run-bench

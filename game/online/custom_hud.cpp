@@ -335,7 +335,8 @@ void CustomHUD::sessionEvent(const eng::net::SessionEventInfo& e) {
       if (wasIn && onRoomEnded) onRoomEnded();
       if (wasIn && !leaving_) {
         eng::logLine("The room has closed");
-        showMessage("The room has closed.");
+        showMessage(e.reason == eng::net::CloseReason::HostStopped ? "The host left: the room has closed."
+                                                                   : "The connection to the room was lost.");
       }
       break;
     }

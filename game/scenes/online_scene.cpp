@@ -248,7 +248,7 @@ void buildOnlineScene(eng::Engine& e) {
 
   auto& heading = ui::title(cover, "Title", "ONLINE RACE", {0.5f, 1}, {0, -60}, {700, 70}, 56);
   heading.color = pal::white;
-  ui::iconFace(cover, "Icon", art::Icon::Online, {0.5f, 1}, {-250, -60}, {76, 76});
+  ui::iconFace(cover, "Icon", art::Icon::Online, {0.5f, 1}, {-290, -60}, {76, 76});
 
   // First screen: the player's name, Host and Join.
   auto& first = ui::card(cover, "FirstScreen", {0.5f, 0.5f}, {0, -30}, {560, 400});

@@ -72,6 +72,7 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   clientLog = slurp(dir.file("client.log"));
   EXPECT_EQ(code, 0) << clientLog;
   EXPECT_TRUE(has(clientLog, "The room has closed")) << clientLog;
+  EXPECT_TRUE(has(clientLog, "The room has ended: quitting")) << clientLog;
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ WorldContent parseWorldContent(std::string_view text, const std::string& name) {
     w.zoneLen = r.number("zoneLen", true, 0, 20, 10000);
     w.floorDist = r.number("floorDist", true, 0, 0, 20);
     w.floorThickness = r.number("floorThickness", false, w.floorThickness, 0.5f, 20);
+    w.yolkRespawn = r.number("yolkRespawn", false, w.yolkRespawn, 0, 600);
   }
   {
     const toml::table& t = section(doc, name, "background");

@@ -47,6 +47,7 @@ struct WorldContent {
   float zoneLen = 150;       ///< mean zone length, world units
   float floorDist = 1.4f;    ///< height of a yolk above the middle of its piece
   float floorThickness = 3;  ///< how deep the floor pieces reach below their surface
+  float yolkRespawn = 5;     ///< race yolk spawners: real seconds before a taken yolk is replaced
   // background
   float changeDist = 12;  ///< half width of the colour blend at a zone boundary
   // cloud

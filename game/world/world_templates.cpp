@@ -13,9 +13,12 @@
 #include "game/world/left_behind_script.h"
 #include "game/world/mist_script.h"
 #include "game/world/prop_pictures.h"
+#include "game/world/slope_builder.h"
 #include "game/world/spike_controller.h"
 #include "game/world/spiky_script.h"
 #include "game/world/world_content.h"
+#include "game/world/yolk_online.h"
+#include "game/world/yolk_spawn_script.h"
 
 namespace game {
 
@@ -55,6 +58,9 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   const eng::Color under = art::floorBottomColour(style);
   return eng::TemplateCatalogue::add(world_templates::floorName(zone, floor), [=](eng::SceneObject& o) {
     o.setTag(tag);
+    // The course's depth, also on the devices a race's pieces are made on by the session (which
+    // carries no depth); the run's generator sets the first piece's own.
+    o.setDepth(SlopeBuilder::pieceDepth);
     o.add<eng::SpriteRenderer>(sprite());
     auto& fill = o.add<GroundFill>();
     fill.length = length;
@@ -82,15 +88,30 @@ const eng::Template* registerScenery(int look, int item) {
   });
 }
 
-void registerProps() {
+void registerProps(const WorldContent& w) {
   auto yolk = lazySprite(props::yolkSprite);
-  eng::TemplateCatalogue::add(world_templates::kYolk, [=](eng::SceneObject& o) {
+  auto pickup = [=](eng::SceneObject& o) {
     o.setTag("YolkPickup");
     o.add<eng::SpriteRenderer>(yolk());
     auto& c = o.add<eng::CircleCollider>(0.45f);
     c.isTrigger = true;
+  };
+  eng::TemplateCatalogue::add(world_templates::kYolk, [=](eng::SceneObject& o) {
+    pickup(o);
     // Missed yolks go with the ground they floated over.
     o.add<LeftBehindScript>().behind = 40;
+  });
+  // A race's course is never trimmed, so its yolks stay for the racers behind.
+  eng::TemplateCatalogue::add(world_templates::kYolkOnline, [=](eng::SceneObject& o) {
+    pickup(o);
+    o.add<YolkOnline>();
+  });
+  const float respawn = w.yolkRespawn;
+  eng::TemplateCatalogue::add(world_templates::kYolkSpawner, [=](eng::SceneObject& o) {
+    o.setDepth(SlopeBuilder::yolkDepth);
+    auto& s = o.add<YolkSpawnScript>();
+    s.yolk = eng::TemplateCatalogue::find(world_templates::kYolkOnline);
+    s.waitTime = respawn;
   });
 
   auto fog = lazySprite(props::cloudFogSprite);
@@ -139,7 +160,7 @@ void registerProps() {
 }  // namespace
 
 void registerWorldTemplates(WorldContent& w) {
-  registerProps();
+  registerProps(w);
   w.zones.clear();
   for (size_t k = 0; k < w.zoneDefs.size(); ++k) {
     const ZoneDef& d = w.zoneDefs[k];

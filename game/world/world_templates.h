@@ -8,6 +8,10 @@ struct WorldContent;
 /// Names of the world's templates.
 namespace world_templates {
 inline constexpr const char* kYolk = "world.yolk";
+/// A race's yolk: another racer's touch removes this device's copy.
+inline constexpr const char* kYolkOnline = "world.yolk.online";
+/// A race's yolk site, spawned on every device: keeps one race yolk there.
+inline constexpr const char* kYolkSpawner = "world.yolkspawner";
 inline constexpr const char* kSpikeHolder = "world.spikeholder";
 inline constexpr const char* kMist = "prop.mist";
 inline constexpr const char* kBird = "prop.bird";
@@ -17,7 +21,8 @@ std::string floorName(int zone, int floor);
 std::string sceneryName(int look, int item);
 }  // namespace world_templates
 
-/// Registers the floor pieces and scenery of every zone, the yolk pickup, the spike holder, the
+/// Registers the floor pieces and scenery of every zone, the yolk pickup, the race's yolk and yolk
+/// spawner, the spike holder, the
 /// cloud puff, the mist and the bird, and fills `w.zones` with the generator's zone table.
 /// Pictures are painted on the first spawn of each template.
 void registerWorldTemplates(WorldContent& w);

@@ -1,0 +1,94 @@
+// A race's yolk sites: the spawner keeps one yolk at its place and replaces a taken one after its
+// wait in real time; another racer's touch removes this device's copy, its own does not.
+#include "game/world/yolk_online.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "game/run/egg_controller_script.h"
+#include "game/world/world_templates.h"
+#include "game/world/yolk_spawn_script.h"
+#include "support/headless.h"
+
+namespace {
+
+using game::YolkSpawnScript;
+
+struct YolkSite : ::testing::Test {
+  testsupport::HeadlessGame g;
+  eng::Engine& e = g.engine();
+
+  YolkSpawnScript& site(eng::Vec2 at) {
+    const eng::Template* t = eng::TemplateCatalogue::find(game::world_templates::kYolkSpawner);
+    return *e.spawn(*t, at).get<YolkSpawnScript>();
+  }
+  int yolks() { return static_cast<int>(e.findAllWithTag("YolkPickup").size()); }
+};
+
+TEST_F(YolkSite, MakesItsYolkAtOnceAndReplacesATakenOneAfterItsWaitInRealTime) {
+  YolkSpawnScript& s = site({12, -3});
+  g.step();
+  ASSERT_EQ(yolks(), 1);
+  eng::SceneObject* y = s.myYolk().get();
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->position(), (eng::Vec2{12, -3}));
+  EXPECT_FLOAT_EQ(y->worldDepth(), s.object().worldDepth());
+  EXPECT_NE(y->get<game::YolkOnline>(), nullptr);
+
+  // It keeps one: no second yolk while the first is there.
+  g.step(60);
+  EXPECT_EQ(yolks(), 1);
+
+  // Taken while the game is paused: the wait still runs.
+  e.time.timeScale = 0;
+  e.destroy(*y);
+  const int frames = static_cast<int>(s.waitTime * 60);
+  g.step(frames - 6);
+  EXPECT_EQ(yolks(), 0);
+  g.step(12);
+  EXPECT_EQ(yolks(), 1);
+  EXPECT_FALSE(s.making());
+}
+
+TEST_F(YolkSite, OnlyAnotherRacersTouchRemovesThisDevicesCopy) {
+  struct Case {
+    const char* what;
+    const char* tag;
+    bool ownPlayer;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"another racer", "OnlinePlayer", false, true},
+      {"this device's networked player", "OnlinePlayer", true, false},
+      {"the local egg itself", "Player", false, false},
+  };
+  for (const Case& c : cases) {
+    YolkSpawnScript& s = site({0, 0});
+    g.step();
+    eng::SceneObject* y = s.myYolk().get();
+    ASSERT_NE(y, nullptr);
+    eng::SceneObject& toucher = e.create("Toucher");
+    toucher.setTag(c.tag);
+    auto& col = toucher.add<eng::CircleCollider>(0.5f);
+    e.activate(toucher);
+    game::EggControllerScript::PlayerOnline = c.ownPlayer ? toucher.ref() : eng::ObjRef{};
+    eng::ObjRef yolk = y->ref();
+    y->get<game::YolkOnline>()->triggerEnter(col);
+    g.step();
+    EXPECT_EQ(!yolk, c.removed) << c.what;
+    e.destroy(s.object());
+    e.destroy(toucher);
+    g.step();
+  }
+  game::EggControllerScript::PlayerOnline = {};
+}
+
+TEST(YolkSiteTemplates, RaceFloorsLieAtTheCourseDepthWhoeverMakesThem) {
+  testsupport::HeadlessGame g;
+  const eng::Template* floor = eng::TemplateCatalogue::find(game::world_templates::floorName(0, 0));
+  ASSERT_NE(floor, nullptr);
+  EXPECT_FLOAT_EQ(g.engine().spawn(*floor, {0, 0}).depth(), -1);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/art/floor_art.h"
 #include "game/art/scenery_art.h"
+#include "game/world/ambient_props.h"
 #include "game/world/bird_script.h"
 #include "game/world/ground_fill.h"
 #include "game/world/left_behind_script.h"
@@ -18,7 +19,6 @@
 #include "game/world/spiky_script.h"
 #include "game/world/world_content.h"
 #include "game/world/yolk_online.h"
-#include "game/world/yolk_spawn_script.h"
 
 namespace game {
 
@@ -104,11 +104,11 @@ void registerProps(const WorldContent& w) {
   // A race's course is never trimmed, so its yolks stay for the racers behind.
   eng::TemplateCatalogue::add(world_templates::kYolkOnline, [=](eng::SceneObject& o) {
     pickup(o);
+    o.setDepth(SlopeBuilder::yolkDepth);
     o.add<YolkOnline>();
   });
   const float respawn = w.yolkRespawn;
   eng::TemplateCatalogue::add(world_templates::kYolkSpawner, [=](eng::SceneObject& o) {
-    o.setDepth(SlopeBuilder::yolkDepth);
     auto& s = o.add<YolkSpawnScript>();
     s.yolk = eng::TemplateCatalogue::find(world_templates::kYolkOnline);
     s.waitTime = respawn;

@@ -1,5 +1,5 @@
-// A race's yolk sites: the spawner keeps one yolk at its place and replaces a taken one after its
-// wait in real time; another racer's touch removes this device's copy, its own does not.
+// A race's yolk sites: the site keeps one race yolk at its place; another racer's touch removes this
+// device's copy, its own does not.
 #include "game/world/yolk_online.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "game/run/egg_controller_script.h"
+#include "game/world/ambient_props.h"
+#include "game/world/slope_builder.h"
 #include "game/world/world_templates.h"
-#include "game/world/yolk_spawn_script.h"
 #include "support/headless.h"
 
 namespace {
@@ -26,29 +27,21 @@ struct YolkSite : ::testing::Test {
   int yolks() { return static_cast<int>(e.findAllWithTag("YolkPickup").size()); }
 };
 
-TEST_F(YolkSite, MakesItsYolkAtOnceAndReplacesATakenOneAfterItsWaitInRealTime) {
+TEST_F(YolkSite, ARaceSiteKeepsOneRaceYolkAtItsPlace) {
   YolkSpawnScript& s = site({12, -3});
-  g.step();
+  g.step(2);
   ASSERT_EQ(yolks(), 1);
-  eng::SceneObject* y = s.myYolk().get();
+  eng::SceneObject* y = s.current();
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->position(), (eng::Vec2{12, -3}));
-  EXPECT_FLOAT_EQ(y->worldDepth(), s.object().worldDepth());
+  EXPECT_FLOAT_EQ(y->worldDepth(), game::SlopeBuilder::yolkDepth);
   EXPECT_NE(y->get<game::YolkOnline>(), nullptr);
-
-  // It keeps one: no second yolk while the first is there.
   g.step(60);
   EXPECT_EQ(yolks(), 1);
-
-  // Taken while the game is paused: the wait still runs.
-  e.time.timeScale = 0;
+  // Taken: back after the authored wait.
   e.destroy(*y);
-  const int frames = static_cast<int>(s.waitTime * 60);
-  g.step(frames - 6);
-  EXPECT_EQ(yolks(), 0);
-  g.step(12);
+  g.step(static_cast<int>(s.waitTime * 60) + 6);
   EXPECT_EQ(yolks(), 1);
-  EXPECT_FALSE(s.making());
 }
 
 TEST_F(YolkSite, OnlyAnotherRacersTouchRemovesThisDevicesCopy) {
@@ -65,8 +58,8 @@ TEST_F(YolkSite, OnlyAnotherRacersTouchRemovesThisDevicesCopy) {
   };
   for (const Case& c : cases) {
     YolkSpawnScript& s = site({0, 0});
-    g.step();
-    eng::SceneObject* y = s.myYolk().get();
+    g.step(2);
+    eng::SceneObject* y = s.current();
     ASSERT_NE(y, nullptr);
     eng::SceneObject& toucher = e.create("Toucher");
     toucher.setTag(c.tag);

@@ -1,5 +1,7 @@
 // A headless frame of the run scene in steady state, with the cloud and its spikes in view.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
@@ -99,6 +102,19 @@ void BM_GrassSceneFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_GrassSceneFrameHeadless)->Unit(benchmark::kMicrosecond);
 
+// The baseline of the headless frame: Box2D's own step of the same run's world, in the same steady
+// state, with the game's iteration counts and step length and nothing of the game around it. The
+// egg rolls on for a second of steps, over the course already built.
+void BM_GrassSceneBox2dStep(benchmark::State& state) {
+  Run run(false);
+  auto& physics = run.engine->system<eng::PhysicsWorld>();
+  const float dt = run.engine->time.fixedDeltaTime;
+  for (auto _ : state)
+    physics.world().Step(dt, eng::PhysicsWorld::kVelocityIterations, eng::PhysicsWorld::kPositionIterations);
+  state.counters["bodies"] = physics.bodyCount();
+}
+BENCHMARK(BM_GrassSceneBox2dStep)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
 // The same with the skill bar of egg 6 and its immunity (shield effect included) kept running.
 void BM_GrassSceneFrameHeadlessWithLastingSkill(benchmark::State& state) {
   Run run(false, 6);
@@ -113,6 +129,7 @@ void BM_GrassSceneFrameRendered1280x720(benchmark::State& state) {
   for (auto _ : state) {
     run.frame();
     r.drawFrame();
+    SDL_RenderFlush(r.sdlRenderer());
   }
 }
 BENCHMARK(BM_GrassSceneFrameRendered1280x720)->Unit(benchmark::kMillisecond);

@@ -12,26 +12,67 @@ SceneObject::SceneObject(Engine& e, std::string name, std::uint32_t slot, std::u
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void SceneObject::setActive(bool a) {
+  if (a == active_) return;
+  active_ = a;
+  refreshActive();
+}
+
+void SceneObject::refreshActive() {
+  const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree below follows this object's state
+  activeInHierarchy_ = now;
+  for (auto* c : children_) c->refreshActive();
+}
+
+void SceneObject::markWorldDirty() {
+  worldDirty_ = true;
+  for (auto* c : children_)
+    if (!c->worldDirty_) c->markWorldDirty();
+}
+
+// The same arithmetic, in the same order, as composing the parents' transforms one by one: cached
+// and uncached results are the same floats.
+void SceneObject::updateWorld() const {
+  if (!parent_) {
+    worldPos_ = localPos_;
+    worldScale_ = localScale_;
+    worldRot_ = localRot_;
+  } else {
+    const SceneObject& p = *parent_;
+    if (p.worldDirty_) p.updateWorld();
+    worldScale_ = {p.worldScale_.x * localScale_.x, p.worldScale_.y * localScale_.y};
+    worldRot_ = p.worldRot_ + localRot_;
+    const Vec2 v{localPos_.x * p.worldScale_.x, localPos_.y * p.worldScale_.y};
+    worldPos_ =
+        p.worldPos_ + Vec2{v.x * p.worldCos_ - v.y * p.worldSin_, v.x * p.worldSin_ + v.y * p.worldCos_};
+  }
+  const float r = worldRot_ * kDegToRad;
+  worldCos_ = std::cos(r);
+  worldSin_ = std::sin(r);
+  worldDirty_ = false;
 }
 
 Vec2 SceneObject::lossyScale() const {
-  if (!parent_) return localScale_;
-  const Vec2 p = parent_->lossyScale();
-  return {p.x * localScale_.x, p.y * localScale_.y};
+  if (worldDirty_) updateWorld();
+  return worldScale_;
 }
 
-float SceneObject::rotation() const { return parent_ ? parent_->rotation() + localRot_ : localRot_; }
+float SceneObject::rotation() const {
+  if (worldDirty_) updateWorld();
+  return worldRot_;
+}
 
 Vec2 SceneObject::transformPoint(Vec2 local) const {
-  const Vec2 s = lossyScale();
-  return position() + rotate({local.x * s.x, local.y * s.y}, rotation());
+  if (worldDirty_) updateWorld();
+  const Vec2 v{local.x * worldScale_.x, local.y * worldScale_.y};
+  return worldPos_ + Vec2{v.x * worldCos_ - v.y * worldSin_, v.x * worldSin_ + v.y * worldCos_};
 }
 
-Vec2 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
+Vec2 SceneObject::position() const {
+  if (worldDirty_) updateWorld();
+  return worldPos_;
+}
 
 void SceneObject::setPosition(Vec2 world) {
   if (!parent_) {
@@ -54,6 +95,8 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  refreshActive();
+  if (!worldDirty_) markWorldDirty();
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);

@@ -28,9 +28,9 @@ class SceneObject {
   void setTag(std::string t) { tag_ = std::move(t); }
 
   bool activeSelf() const { return active_; }
-  void setActive(bool a) { active_ = a; }
-  /// Active itself and every parent active.
-  bool activeInHierarchy() const;
+  void setActive(bool a);
+  /// Active itself and every parent active (kept up to date by setActive and setParent).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Marked by destroy() this frame or earlier; still readable until the frame ends.
   bool destroyPending() const { return destroyPending_; }
 
@@ -42,17 +42,17 @@ class SceneObject {
   Vec2 localPosition() const { return localPos_; }
   void setLocalPosition(Vec2 p) {
     localPos_ = p;
-    ++transformVersion_;
+    transformChanged();
   }
   float localRotation() const { return localRot_; }
   void setLocalRotation(float deg) {
     localRot_ = deg;
-    ++transformVersion_;
+    transformChanged();
   }
   Vec2 localScale() const { return localScale_; }
   void setLocalScale(Vec2 s) {
     localScale_ = s;
-    ++transformVersion_;
+    transformChanged();
   }
   /// Draw depth: smaller is nearer the camera (drawn on top). Local to the parent.
   float depth() const { return depth_; }
@@ -123,14 +123,27 @@ class SceneObject {
   friend class ObjRef;
   SceneObject(Engine& e, std::string name, std::uint32_t slot, std::uint32_t gen);
   void attach(std::unique_ptr<Component> c);
+  void transformChanged() {
+    ++transformVersion_;
+    if (!worldDirty_) markWorldDirty();
+  }
+  void markWorldDirty();
+  void updateWorld() const;
+  void refreshActive();
 
   Engine* engine_;
   std::string name_, tag_;
   std::uint32_t slot_, gen_;
-  bool active_ = true, survives_ = false, destroyPending_ = false, live_ = false, dying_ = false;
+  bool active_ = true, activeInHierarchy_ = true, survives_ = false, destroyPending_ = false, live_ = false,
+       dying_ = false;
   Vec2 localPos_{}, localScale_{1, 1};
   float localRot_ = 0, depth_ = 0;
   unsigned transformVersion_ = 0;
+  // The world transform, computed on demand. A dirty object has only dirty descendants, so marking
+  // stops at the first object already dirty.
+  mutable bool worldDirty_ = true;
+  mutable Vec2 worldPos_{}, worldScale_{1, 1};
+  mutable float worldRot_ = 0, worldCos_ = 1, worldSin_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

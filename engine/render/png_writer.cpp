@@ -1,5 +1,28 @@
 #include "engine/render/png_writer.h"
 
+#include <zlib.h>
+
+#include <climits>
+#include <cstdlib>
+
+// stb's own deflate is slow at its default level; zlib's fastest level costs a few percent of file
+// size and takes a fraction of the time (a screenshot is written while the player waits).
+static unsigned char* pngDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+  *outLength = 0;
+  if (length < 0) return nullptr;
+  uLongf bound = compressBound(static_cast<uLong>(length));
+  if (bound > static_cast<uLongf>(INT_MAX)) return nullptr;
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out) return nullptr;
+  if (compress2(out, &bound, data, static_cast<uLong>(length), 1) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(bound);
+  return out;
+}
+
+#define STBIW_ZLIB_COMPRESS pngDeflate
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 

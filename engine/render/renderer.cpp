@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/fill.h"
 #include "engine/render/fonts.h"
 #include "engine/render/gpu_context.h"
 #include "engine/render/png_writer.h"
@@ -231,8 +232,10 @@ void Renderer::drawFrame() {
   if (Camera* cam = mainCamera()) {
     const SDL_Rect world{vp.worldX, vp.worldY, vp.worldWidth, vp.worldHeight};
     const SDL_Color bg = toSdl(cam->background);
-    SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(sdl_, &world);
+    fillRect(sdl_, surface_,
+             SDL_FRect{static_cast<float>(world.x), static_cast<float>(world.y), static_cast<float>(world.w),
+                       static_cast<float>(world.h)},
+             {bg.r, bg.g, bg.b, 255});
     SDL_RenderSetClipRect(sdl_, &world);
     ctx_.sdl = sdl_;
     ctx_.view = cam->viewRect();

@@ -65,6 +65,8 @@ class Renderer : public System {
   Viewport viewport() const;
   SDL_Renderer* sdlRenderer() const { return sdl_; }
   SDL_Window* window() const { return window_; }
+  /// The offscreen surface drawn into when not windowed (null with a window or when not open).
+  SDL_Surface* offscreenSurface() const { return surface_; }
 
   /// Adds an overlay, drawn in order of addition after the world. Returns an id for removeOverlay.
   int addOverlay(Overlay draw);

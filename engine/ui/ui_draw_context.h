@@ -12,9 +12,10 @@ namespace eng {
 /// units (y up) to output pixels (y down), plus scratch buffers kept frame to frame.
 struct UIDrawContext {
   SDL_Renderer* sdl = nullptr;
-  float scale = 1;         ///< output pixels per reference unit
-  float screenHeight = 0;  ///< output pixels
-  double realtime = 0;     ///< seconds, for blinking carets
+  SDL_Surface* target = nullptr;  ///< the offscreen surface drawn into, if any (see fillRect)
+  float scale = 1;                ///< output pixels per reference unit
+  float screenHeight = 0;         ///< output pixels
+  double realtime = 0;            ///< seconds, for blinking carets
 
   Vec2 toPixels(Vec2 p) const { return {p.x * scale, screenHeight - p.y * scale}; }
   SDL_FRect toPixels(const Rect& r) const {

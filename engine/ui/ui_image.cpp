@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/draw_context.h"
+#include "engine/render/fill.h"
 
 namespace eng {
 
@@ -32,8 +33,7 @@ void UIImage::draw(UIDrawContext& ctx, const Rect& rect, Color tint) {
   if (shown.w <= 0 || shown.h <= 0) return;
   const SDL_FRect dst = ctx.toPixels(shown);
   if (!tex) {
-    SDL_SetRenderDrawColor(ctx.sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(ctx.sdl, &dst);
+    fillRect(ctx.sdl, ctx.target, dst, c);
     return;
   }
   // The matching part of the sprite's region (its rows run top to bottom).

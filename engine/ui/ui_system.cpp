@@ -223,6 +223,8 @@ void UISystem::drawTree(SceneObject& o, const Rect& parent, const Rect& clip) {
 
 void UISystem::draw(SDL_Renderer* sdl, const Viewport& vp) {
   ctx_.sdl = sdl;
+  Renderer* renderer = engine_.findSystem<Renderer>();
+  ctx_.target = renderer && renderer->sdlRenderer() == sdl ? renderer->offscreenSurface() : nullptr;
   ctx_.scale = Canvas::scaleFactor();
   ctx_.screenHeight = static_cast<float>(vp.outputHeight);
   ctx_.realtime = engine_.time.realtime;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,96 @@ TEST_F(EngineTest, ALongFrameRunsAtMostEightPhysicsStepsAndDropsTheBacklog) {
     e.step(f.dt);
     EXPECT_EQ(s.n - before, f.steps) << "frame of " << f.dt << " s";
   }
+}
+
+// The world transform composed from the locals up the chain, one parent at a time.
+struct World {
+  eng::Vec2 pos, scale;
+  float rot;
+};
+World composed(const eng::SceneObject& o) {
+  if (!o.parent()) return {o.localPosition(), o.localScale(), o.localRotation()};
+  const World p = composed(*o.parent());
+  const eng::Vec2 l = o.localPosition(), s = o.localScale();
+  return {p.pos + eng::rotate({l.x * p.scale.x, l.y * p.scale.y}, p.rot),
+          {p.scale.x * s.x, p.scale.y * s.y},
+          p.rot + o.localRotation()};
+}
+
+TEST_F(EngineTest, WorldTransformsFollowEveryChangeUpTheChain) {
+  auto& root = e.create("root");
+  auto& mid = e.create("mid", &root);
+  auto& leaf = e.create("leaf", &mid);
+  auto& other = e.create("other");
+  mid.setLocalPosition({1, 2});
+  mid.setLocalRotation(30);
+  leaf.setLocalPosition({3, -1});
+  other.setPosition({-5, 7});
+  other.setRotation(-45);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"root moves",
+       [&] {
+         root.setPosition({4, 5});
+       }},
+      {"root turns", [&] { root.setRotation(77); }},
+      {"root scales",
+       [&] {
+         root.setLocalScale({2, 0.5f});
+       }},
+      {"mid moves in its parent",
+       [&] {
+         mid.setLocalPosition({-2, 1});
+       }},
+      {"leaf is placed in world space",
+       [&] {
+         leaf.setPosition({9, 9});
+       }},
+      {"mid changes parent, keeping its place", [&] { mid.setParent(&other); }},
+      {"the new parent turns", [&] { other.setRotation(10); }},
+      {"the old parent moves (no effect)",
+       [&] {
+         root.setPosition({100, 100});
+       }},
+      {"mid becomes a root without keeping its place", [&] { mid.setParent(nullptr, false); }},
+  };
+  for (const Step& st : steps) {
+    (void)leaf.position();  // read between changes, so a stale cache would show
+    st.change();
+    for (const eng::SceneObject* o : {&root, &mid, &leaf, &other}) {
+      const World want = composed(*o);
+      EXPECT_EQ(o->position(), want.pos) << st.what << ": " << o->name();
+      EXPECT_EQ(o->lossyScale(), want.scale) << st.what << ": " << o->name();
+      EXPECT_EQ(o->rotation(), want.rot) << st.what << ": " << o->name();
+    }
+  }
+}
+
+TEST_F(EngineTest, ActiveInHierarchyFollowsParentsAndReparenting) {
+  auto& root = e.create("root");
+  auto& mid = e.create("mid", &root);
+  auto& leaf = e.create("leaf", &mid);
+  auto& off = e.create("off");
+  off.setActive(false);
+  auto state = [&] {
+    return std::vector<bool>{root.activeInHierarchy(), mid.activeInHierarchy(), leaf.activeInHierarchy()};
+  };
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, true}));
+  root.setActive(false);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false}));
+  mid.setActive(false);
+  root.setActive(true);
+  EXPECT_EQ(state(), (std::vector<bool>{true, false, false}));
+  leaf.setParent(&root);
+  EXPECT_EQ(state(), (std::vector<bool>{true, false, true}));
+  leaf.setParent(&off);
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  off.setActive(true);
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  EXPECT_TRUE(leaf.activeSelf());
 }
 
 TEST(Random, RangesIncludeBothEndsAndReplayFromASeed) {

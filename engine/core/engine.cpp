@@ -402,8 +402,19 @@ void Engine::processDestroys() {
   std::erase_if(order_, [](SceneObject* o) { return o->dying_; });
   reapRoutines();
 
+  // Each surviving parent loses its dying children in one pass, however many there are.
+  std::vector<SceneObject*>& parents = stackBuf_;
+  parents.clear();
   for (auto* o : dying)
-    if (o->parent_ && !o->parent_->dying_) std::erase(o->parent_->children_, o);
+    if (SceneObject* p = o->parent_; p && !p->dying_ && !p->losingChildren_) {
+      p->losingChildren_ = true;
+      parents.push_back(p);
+    }
+  for (auto* p : parents) {
+    std::erase_if(p->children_, [](const SceneObject* c) { return c->dying_; });
+    p->losingChildren_ = false;
+    p->treeChanged();
+  }
   for (auto* o : dying) {
     const std::uint32_t slot = o->slot_;
     slots_[slot].obj.reset();

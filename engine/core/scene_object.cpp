@@ -92,9 +92,13 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   assert(p != this);
   const Vec2 wp = position();
   const float wr = rotation();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    parent_->treeChanged();
+    std::erase(parent_->children_, this);
+  }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  treeChanged();
   refreshActive();
   if (!worldDirty_) markWorldDirty();
   if (keepWorld) {
@@ -114,6 +118,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  treeChanged();
   engine_->componentAttached(ref);
 }
 

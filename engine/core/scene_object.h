@@ -78,6 +78,9 @@ class SceneObject {
   SceneObject& child(int i) const { return *children_.at(static_cast<size_t>(i)); }
   SceneObject* findChild(std::string_view name) const;
   const std::vector<SceneObject*>& children() const { return children_; }
+  /// Changes whenever a component is added to this object or below it, or an object joins or
+  /// leaves its subtree; systems that cache what a tree holds compare it.
+  std::uint64_t treeVersion() const { return treeVersion_; }
 
   // ---- components ----
   /// Adds a component. On a live object its created() runs at once; on one being built it runs
@@ -128,6 +131,9 @@ class SceneObject {
     if (!worldDirty_) markWorldDirty();
   }
   void markWorldDirty();
+  void treeChanged() {
+    for (SceneObject* o = this; o; o = o->parent_) ++o->treeVersion_;
+  }
   void updateWorld() const;
   void refreshActive();
 
@@ -135,10 +141,11 @@ class SceneObject {
   std::string name_, tag_;
   std::uint32_t slot_, gen_;
   bool active_ = true, activeInHierarchy_ = true, survives_ = false, destroyPending_ = false, live_ = false,
-       dying_ = false;
+       dying_ = false, losingChildren_ = false;
   Vec2 localPos_{}, localScale_{1, 1};
   float localRot_ = 0, depth_ = 0;
   unsigned transformVersion_ = 0;
+  std::uint64_t treeVersion_ = 0;
   // The world transform, computed on demand. A dirty object has only dirty descendants, so marking
   // stops at the first object already dirty.
   mutable bool worldDirty_ = true;

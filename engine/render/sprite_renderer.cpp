@@ -14,12 +14,10 @@ Rect SpriteRenderer::bounds() const {
   Rect l = sprite.localRect();
   if (flipX) l.x = -l.xMax();
   if (flipY) l.y = -l.yMax();
-  const Vec2 s = o.lossyScale();
-  const float rot = o.rotation();
   const Vec2 corners[4] = {{l.x, l.y}, {l.xMax(), l.y}, {l.x, l.yMax()}, {l.xMax(), l.yMax()}};
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   for (const Vec2& c : corners) {
-    const Vec2 w = pos + rotate({c.x * s.x, c.y * s.y}, rot);
+    const Vec2 w = o.transformPoint(c);
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
   }

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/rect.h"
+#include "engine/ui/ui_tree.h"
 
 namespace eng {
 
@@ -35,6 +36,7 @@ class Canvas : public Component {
   friend class UISystem;
   UISystem* system_ = nullptr;
   std::uint64_t serial_ = 0;
+  UITree tree_;  // what the UI system walks, kept between frames
 };
 
 }  // namespace eng

@@ -57,29 +57,33 @@ void UISystem::sortCanvases() {
 
 // ---------------------------------------------------------------- input
 
-void UISystem::collectTree(SceneObject& o, const Rect& parent, const Rect& clip, Button* button,
+UITree& UISystem::treeOf(Canvas& c) {
+  UITree& t = c.tree_;
+  if (!t.built || t.version != c.object().treeVersion()) t.build(c.object());
+  return t;
+}
+
+void UISystem::collectTree(const UITree& t, int i, const Rect& parent, const Rect& clip, Button* button,
                            ScrollView* scroll) {
-  const auto* rt = o.get<RectTransform>();
-  const Rect r = rt && !o.get<Canvas>() ? rt->computeRect(parent) : parent;
+  const UITree::Node& n = t.nodes[static_cast<size_t>(i)];
+  const Rect r = n.rt ? n.rt->computeRect(parent) : parent;
   bool catches = false;
-  for (size_t i = 0; i < o.components().size(); ++i) {
-    auto* w = dynamic_cast<Widget*>(o.components()[i].get());
-    if (!w || !w->enabled()) continue;
-    w->layout(r);
-    if (auto* b = dynamic_cast<Button*>(w)) {
-      button = b;
-      buttons_.push_back(b);
+  for (int k = n.firstWidget; k < n.firstWidget + n.widgetCount; ++k) {
+    const UITree::WidgetRef& w = t.widgets[static_cast<size_t>(k)];
+    if (!w.widget->enabled()) continue;
+    w.widget->layout(r);
+    if (w.button) {
+      button = w.button;
+      buttons_.push_back(w.button);
     }
-    if (auto* s = dynamic_cast<ScrollView*>(w)) scroll = s;
-    catches = catches || w->raycastTarget();
+    if (w.scroll) scroll = w.scroll;
+    catches = catches || w.widget->raycastTarget();
   }
   const Rect shown = r.intersect(clip);
   if (catches && shown.w > 0 && shown.h > 0) hits_.push_back({shown, button, scroll});
-  const Rect childClip = o.get<ScrollView>() ? shown : clip;
-  for (size_t i = 0; i < o.children().size(); ++i) {
-    SceneObject& c = *o.children()[i];
-    if (c.activeSelf() && !c.get<Canvas>()) collectTree(c, r, childClip, button, scroll);
-  }
+  const Rect childClip = n.hasScrollView ? shown : clip;
+  for (int c = i + 1; c < n.end; c = t.nodes[static_cast<size_t>(c)].end)
+    if (t.nodes[static_cast<size_t>(c)].object->activeSelf()) collectTree(t, c, r, childClip, button, scroll);
 }
 
 void UISystem::collect() {
@@ -87,7 +91,7 @@ void UISystem::collect() {
   buttons_.clear();
   sortCanvases();
   const Rect full = Canvas::rect();
-  for (Canvas* c : sorted_) collectTree(c->object(), full, full, nullptr, nullptr);
+  for (Canvas* c : sorted_) collectTree(treeOf(*c), 0, full, full, nullptr, nullptr);
 }
 
 const UISystem::Hit* UISystem::hitAt(Vec2 p) const {
@@ -181,21 +185,22 @@ void UISystem::frameEnd() {
 
 // ---------------------------------------------------------------- drawing
 
-void UISystem::drawTree(SceneObject& o, const Rect& parent, const Rect& clip) {
-  const auto* rt = o.get<RectTransform>();
-  const Rect r = rt && !o.get<Canvas>() ? rt->computeRect(parent) : parent;
+void UISystem::drawTree(const UITree& t, int i, const Rect& parent, const Rect& clip) {
+  const UITree::Node& n = t.nodes[static_cast<size_t>(i)];
+  const Rect r = n.rt ? n.rt->computeRect(parent) : parent;
   Color tint{1, 1, 1, 1};
   ScrollView* scroll = nullptr;
-  for (size_t i = 0; i < o.components().size(); ++i) {
-    auto* w = dynamic_cast<Widget*>(o.components()[i].get());
-    if (!w || !w->enabled()) continue;
-    w->layout(r);
-    if (auto* b = dynamic_cast<Button*>(w)) tint = b->tint();
-    if (auto* s = dynamic_cast<ScrollView*>(w)) scroll = s;
+  const int first = n.firstWidget, last = n.firstWidget + n.widgetCount;
+  for (int k = first; k < last; ++k) {
+    const UITree::WidgetRef& w = t.widgets[static_cast<size_t>(k)];
+    if (!w.widget->enabled()) continue;
+    w.widget->layout(r);
+    if (w.button) tint = w.button->tint();
+    if (w.scroll) scroll = w.scroll;
   }
-  for (size_t i = 0; i < o.components().size(); ++i) {
-    auto* w = dynamic_cast<Widget*>(o.components()[i].get());
-    if (w && w->enabled()) w->draw(ctx_, r, tint);
+  for (int k = first; k < last; ++k) {
+    Widget* w = t.widgets[static_cast<size_t>(k)].widget;
+    if (w->enabled()) w->draw(ctx_, r, tint);
   }
   Rect childClip = clip;
   if (scroll) {
@@ -205,10 +210,8 @@ void UISystem::drawTree(SceneObject& o, const Rect& parent, const Rect& clip) {
                       static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
     SDL_RenderSetClipRect(ctx_.sdl, &px);
   }
-  for (size_t i = 0; i < o.children().size(); ++i) {
-    SceneObject& c = *o.children()[i];
-    if (c.activeSelf() && !c.get<Canvas>()) drawTree(c, r, childClip);
-  }
+  for (int c = i + 1; c < n.end; c = t.nodes[static_cast<size_t>(c)].end)
+    if (t.nodes[static_cast<size_t>(c)].object->activeSelf()) drawTree(t, c, r, childClip);
   if (scroll) {
     if (clip.w >= Canvas::rect().w && clip.h >= Canvas::rect().h) {
       SDL_RenderSetClipRect(ctx_.sdl, nullptr);
@@ -230,7 +233,7 @@ void UISystem::draw(SDL_Renderer* sdl, const Viewport& vp) {
   ctx_.realtime = engine_.time.realtime;
   sortCanvases();
   const Rect full = Canvas::rect();
-  for (Canvas* c : sorted_) drawTree(c->object(), full, full);
+  for (Canvas* c : sorted_) drawTree(treeOf(*c), 0, full, full);
 }
 
 }  // namespace eng

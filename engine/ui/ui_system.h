@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/ui_draw_context.h"
+#include "engine/ui/ui_tree.h"
 
 namespace eng {
 
@@ -60,8 +61,10 @@ class UISystem : public System {
 
   void sortCanvases();
   void collect();
-  void collectTree(SceneObject& o, const Rect& parent, const Rect& clip, Button* button, ScrollView* scroll);
-  void drawTree(SceneObject& o, const Rect& parent, const Rect& clip);
+  UITree& treeOf(Canvas& c);
+  void collectTree(const UITree& t, int node, const Rect& parent, const Rect& clip, Button* button,
+                   ScrollView* scroll);
+  void drawTree(const UITree& t, int node, const Rect& parent, const Rect& clip);
   const Hit* hitAt(Vec2 canvasPoint) const;
   Press* pressFor(int finger);
 

@@ -385,12 +385,13 @@ void Engine::processDestroys() {
     for (size_t k = 0; k < o->components_.size(); ++k) {
       Component& c = *o->components_[k];
       if (c.dead_) continue;
-      killRoutines(c);
-      c.dead_ = true;
+      c.dead_ = true;  // its routines are ended with it: they never resume, and are freed below
       if (c.created_) c.destroyed();
     }
     collectNew();
   }
+  for (auto& r : routines_)
+    if (r.owner->dead_) r.dead = true;
   toDestroy_.clear();
   for (auto* o : dying)
     for (auto* s : systemOrder_) s->objectDestroyed(*o);

@@ -50,6 +50,8 @@ class Collider : public Component {
 
  private:
   RigidBody* body_ = nullptr;
+  size_t index_ = 0;           // in the world's list of colliders
+  size_t attachedAt_ = 0;      // in its body's list of attached colliders
   b2Body* ownBody_ = nullptr;  // static body made for a collider without a RigidBody
   std::vector<b2Fixture*> fixtures_;
   std::uint64_t stamp_ = 0;  // transforms from the object up to its body's object, as last built

@@ -72,12 +72,15 @@ PhysicsWorld::~PhysicsWorld() {
   // The engine frees every object before its systems, so these lists are normally empty; a
   // component left behind must not keep handles into the freed world.
   for (auto* c : colliders_) {
+    if (!c) continue;
     c->fixtures_.clear();
     c->ownBody_ = nullptr;
     c->body_ = nullptr;
     c->registered_ = c->built_ = false;
   }
   for (auto* rb : bodies_) {
+    if (!rb) continue;
+    rb->attached_.clear();
     rb->body_ = nullptr;
     rb->lock_ = nullptr;
     rb->world_ = nullptr;
@@ -120,14 +123,26 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   rb.world_ = this;
   rb.applied_ = rb.authored();
   rb.stamp_ = chainStamp(&o, nullptr);
+  rb.index_ = bodies_.size();
   bodies_.push_back(&rb);
-  // Colliders created before this body, on its object or below it, join it.
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider& c = *colliders_[i];
-    if (c.body_ != &rb && nearestBody(c) == &rb) {
-      dropShapes(c);
-      buildShapes(c);
-    }
+  // Colliders created before this body, on its object or below it, join it, in the order they were
+  // created. Only this object's subtree can hold them.
+  joinBuf_.clear();
+  walkBuf_.clear();
+  walkBuf_.push_back(&o);
+  while (!walkBuf_.empty()) {
+    SceneObject* at = walkBuf_.back();
+    walkBuf_.pop_back();
+    for (const auto& comp : at->components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->registered_ && c->body_ != &rb)
+        if (nearestBody(*c) == &rb) joinBuf_.push_back(c);
+    for (SceneObject* ch : at->children()) walkBuf_.push_back(ch);
+  }
+  std::sort(joinBuf_.begin(), joinBuf_.end(),
+            [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
+  for (Collider* c : joinBuf_) {
+    dropShapes(*c);
+    buildShapes(*c);
   }
   updateMass(rb);
   updateLock(rb);
@@ -143,18 +158,44 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
   rb.body_ = nullptr;
   rb.lock_ = nullptr;
   rb.world_ = nullptr;
-  std::erase(bodies_, &rb);
+  bodies_[rb.index_] = nullptr;
+  holes_ = true;
 }
 
 void PhysicsWorld::detachAll(RigidBody& rb) {
-  for (auto* c : colliders_)
-    if (c->body_ == &rb) {
-      forget(*c);
-      c->fixtures_.clear();  // freed with the body
-      c->body_ = nullptr;
-      c->built_ = false;
-      c->stamp_ = 0;  // a collider that lives on finds its new body at the next step
-    }
+  while (!rb.attached_.empty()) {
+    Collider* c = rb.attached_.back();
+    rb.attached_.pop_back();
+    forget(*c);
+    c->fixtures_.clear();  // freed with the body
+    c->body_ = nullptr;
+    c->built_ = false;
+    c->stamp_ = 0;  // a collider that lives on finds its new body at the next step
+  }
+}
+
+void PhysicsWorld::attach(Collider& c, RigidBody* rb) {
+  if (c.body_ == rb) return;
+  if (RigidBody* old = c.body_) {
+    Collider* last = old->attached_.back();
+    old->attached_[c.attachedAt_] = last;
+    last->attachedAt_ = c.attachedAt_;
+    old->attached_.pop_back();
+  }
+  c.body_ = rb;
+  if (rb) {
+    c.attachedAt_ = rb->attached_.size();
+    rb->attached_.push_back(&c);
+  }
+}
+
+void PhysicsWorld::compactLists() {
+  if (!holes_) return;
+  std::erase(bodies_, nullptr);
+  std::erase(colliders_, nullptr);
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = i;
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = i;
+  holes_ = false;
 }
 
 void PhysicsWorld::applyBody(RigidBody& rb) {
@@ -235,6 +276,7 @@ RigidBody* PhysicsWorld::nearestBody(const Collider& c) const {
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
+  c.index_ = colliders_.size();
   colliders_.push_back(&c);
   c.registered_ = true;
   buildShapes(c);
@@ -248,8 +290,9 @@ void PhysicsWorld::removeCollider(Collider& c) {
   dropShapes(c);
   muted_ = wasMuted;
   c.registered_ = false;
-  c.body_ = nullptr;
-  std::erase(colliders_, &c);
+  attach(c, nullptr);
+  colliders_[c.index_] = nullptr;
+  holes_ = true;
 }
 
 void PhysicsWorld::rebuildCollider(Collider& c) {
@@ -278,7 +321,7 @@ void PhysicsWorld::dropShapes(Collider& c) {
 
 void PhysicsWorld::buildShapes(Collider& c) {
   SceneObject& o = c.object();
-  c.body_ = nearestBody(c);
+  attach(c, nearestBody(c));
   const SceneObject& host = c.body_ ? c.body_->object() : o;
   c.stamp_ = chainStamp(&o, c.body_ ? &host : nullptr);
   if (!c.isActiveAndEnabled()) return;  // joins when it is active again
@@ -363,6 +406,7 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 void PhysicsWorld::syncBeforeStep() {
+  compactLists();
   // Bodies first: colliders rebuilt below are placed relative to their body's object.
   for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
   for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
@@ -417,6 +461,7 @@ void PhysicsWorld::writeBack() {
   // Creation order puts a parent's body before a child's, so a nested body is written after the
   // body that carries its parent and keeps its own world pose.
   for (auto* rb : bodies_) {
+    if (!rb) continue;  // removed by a hook of this step
     b2Body* b = rb->body_;
     if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
     SceneObject& o = rb->object();

@@ -115,6 +115,8 @@ class PhysicsWorld : public System {
   void buildShapes(Collider& c);
   void dropShapes(Collider& c);
   void detachAll(RigidBody& rb);
+  void attach(Collider& c, RigidBody* rb);
+  void compactLists();
   void forget(const Collider& c);
   void updateMass(RigidBody& rb);
   void updateLock(RigidBody& rb);
@@ -130,9 +132,14 @@ class PhysicsWorld : public System {
   Engine& engine_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<b2World> world_;
-  b2Body* ground_ = nullptr;          // anchor of the joints that hold frozen axes
-  std::vector<RigidBody*> bodies_;    // creation order, so stepping is deterministic
-  std::vector<Collider*> colliders_;  // creation order
+  b2Body* ground_ = nullptr;  // anchor of the joints that hold frozen axes
+  // Creation order, so stepping is deterministic. A removed entry is nulled in place (each knows its
+  // index) and the lists are compacted before the next step, so removing is O(1) however many there are.
+  std::vector<RigidBody*> bodies_;
+  std::vector<Collider*> colliders_;
+  bool holes_ = false;
+  std::vector<SceneObject*> walkBuf_;  // scratch of addBody
+  std::vector<Collider*> joinBuf_;
   std::vector<Touch> touches_;
   std::vector<Event> events_;  // kept between steps: the step does not allocate
   std::vector<Vec2> outline_;  // scratch for building shapes

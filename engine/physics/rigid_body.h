@@ -91,7 +91,9 @@ class RigidBody : public Component {
 
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
-  b2Joint* lock_ = nullptr;  // holds frozen position axes
+  size_t index_ = 0;                 // in the world's list of bodies
+  std::vector<Collider*> attached_;  // colliders whose shapes this body carries
+  b2Joint* lock_ = nullptr;          // holds frozen position axes
   Applied applied_{};
   Vec2 force_{};
   float torque_ = 0;

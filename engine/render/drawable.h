@@ -41,6 +41,7 @@ class Drawable : public Component {
   friend class Renderer;
   Renderer* renderer_ = nullptr;
   std::uint64_t serial_ = 0;  // creation order, breaks depth ties
+  size_t index_ = 0;          // in the renderer's list
   bool seen_ = false;
 };
 

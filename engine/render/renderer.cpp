@@ -130,6 +130,7 @@ void Renderer::add(Drawable& d) {
   d.renderer_ = this;
   d.serial_ = nextSerial_++;
   d.seen_ = false;
+  d.index_ = drawables_.size();
   drawables_.push_back(&d);
 }
 
@@ -137,8 +138,7 @@ void Renderer::remove(Drawable& d) {
   if (d.renderer_ != this) return;
   d.renderer_ = nullptr;
   // Nulled, not erased: this can run from a visibility hook while the list is being walked.
-  for (auto& p : drawables_)
-    if (p == &d) p = nullptr;
+  drawables_[d.index_] = nullptr;
   dirty_ = true;
 }
 
@@ -165,6 +165,7 @@ Camera* Renderer::mainCamera() const {
 void Renderer::compact() {
   if (!dirty_) return;
   std::erase(drawables_, nullptr);
+  for (size_t i = 0; i < drawables_.size(); ++i) drawables_[i]->index_ = i;
   dirty_ = false;
 }
 

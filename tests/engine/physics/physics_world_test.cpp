@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -245,6 +246,53 @@ TEST_F(PhysicsTest, ABodyAddedAfterItsColliderTakesItOver) {
   EXPECT_EQ(world().bodyCount(), 1);
   seconds(0.5f);
   EXPECT_LT(o.position().y, 4);
+}
+
+TEST_F(PhysicsTest, ALateBodyTakesOverTheCollidersBelowItButNotThoseOfANestedBody) {
+  auto& cart = e.create("cart");
+  cart.setPosition({0, 5});
+  auto& own = cart.add<eng::BoxCollider>();
+  auto& wheel = e.create("wheel", &cart);
+  wheel.setLocalPosition({0.5f, -0.5f});
+  auto& wheelShape = wheel.add<eng::CircleCollider>(0.3f);
+  auto& trailer = e.create("trailer", &cart);
+  trailer.setLocalPosition({-2, 0});
+  auto& trailerBody = trailer.add<eng::RigidBody>();
+  auto& trailerShape = trailer.add<eng::BoxCollider>();
+  e.activate(cart);
+  EXPECT_EQ(own.attachedBody(), nullptr);
+  EXPECT_EQ(wheelShape.attachedBody(), nullptr);
+  EXPECT_EQ(trailerShape.attachedBody(), &trailerBody);
+
+  auto& cartBody = cart.add<eng::RigidBody>();
+  EXPECT_EQ(own.attachedBody(), &cartBody);
+  EXPECT_EQ(wheelShape.attachedBody(), &cartBody);
+  EXPECT_EQ(trailerShape.attachedBody(), &trailerBody);
+  EXPECT_EQ(world().bodyCount(), 2);
+
+  e.destroy(trailer);
+  seconds(0.5f);
+  EXPECT_EQ(world().bodyCount(), 1);
+  EXPECT_TRUE(own.inWorld());
+  EXPECT_TRUE(wheelShape.inWorld());
+  EXPECT_LT(cart.position().y, 4);
+}
+
+TEST_F(PhysicsTest, BodiesDestroyedInBatchesLeaveTheOthersSimulating) {
+  floor({0, 0});
+  std::vector<eng::SceneObject*> balls;
+  for (int i = 0; i < 8; ++i) balls.push_back(&ball({static_cast<float>(i) * 2 - 8, 3}));
+  // Two batches, a step between them, so the second removes from lists already compacted.
+  for (int i : {0, 2, 4}) e.destroy(*balls[static_cast<size_t>(i)]);
+  steps(1);
+  for (int i : {1, 5}) e.destroy(*balls[static_cast<size_t>(i)]);
+  seconds(1.5f);
+  EXPECT_EQ(world().bodyCount(), 3 + 1);
+  for (int i : {3, 6, 7}) {
+    eng::SceneObject& b = *balls[static_cast<size_t>(i)];
+    EXPECT_NEAR(b.position().y, 1.0f, 0.05f) << "ball " << i << " rests on the floor";
+    EXPECT_EQ(log(b).enters, 1) << "ball " << i;
+  }
 }
 
 TEST_F(PhysicsTest, PausedTimeStepsNothingAndFiresNoHooks) {

@@ -60,7 +60,11 @@ void BM_DestroyBodies(benchmark::State& state) {
     e.time.timeScale = 0;
     objs.clear();
     for (int i = 0; i < n; ++i) objs.push_back(&e.spawn(ball(), place(i)));
-    e.step(1.0f / 60);  // past their start
+    // One physics step, as bodies in play have had: Box2D searches the proxies created since its
+    // last step linearly on every removal, so bodies that never stepped would measure Box2D alone.
+    e.time.timeScale = 1;
+    e.step(e.time.fixedDeltaTime);
+    e.time.timeScale = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto* o : objs) e.destroy(*o);
     e.step(1.0f / 60);  // destruction happens at the frame's end

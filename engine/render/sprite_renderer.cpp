@@ -11,6 +11,17 @@ Rect SpriteRenderer::bounds() const {
   const SceneObject& o = object();
   const Vec2 pos = o.position();
   if (!sprite.valid()) return {pos.x, pos.y, 0, 0};
+  const BoundsKey key{pos,
+                      o.lossyScale(),
+                      o.rotation(),
+                      sprite.texture.get(),
+                      sprite.width(),
+                      sprite.height(),
+                      sprite.pivot,
+                      sprite.pixelsPerUnit,
+                      flipX,
+                      flipY};
+  if (key == boundsKey_ && boundsKey_.texture) return bounds_;
   Rect l = sprite.localRect();
   if (flipX) l.x = -l.xMax();
   if (flipY) l.y = -l.yMax();
@@ -21,7 +32,9 @@ Rect SpriteRenderer::bounds() const {
     lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
     hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
   }
-  return Rect::fromMinMax(lo, hi);
+  boundsKey_ = key;
+  bounds_ = Rect::fromMinMax(lo, hi);
+  return bounds_;
 }
 
 void SpriteRenderer::draw(DrawContext& ctx) {

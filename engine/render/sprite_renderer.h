@@ -21,6 +21,21 @@ class SpriteRenderer : public Drawable {
   /// The rotated, scaled sprite's bounding box; a point at the position when there is no sprite.
   Rect bounds() const override;
   void draw(DrawContext& ctx) override;
+
+ private:
+  // The last bounds and what they were computed from (most sprites stand still).
+  struct BoundsKey {
+    Vec2 position{}, scale{};
+    float rotation = 0;
+    const Texture* texture = nullptr;
+    int w = 0, h = 0;
+    Vec2 pivot{};
+    float pixelsPerUnit = 0;
+    bool flipX = false, flipY = false;
+    bool operator==(const BoundsKey&) const = default;
+  };
+  mutable BoundsKey boundsKey_;
+  mutable Rect bounds_;
 };
 
 }  // namespace eng

@@ -131,6 +131,33 @@ TEST_F(Visibility, AHookMaySpawnAndDestroyRenderers) {
   EXPECT_TRUE(e.find("next")->get<eng::SpriteRenderer>()->isVisible());
 }
 
+TEST_F(Visibility, SpriteBoundsFollowWhatTheyAreMadeOf) {
+  // The sprite (1x1 unit, pivot centred) sits on a child, so a parent's move changes it too.
+  eng::SceneObject& holder = e.create("holder");
+  obj->setParent(&holder, false);
+  e.activate(holder);
+  auto expect = [&](eng::Rect want, const char* what) {
+    const eng::Rect got = sr->bounds();
+    EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+    EXPECT_NEAR(got.w, want.w, 1e-4) << what;
+    EXPECT_NEAR(got.h, want.h, 1e-4) << what;
+  };
+  expect({-0.5f, -0.5f, 1, 1}, "at the origin");
+  holder.setPosition({3, 1});
+  expect({2.5f, 0.5f, 1, 1}, "the parent moved");
+  holder.setLocalScale({2, 1});
+  expect({2, 0.5f, 2, 1}, "the parent scaled");
+  sr->sprite.pivot = {0, 0};
+  expect({3, 1, 2, 1}, "the pivot changed");
+  sr->flipX = true;
+  expect({1, 1, 2, 1}, "flipped");
+  sr->sprite.pixelsPerUnit = 50;
+  expect({-1, 1, 4, 2}, "a larger sprite");
+  obj->setLocalRotation(90);
+  expect({1, -3, 2, 4}, "turned");
+}
+
 TEST(TrailVisibility, TrailBoundsFollowItsPointsForItsTime) {
   eng::Engine e;
   eng::SceneObject& cam = e.create("Main Camera");

@@ -21,8 +21,8 @@ constexpr int kSkillKinds = 7;
 // Everything an [[egg]] table may hold: its fields, and one table per skill it has (read with the
 // skills). Anything else is a typo that would otherwise be ignored quietly.
 constexpr std::string_view kEggFields[] = {
-    "index",        "name", "cost",     "skillDescription", "template",     "life",  "mass",
-    "gravityScale", "pow",  "sidePush", "damageBound",      "dmgTextInRed", "skills"};
+    "index",        "name", "cost",     "skillDescription", "template",     "life",   "mass",
+    "gravityScale", "pow",  "sidePush", "damageBound",      "dmgTextInRed", "skills", "drag"};
 constexpr std::string_view kSkillTables[] = {"boost",  "parachute", "regen",  "slowCloud",
                                              "immune", "jetPack",   "gravity"};
 
@@ -77,6 +77,7 @@ std::vector<EggDef> parseEggCatalogue(std::string_view text, const std::string& 
     e.pow = r.number("pow", false, e.pow, 0, 100000);
     e.sidePush = r.number("sidePush", false, e.sidePush, 0, 100000);
     e.damageBound = r.number("damageBound", false, e.damageBound, 0, 1000);
+    e.drag = r.number("drag", false, e.drag, 0, 100);
     e.dmgTextInRed = r.boolean("dmgTextInRed", e.dmgTextInRed);
     e.skills = r.intList("skills", 0, kSkillKinds - 1);
     e.raw = t;

@@ -21,6 +21,7 @@ struct EggDef {
   float pow = 25;
   float sidePush = 4;
   float damageBound = 4;
+  float drag = 0;  ///< air drag of the egg's body, 1/s: what holds its top speed down
   bool dmgTextInRed = false;
   std::vector<int> skills;  // skill numbers 0..6
 

@@ -121,6 +121,7 @@ void registerEggTemplate(const EggDef& def) {
     auto& rb = o.add<eng::RigidBody>();
     rb.mass = def.mass;
     rb.gravityScale = def.gravityScale;
+    rb.linearDrag = def.drag;
     auto& col = o.add<eng::EggCollider>();
     col.width = art::kEggWidthUnits;
     col.height = art::kEggHeightUnits;

@@ -39,6 +39,7 @@ TEST_P(EveryEgg, SpawnsWithItsValuesAndPlaysARunToTheEnd) {
     EXPECT_FLOAT_EQ(p->life, def.life);  // level 0: no bonus
     EXPECT_FLOAT_EQ(p->damageBound, def.damageBound);
     EXPECT_NEAR(body->get<eng::RigidBody>()->mass, def.mass, 1e-4f);
+    EXPECT_FLOAT_EQ(body->get<eng::RigidBody>()->linearDrag, def.drag);
     if (egg != 22) {
       EXPECT_EQ(p->skillList, def.skills);
     }

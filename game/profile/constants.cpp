@@ -263,6 +263,13 @@ void Constants::ResetStaticVars() {
   myEggOnly = false;
   raceMode_end = -1;
   online_gamemode.clear();
+  for (auto* f : resetHooks) f();
+}
+
+void Constants::addResetHook(void (*f)()) {
+  for (auto* g : resetHooks)
+    if (g == f) return;
+  resetHooks.push_back(f);
 }
 
 }  // namespace game

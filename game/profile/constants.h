@@ -98,6 +98,9 @@ class Constants : public eng::Component {
   static bool VersionsCompatible(std::string_view hostVer, int host_min_requirement, std::string_view ownVer);
   /// Clears the online race state (the online classes add their own fields here when they exist).
   static void ResetStaticVars();
+  /// Adds `f` to what ResetStaticVars runs: the online classes, which sit above this layer, clear
+  /// their shared fields through it. Adding the same function twice keeps one.
+  static void addResetHook(void (*f)());
 
  private:
   /// Returns false when the load handed over to the race scene (no check then).
@@ -106,6 +109,7 @@ class Constants : public eng::Component {
   static inline int coins = 0;
   static inline bool init = false;
   static const std::array<const char*, 9> rude_words;
+  static inline std::vector<void (*)()> resetHooks;
 };
 
 }  // namespace game

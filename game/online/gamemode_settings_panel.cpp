@@ -1,4 +1,4 @@
-#include "game/online/gamemode_settings_controller.h"
+#include "game/online/gamemode_settings_panel.h"
 
 #include <charconv>
 #include <string>
@@ -10,10 +10,11 @@
 #include "game/online/race_rules.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
+#include "game/screens/game_mode_controller.h"
 
 namespace game {
 
-GamemodeSettingsController::LengthEdit GamemodeSettingsController::parseRaceLength(std::string_view text) {
+GamemodeSettingsPanel::LengthEdit GamemodeSettingsPanel::parseRaceLength(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -27,33 +28,36 @@ GamemodeSettingsController::LengthEdit GamemodeSettingsController::parseRaceLeng
   return r;
 }
 
-int GamemodeSettingsController::storedLength() {
+int GamemodeSettingsPanel::storedLength() {
   const int v = eng::Prefs::current().getInt(keys::RACE_LENGTH, RaceRules::kDefaultRaceLength);
   return v < RaceRules::kMinRaceLength ? RaceRules::kMinRaceLength : v;
 }
 
-void GamemodeSettingsController::applyStoredLengthIfUnset() {
+void GamemodeSettingsPanel::applyStoredLengthIfUnset() {
   if (Constants::online_gamemode != RaceRules::RaceMode) return;
   if (Constants::raceMode_end < RaceRules::kMinRaceLength) Constants::raceMode_end = storedLength();
 }
 
-void GamemodeSettingsController::showStoredLength() {
+void GamemodeSettingsPanel::showStoredLength() {
   const int len = storedLength();
   if (auto* f = race_len.get()) f->text = std::to_string(len);
   Constants::raceMode_end = len;
 }
 
-void GamemodeSettingsController::start() {
+void GamemodeSettingsPanel::start() {
   showStoredLength();
-  raceModeObjs = raceModeObjs_p;
+  auto& shown = GamemodeSettingsController::raceModeObjs;
+  shown.clear();
+  for (const auto& o : raceModeObjs_p)
+    if (auto* obj = o.get()) shown.push_back(obj);
   if (auto* f = race_len.get(); f && !f->onEndEdit)
     f->onEndEdit = [this](const std::string&) { onRaceLenChange(); };
   if (auto* t = tog.get(); t && !t->onValueChanged) t->onValueChanged = [this](bool) { onCheckEggOnly(); };
 }
 
-void GamemodeSettingsController::onShown() { showStoredLength(); }
+void GamemodeSettingsPanel::onShown() { showStoredLength(); }
 
-void GamemodeSettingsController::onRaceLenChange() {
+void GamemodeSettingsPanel::onRaceLenChange() {
   auto* f = race_len.get();
   if (!f) return;
   const LengthEdit e = parseRaceLength(f->text);
@@ -66,19 +70,8 @@ void GamemodeSettingsController::onRaceLenChange() {
   }
 }
 
-void GamemodeSettingsController::onCheckEggOnly() {
+void GamemodeSettingsPanel::onCheckEggOnly() {
   if (auto* t = tog.get()) Constants::myEggOnly = t->isOn();
-}
-
-void GamemodeSettingsController::allOff() {
-  for (const auto& o : raceModeObjs)
-    if (auto* obj = o.get()) obj->setActive(false);
-}
-
-void GamemodeSettingsController::updateSettings() {
-  if (Constants::online_gamemode != RaceRules::RaceMode) return;
-  for (const auto& o : raceModeObjs)
-    if (auto* obj = o.get()) obj->setActive(true);
 }
 
 }  // namespace game

@@ -1,6 +1,5 @@
-// The host's race settings: the race length field and its stored value, egg only, the race-only
-// objects of the set-up menu.
-#include "game/online/gamemode_settings_controller.h"
+// The host's race settings: the race length field and its stored value, egg only.
+#include "game/online/gamemode_settings_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/toggle.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
+#include "game/screens/game_mode_controller.h"
 
 namespace game {
 namespace {
@@ -22,7 +22,7 @@ struct SettingsFixture : ::testing::Test {
   eng::SceneObject* lengthRow = nullptr;
   eng::InputField* field = nullptr;
   eng::Toggle* toggle = nullptr;
-  GamemodeSettingsController* gs = nullptr;
+  GamemodeSettingsPanel* gs = nullptr;
 
   void SetUp() override {
     eng::Prefs::setCurrent(&prefs);
@@ -39,7 +39,7 @@ struct SettingsFixture : ::testing::Test {
     lengthRow = &e.create("LengthRow", menu);
     field = &lengthRow->add<eng::InputField>();
     toggle = &e.create("EggOnly", menu).add<eng::Toggle>();
-    gs = &menu->add<GamemodeSettingsController>();
+    gs = &menu->add<GamemodeSettingsPanel>();
     gs->race_len = field;
     gs->tog = toggle;
     gs->raceModeObjs_p = {lengthRow->ref()};
@@ -56,6 +56,7 @@ TEST_F(SettingsFixture, FirstShowTakesTheStoredLengthOr400) {
   show();
   EXPECT_EQ(field->text, "400");
   EXPECT_EQ(Constants::raceMode_end, 400);
+  EXPECT_EQ(GamemodeSettingsController::raceModeObjs, std::vector<eng::SceneObject*>{lengthRow});
 
   prefs.setInt(keys::RACE_LENGTH, 60);
   Constants::ResetStaticVars();
@@ -98,24 +99,24 @@ TEST_F(SettingsFixture, ARaceRoomWithoutALengthThisVisitRacesOverTheStoredOne) {
   Constants::ResetStaticVars();
   Constants::online_gamemode = "RaceMode";
   ASSERT_EQ(Constants::raceMode_end, -1);
-  GamemodeSettingsController::applyStoredLengthIfUnset();
+  GamemodeSettingsPanel::applyStoredLengthIfUnset();
   EXPECT_EQ(Constants::raceMode_end, 120);
 
   // A length chosen in this visit stands; other modes keep theirs.
   Constants::raceMode_end = 75;
-  GamemodeSettingsController::applyStoredLengthIfUnset();
+  GamemodeSettingsPanel::applyStoredLengthIfUnset();
   EXPECT_EQ(Constants::raceMode_end, 75);
   Constants::online_gamemode = "OpenMode";
   Constants::raceMode_end = -1;
-  GamemodeSettingsController::applyStoredLengthIfUnset();
+  GamemodeSettingsPanel::applyStoredLengthIfUnset();
   EXPECT_EQ(Constants::raceMode_end, -1);
 }
 
 TEST_F(SettingsFixture, AStoredLengthBelowTheShortestReadsAsTheShortest) {
   prefs.setInt(keys::RACE_LENGTH, -1);
-  EXPECT_EQ(GamemodeSettingsController::storedLength(), 10);
+  EXPECT_EQ(GamemodeSettingsPanel::storedLength(), 10);
   prefs.setString(keys::RACE_LENGTH, "long");
-  EXPECT_EQ(GamemodeSettingsController::storedLength(), 400);
+  EXPECT_EQ(GamemodeSettingsPanel::storedLength(), 400);
 }
 
 TEST_F(SettingsFixture, EggOnlyFollowsTheToggle) {
@@ -124,22 +125,6 @@ TEST_F(SettingsFixture, EggOnlyFollowsTheToggle) {
   EXPECT_TRUE(Constants::myEggOnly);
   toggle->setOn(false);
   EXPECT_FALSE(Constants::myEggOnly);
-}
-
-TEST_F(SettingsFixture, RaceSettingsShowOnlyInRaceMode) {
-  show();
-  for (const char* mode : {"RaceMode", "OpenMode", "ZenMode", "RaceMode"}) {
-    SCOPED_TRACE(mode);
-    Constants::online_gamemode = mode;
-    GamemodeSettingsController::allOff();
-    GamemodeSettingsController::updateSettings();
-    EXPECT_EQ(lengthRow->activeSelf(), std::string(mode) == "RaceMode");
-  }
-  // An object gone with its scene is skipped.
-  e.destroy(*lengthRow);
-  e.step(1.0f / 60);
-  GamemodeSettingsController::allOff();
-  GamemodeSettingsController::updateSettings();
 }
 
 }  // namespace

@@ -12,10 +12,11 @@ class Toggle;
 
 namespace game {
 
-/// The race settings of the host's set-up menu: the race length field (kept under
-/// "Race_mode_default_length"), the egg-only toggle, and the objects shown only while "RaceMode" is
-/// chosen.
-class GamemodeSettingsController : public eng::Component {
+/// The scene half of the host set-up menu's race settings: the race length field (kept under
+/// "Race_mode_default_length") and the egg-only toggle. The objects shown only while "RaceMode" is
+/// chosen are handed to GamemodeSettingsController (the menus' layer, where the mode buttons reach
+/// it) when the panel starts.
+class GamemodeSettingsPanel : public eng::Component {
  public:
   // ---- set in the scene ----
   /// Set-up menu objects shown only while "RaceMode" is chosen.
@@ -26,10 +27,8 @@ class GamemodeSettingsController : public eng::Component {
   /// the scene wired it.
   eng::CompRef<eng::Toggle> tog;
 
-  /// The scene's raceModeObjs_p, reachable from the mode buttons.
-  static inline std::vector<eng::ObjRef> raceModeObjs;
-
-  /// When it first becomes active: the field shows the stored length and the race takes it.
+  /// When it first becomes active: the field shows the stored length and the race takes it;
+  /// GamemodeSettingsController::raceModeObjs = the objects of raceModeObjs_p that exist.
   void start() override;
   /// Each time the set-up menu is shown again: the same as at start, so a room opened in this
   /// visit races over the stored length even when the lobby's reset cleared it.
@@ -41,11 +40,6 @@ class GamemodeSettingsController : public eng::Component {
   void onRaceLenChange();
   /// The egg-only toggle: Constants::myEggOnly follows it.
   void onCheckEggOnly();
-
-  /// Hides every race settings object.
-  static void allOff();
-  /// Shows them again while the mode is "RaceMode".
-  static void updateSettings();
 
   /// A race length as typed: `valid` when the whole text (blanks around allowed) is a decimal int
   /// with an optional sign; `length` is then at least 10, and 10 for an unreadable text too.

@@ -1,6 +1,7 @@
 // A profile killed in the middle of writing never wakes up as "tampered": every value lands with its
 // hash or not at all, and a run's rewards all together or not at all.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
@@ -67,11 +69,25 @@ TEST(ProfileCrash, KilledAtRandomMomentsTheProfileAlwaysLoadsClean) {
       churn(dir.path(), fds[1]);
     }
     close(fds[1]);
+    // Every tenth child first gets as far as a committed run's end, however slow the machine, so
+    // kills also land after run ends and not only during a slow start.
+    std::vector<int> early;
+    if (kill % 10 == 0) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      pollfd p{fds[0], POLLIN, 0};
+      int b;
+      while (early.size() < 2 && std::chrono::steady_clock::now() < until && poll(&p, 1, 100) >= 0)
+        if ((p.revents & POLLIN) && read(fds[0], &b, sizeof b) == sizeof b) early.push_back(b);
+    }
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    for (int b : early) {
+      committed.insert(b);
+      last = b;
+    }
     int balance;
     while (read(fds[0], &balance, sizeof balance) == sizeof balance) {
       committed.insert(balance);

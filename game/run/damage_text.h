@@ -12,8 +12,8 @@ class TextLabel;
 namespace game {
 
 /// The floating number above the egg: rises quickly and slows, shrinks faster and faster, and
-/// removes itself once its font is below 0.3. Its lifetime therefore depends on the frame rate and
-/// on the initial font size.
+/// removes itself once its font is below 0.3. Its lifetime depends on the initial font size, not on
+/// the frame rate: at 60 Hz a text of size 10 goes in its 19th frame, about 0.58 units up.
 class DamageText : public eng::Component {
  public:
   /// Set by the spawner before start().
@@ -28,8 +28,10 @@ class DamageText : public eng::Component {
 
  private:
   eng::CompRef<eng::TextLabel> text;
-  float spd = 0.1f;
-  float sizeSpd = 1.15f;
+  static constexpr float kSlowdown = 0.8333f;   // rise speed kept per 60 Hz frame
+  static constexpr float kShrinkGrowth = 1.2f;  // growth of the shrink rate per 60 Hz frame
+  float spd = 0.1f;                             // rise in the next 60 Hz frame, units
+  float sizeSpd = 1.15f;                        // shrink rate, share of the size per second
   eng::Vec2 disp{};
 };
 

@@ -72,7 +72,11 @@ void PlayerScript::update() {
   else
     immuneTime -= time.deltaTime;
 
-  hpow = pow * time.timeScale;
+  // Steering is tuned per 60 Hz frame: scaled by this frame's share of it, the torque and push
+  // per second are the same at any frame rate.
+  const float frames = time.referenceFrames();
+  hpow = pow * frames;
+  hpush = push * frames;
 
   if (useTouch) {
     if (eng::Input::touchCount() == 0) return;
@@ -90,14 +94,14 @@ void PlayerScript::steerLeft() {
   steered_ = true;
   if (!rig) return;
   if (rig->angularVelocity() + hpow <= maxRotSpd) rig->addTorque(hpow);
-  rig->addForce(-push);
+  rig->addForce(-hpush);
 }
 
 void PlayerScript::steerRight() {
   steered_ = true;
   if (!rig) return;
   if (rig->angularVelocity() - hpow >= -maxRotSpd) rig->addTorque(-hpow);
-  rig->addForce(push);
+  rig->addForce(hpush);
 }
 
 void PlayerScript::spawnCloud() {

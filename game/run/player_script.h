@@ -24,8 +24,8 @@ namespace game {
 class PlayerScript : public eng::Component {
  public:
   // ---- set on the egg's template ----
-  float pow = 25;              ///< steering torque per frame, before time scaling
-  float sidePush = 4;          ///< sideways force per frame while steering
+  float pow = 25;              ///< steering torque per 60 Hz frame, before time scaling
+  float sidePush = 4;          ///< sideways force per 60 Hz frame while steering
   std::vector<int> skillList;  ///< skill numbers this egg offers
   float life = 40;             ///< maximum life; raised by the egg's level at scene start
   float lifeOn = 40;           ///< current life
@@ -91,7 +91,8 @@ class PlayerScript : public eng::Component {
   eng::CompRef<eng::SpriteRenderer> mySprite;
   eng::Vec2 dmgOffset{0, 0.3f};
   float dmgOffsetDepth = -5;
-  float hpow = 0;
+  float hpow = 0;     // steering torque of this frame
+  eng::Vec2 hpush{};  // steering push of this frame
   float dmg = 0;
   int ind = 0;
   eng::ObjRef dmgO;

@@ -1,5 +1,7 @@
 #include "game/world/bird_script.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
@@ -21,8 +23,10 @@ eng::Routine BirdScript::flap() {
 }
 
 void BirdScript::update() {
+  // A random walk tuned per 60 Hz frame: steps scaled by the root of the frame's share of one wander
+  // as far per second at any frame rate.
   rand = {eng::Random::range(-0.1f, 0.1f), eng::Random::range(-0.1f, 0.1f)};
-  vel += rand;
+  vel += rand * std::sqrt(engine().time.referenceFrames());
   object().translate(vel * engine().time.deltaTime);
 }
 

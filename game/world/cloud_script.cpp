@@ -69,17 +69,20 @@ void CloudScript::update() {
   if (!target || !(target->position().x < cloud_x)) return;
   PlayerScript* egg = target->get<PlayerScript>();
   if (!egg || !egg->enabled()) return;
-  const float ts = engine().time.timeScale;
+  // Damage, healing and the shove are tuned per 60 Hz frame; as rates they are the same per
+  // second at any frame rate (and nothing while paused).
+  const float frames = engine().time.referenceFrames();
+  if (frames <= 0) return;
   if (Constants::currentEgg == healingEgg) {
     const int level =
         healingEgg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[healingEgg] : 0;
-    egg->takeDamage(-(static_cast<float>(level) * 0.5f + 1) * ts);
+    egg->takeDamage(-(static_cast<float>(level) * 0.5f + 1) * frames);
   } else {
-    egg->takeDamage(5 * ts, DeathCause::Cloud);
+    egg->takeDamage(damagePerFrame * frames, DeathCause::Cloud);
   }
   // takeDamage may have ended the run and stripped the body; look it up afterwards.
   if (eng::RigidBody* rb = target->get<eng::RigidBody>(); rb && rb->enabled())
-    rb->addForce(eng::Vec2{cloud_spd * 50 + 100, 100} * ts);
+    rb->addForce(eng::Vec2{cloud_spd * 50 + 100, 100} * frames);
 }
 
 }  // namespace game

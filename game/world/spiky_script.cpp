@@ -1,5 +1,6 @@
 #include "game/world/spiky_script.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 
@@ -13,6 +14,8 @@ void SpikyScript::Randomize() {
   object().setDepth(object().depth() + eng::Random::range(-5 - z, -3 - z));
 }
 
-void SpikyScript::update() { object().setLocalRotation(object().localRotation() + rotSpd); }
+void SpikyScript::update() {
+  object().setLocalRotation(object().localRotation() + rotSpd * engine().time.referenceFrames());
+}
 
 }  // namespace game

@@ -47,6 +47,25 @@ TEST(DamageText, RisesShrinksAndGoesInItsNineteenthFrameAtSixtyHz) {
   EXPECT_TRUE(g.log().has("Setting text.color to RGBA(0.000, 0.000, 0.000, 1.000)"));
 }
 
+TEST(DamageText, LivesAsLongAndRisesAsFarAtAnyFrameRate) {
+  testsupport::HeadlessGame g;
+  for (float dt : {1.0f / 30, 1.0f / 144}) {
+    auto& o = g.engine().create("Dmg");
+    o.add<eng::TextLabel>();
+    o.add<game::DamageText>().fontSize = 10;
+    g.engine().activate(o);
+    const eng::ObjRef ref = o.ref();
+    float seconds = 0, top = 0;
+    while (ref && seconds < 2) {
+      g.step(1, dt);
+      seconds += dt;
+      if (ref) top = ref->position().y;
+    }
+    EXPECT_NEAR(seconds, 19.0f / 60, 1.5f * dt) << "frame of " << dt << " s";
+    EXPECT_NEAR(top, 0.58f, 0.02f) << "frame of " << dt << " s";
+  }
+}
+
 TEST(DieScript, RemovesItsObjectAfterGameTimeAndWaitsWhilePaused) {
   testsupport::HeadlessGame g;
   auto& o = g.engine().create("Piece");

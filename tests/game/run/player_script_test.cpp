@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/input/input.h"
@@ -254,6 +255,38 @@ TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {
     EXPECT_FLOAT_EQ(rb->pendingForce().x - f0, c.force);
   }
   eng::Input::reset();
+}
+
+// Torque and push are rates: a second of steering turns and pushes the egg as much at 30, 60 and
+// 144 frames a second (and not at all while paused).
+TEST_F(EggFixture, SteeringTurnsAndPushesAsMuchPerSecondAtAnyFrameRate) {
+  p->pow = 0.01f;  // far from the spin limit
+  p->sidePush = 4;
+  p->start();
+  auto holdRightFor = [&](float seconds, float dt) {
+    rb->setVelocity({0, 0});
+    rb->setAngularVelocity(0);
+    eng::Input::pressKey(eng::Key::Right);
+    g.step(static_cast<int>(std::lround(seconds / dt)), dt);
+    eng::Input::releaseKey(eng::Key::Right);
+    g.step(static_cast<int>(std::lround(0.05f / dt)), dt);  // the last push is applied
+    return std::pair{rb->velocity().x, rb->angularVelocity()};
+  };
+  const auto [v60, spin60] = holdRightFor(1, 1.0f / 60);
+  EXPECT_NEAR(v60, 4 * 60 * 0.02f, 0.1f) << "4 a 60 Hz frame for a second, over 0.02 s steps";
+  EXPECT_LT(spin60, 0) << "right turns clockwise";
+  for (float dt : {1.0f / 30, 1.0f / 144}) {
+    const auto [v, spin] = holdRightFor(1, dt);
+    EXPECT_NEAR(v, v60, v60 * 0.03f) << "frame of " << dt << " s";
+    EXPECT_NEAR(spin, spin60, -spin60 * 0.03f) << "frame of " << dt << " s";
+  }
+  g.engine().time.timeScale = 0;
+  eng::Input::pressKey(eng::Key::Right);
+  g.step(60);
+  eng::Input::releaseKey(eng::Key::Right);
+  g.engine().time.timeScale = 1;
+  EXPECT_EQ(rb->pendingForce().x, 0) << "a key held while paused stores up no push for later";
+  EXPECT_EQ(rb->pendingTorque(), 0);
 }
 
 TEST_F(EggFixture, TouchSteersByScreenHalvesWithTheMiddleGoingRight) {

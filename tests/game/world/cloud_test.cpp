@@ -2,8 +2,11 @@
 // the darkening as it closes in, and zen mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/template.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/ui_image.h"
 #include "game/profile/constants.h"
 #include "game/run/egg_controller_script.h"
@@ -89,6 +92,44 @@ TEST_F(Cloud, HurtsAndPushesOnlyAnEggBehindTheFront) {
     g.engine().destroy(egg.object());
     g.engine().destroy(*g.engine().find("Cloud"));
     g.step();
+  }
+}
+
+// The damage and the shove are rates: the same per second at 30, 60 and 144 frames a second.
+TEST_F(Cloud, HurtsAndShovesAsMuchPerSecondAtAnyFrameRate) {
+  struct Result {
+    float lifeLost, speedGained;
+  };
+  auto oneSecondBehind = [&](float dt) {
+    makeCloud(0, 0);
+    game::PlayerScript& egg = makeEgg({-40, 0});
+    auto& rb = egg.object().add<eng::RigidBody>();
+    rb.gravityScale = 0;
+    g.step(1, dt);  // starts
+    egg.immune = false;
+    egg.immuneTime = -1;
+    CloudScript::cloud_x = 1000;  // the shove never carries the egg past the front
+    CloudScript::cloud_spd = 2;
+    CloudScript::acceleration = 0;
+    const float life0 = egg.lifeOn;
+    const int frames = static_cast<int>(std::lround(1.0f / dt));
+    g.step(frames, dt);
+    const float lifeLost = life0 - egg.lifeOn;
+    CloudScript::cloud_x = -1000;  // out of the cloud: the force still pending is spent next step
+    CloudScript::cloud_spd = 0;
+    g.step(static_cast<int>(std::lround(0.1f / dt)), dt);
+    const Result r{lifeLost, rb.velocity().x};
+    g.engine().destroy(egg.object());
+    g.engine().destroy(*g.engine().find("Cloud"));
+    g.step(1, dt);
+    return r;
+  };
+  const Result at60 = oneSecondBehind(1.0f / 60);
+  EXPECT_NEAR(at60.lifeLost, 300, 1) << "5 per 60 Hz frame";
+  for (float dt : {1.0f / 30, 1.0f / 144}) {
+    const Result r = oneSecondBehind(dt);
+    EXPECT_NEAR(r.lifeLost, at60.lifeLost, at60.lifeLost * 0.01f) << "frame of " << dt << " s";
+    EXPECT_NEAR(r.speedGained, at60.speedGained, at60.speedGained * 0.03f) << "frame of " << dt << " s";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/template.h"
 
+#include <cassert>
 #include <memory>
 
 namespace eng {
@@ -9,16 +10,27 @@ std::vector<std::unique_ptr<Template>>& TemplateCatalogue::all() {
   return list;
 }
 
+int TemplateCatalogue::templateId(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<int>(h & 0x7fffffffu);
+}
+
 const Template* TemplateCatalogue::add(std::string name, std::function<void(SceneObject&)> build) {
-  for (auto& t : all())
+  assert(!frozen_ && "templates are registered at start-up, before the catalogue is frozen");
+  if (frozen_) return nullptr;
+  const int id = templateId(name);
+  for (auto& t : all()) {
     if (t->name == name) {
       t->build = std::move(build);
       return t.get();
     }
+    assert(t->id != id && "two template names with the same id: rename one");
+  }
   auto t = std::make_unique<Template>();
   t->name = std::move(name);
   t->build = std::move(build);
-  t->id = static_cast<int>(all().size());
+  t->id = id;
   all().push_back(std::move(t));
   return all().back().get();
 }
@@ -30,10 +42,22 @@ const Template* TemplateCatalogue::find(std::string_view name) {
 }
 
 const Template* TemplateCatalogue::byId(int id) {
-  if (id < 0 || id >= size()) return nullptr;
-  return all()[static_cast<size_t>(id)].get();
+  if (id < 0) return nullptr;
+  for (auto& t : all())
+    if (t->id == id) return t.get();
+  return nullptr;
 }
 
 int TemplateCatalogue::size() { return static_cast<int>(all().size()); }
+
+std::vector<const Template*> TemplateCatalogue::list() {
+  std::vector<const Template*> v;
+  for (auto& t : all()) v.push_back(t.get());
+  return v;
+}
+
+void TemplateCatalogue::freeze() { frozen_ = true; }
+
+bool TemplateCatalogue::frozen() { return frozen_; }
 
 }  // namespace eng

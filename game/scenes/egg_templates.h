@@ -8,7 +8,7 @@ namespace game {
 
 struct GameContent;
 
-/// Registers (or re-registers) the templates of a run: one egg template per egg of the catalogue
+/// Registers, at start-up, the templates of a run: one egg template per egg of the catalogue
 /// (under its templateName: rigid body, egg collider, crack sprites, PlayerScript and the egg's
 /// skills), the floating damage text "DamageText", the shell piece and broken-egg effects of each
 /// egg, and the cloud puff "CloudPuff" (the profile's cloudPref). Everything spawned by an egg

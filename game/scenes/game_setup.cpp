@@ -13,6 +13,7 @@
 #include "game/scenes/stats_scene.h"
 #include "game/screens/unlock_panel_script.h"
 #include "game/skills/egg_skill_values.h"
+#include "game/skills/egg_skills.h"
 #include "game/world/world_content.h"
 
 namespace game {
@@ -27,10 +28,19 @@ const GameContent& loadGameContent() {
   // start-up instead of a frame later on.
   c->eggDefs = loadEggCatalogue(contentPath("eggs.toml"));
   validateEggSkills(c->eggDefs, contentPath("eggs.toml"));
-  loadWorldContent();
-  registerEggTemplates(*c);
-  registerLeaderboardTemplates();
-  registerOnlineTemplates();
+  loadWorldContent();  // registers the world's templates with the content
+  // Every template is registered here, at start-up, and the catalogue is then frozen: ids come
+  // from the names, so every launch and every peer agrees on them whatever is played first. A
+  // later load in the same process (tests) finds them all registered already.
+  if (!eng::TemplateCatalogue::frozen()) {
+    registerEggTemplates(*c);
+    registerSkillTemplates();
+    registerRunSceneTemplates();
+    registerLeaderboardTemplates();
+    registerOnlineTemplates();
+    registerOnlineSceneTemplates();
+    eng::TemplateCatalogue::freeze();
+  }
   for (const EggDef& d : c->eggDefs) {
     Egg egg;
     egg.templ = eng::TemplateCatalogue::find(d.templateName);

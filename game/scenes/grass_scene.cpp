@@ -52,7 +52,9 @@ eng::Sprite coverDisc() {
   return eng::Sprite::fromImage(std::move(img));
 }
 
-void registerSkillButtonTemplate() {
+}  // namespace
+
+void registerRunSceneTemplates() {
   static const eng::Sprite disc = coverDisc();
   eng::TemplateCatalogue::add("SkillButton", [](eng::SceneObject& o) {
     o.add<eng::RectTransform>(eng::Vec2{0.5f, 0.5f}, eng::Vec2{0.5f, 0.5f}, eng::Vec2{0, 0},
@@ -69,9 +71,10 @@ void registerSkillButtonTemplate() {
   });
 }
 
+namespace {
+
 /// The skill bar: a column of buttons at the right edge.
 eng::SceneObject& buildSkillBar(eng::SceneObject& canvas) {
-  registerSkillButtonTemplate();
   auto& bar = canvas.engine().create("SkillBar", &canvas);
   bar.add<eng::RectTransform>(eng::Vec2{1, 0}, eng::Vec2{1, 0}, eng::Vec2{-90, 40}, eng::Vec2{130, 400},
                               eng::Vec2{0.5f, 0});

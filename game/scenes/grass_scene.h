@@ -11,4 +11,7 @@ namespace game {
 /// with the pause and death menus and the skill bar, then the world.
 void buildGrassScene(eng::Engine& e);
 
+/// Registers the templates the run scene spawns itself (the skill button). Part of the start-up.
+void registerRunSceneTemplates();
+
 }  // namespace game

@@ -214,13 +214,10 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
 
 }  // namespace
 
+void registerOnlineSceneTemplates() { eng::TemplateCatalogue::add(kRoomButtonTemplate, buildRoomButton); }
+
 void buildOnlineScene(eng::Engine& e) {
-  static const bool registered = [] {
-    eng::TemplateCatalogue::add(kRoomButtonTemplate, buildRoomButton);
-    OnlinePlayerScript::eggSprite = [](int egg, int) { return eggPicture(egg); };
-    return true;
-  }();
-  (void)registered;
+  OnlinePlayerScript::eggSprite = [](int egg, int) { return eggPicture(egg); };
 
   auto& profile = e.create("Constants");
   addConstants(profile);

@@ -12,4 +12,8 @@ namespace game {
 /// Every player of the room shows there as its networked object, following its egg.
 void buildOnlineScene(eng::Engine& e);
 
+/// Registers the templates the online scene spawns itself (the room list's buttons). Part of the
+/// start-up.
+void registerOnlineSceneTemplates();
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/skills/egg_skills.h"
 
+#include <cassert>
+
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/skills/boost.h"
@@ -18,10 +20,14 @@ namespace game {
 
 namespace {
 
-const eng::Template* effectTemplate(const char* name, eng::Sprite (*picture)(), void (*tune)(SkillEffect&),
-                                    eng::Vec2 spriteOffset = {}) {
-  if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
-  return eng::TemplateCatalogue::add(name, [picture, tune, spriteOffset](eng::SceneObject& root) {
+constexpr const char* kBoostBurst = "skill.boostBurst";
+constexpr const char* kHeal = "skill.heal";
+constexpr const char* kShield = "skill.shield";
+constexpr const char* kJetFlame = "skill.jetFlame";
+
+void addEffectTemplate(const char* name, eng::Sprite (*picture)(), void (*tune)(SkillEffect&),
+                       eng::Vec2 spriteOffset = {}) {
+  eng::TemplateCatalogue::add(name, [picture, tune, spriteOffset](eng::SceneObject& root) {
     tune(root.add<SkillEffect>());
     if (spriteOffset == eng::Vec2{}) {
       root.add<eng::SpriteRenderer>(picture());
@@ -34,35 +40,34 @@ const eng::Template* effectTemplate(const char* name, eng::Sprite (*picture)(), 
   });
 }
 
-const eng::Template* boostBurst() {
-  return effectTemplate("skill.boostBurst", &skillart::boostBurst, [](SkillEffect& fx) {
+const eng::Template* effect(const char* name) {
+  const eng::Template* t = eng::TemplateCatalogue::find(name);
+  assert(t && "registerSkillTemplates runs at start-up");
+  return t;
+}
+
+}  // namespace
+
+void registerSkillTemplates() {
+  addEffectTemplate(kBoostBurst, &skillart::boostBurst, [](SkillEffect& fx) {
     fx.lifetime = 0.45f;
     fx.growTo = 1.8f;
     fx.fadeFor = 0.35f;
   });
-}
-const eng::Template* healEffect() {
-  return effectTemplate("skill.heal", &skillart::healSparkles, [](SkillEffect& fx) {
+  addEffectTemplate(kHeal, &skillart::healSparkles, [](SkillEffect& fx) {
     fx.lifetime = 0.9f;
     fx.growTo = 1.3f;
     fx.drift = {0, 1.2f};
     fx.fadeFor = 0.5f;
   });
-}
-const eng::Template* shield() {
   // Lifetime and target are set by the skill that places it.
-  return effectTemplate("skill.shield", &skillart::shieldBubble, [](SkillEffect& fx) {
+  addEffectTemplate(kShield, &skillart::shieldBubble, [](SkillEffect& fx) {
     fx.lifetime = 0;
     fx.fadeFor = 0.4f;
   });
-}
-const eng::Template* jetFlame() {
   // Carried as a child of the egg: it lives until the jet pack removes it.
-  return effectTemplate("skill.jetFlame", &skillart::jetFlame, [](SkillEffect& fx) { fx.lifetime = 0; },
-                        {0, -0.62f});
+  addEffectTemplate(kJetFlame, &skillart::jetFlame, [](SkillEffect& fx) { fx.lifetime = 0; }, {0, -0.62f});
 }
-
-}  // namespace
 
 void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
   const EggSkillValues v = readEggSkillValues(def, contentPath("eggs.toml"));
@@ -75,7 +80,7 @@ void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
     s.coolDown = v.boost.coolDown;
     s.power = v.boost.power;
     s.spawnOffset = v.boost.spawnOffset;
-    s.spawn = boostBurst();
+    s.spawn = effect(kBoostBurst);
     ops[kBoost] = &s;
   }
   if (has(kParachute)) {
@@ -89,7 +94,7 @@ void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
     auto& s = eggRoot.add<Regen>();
     s.coolDown = v.regen.coolDown;
     s.amount = v.regen.amount;
-    s.spawn = healEffect();
+    s.spawn = effect(kHeal);
     ops[kRegen] = &s;
   }
   if (has(kSlowCloud)) {
@@ -102,7 +107,7 @@ void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
     auto& s = eggRoot.add<Immune>();
     s.coolDown = v.immune.coolDown;
     s.time = v.immune.time;
-    s.spawn = shield();
+    s.spawn = effect(kShield);
     ops[kImmune] = &s;
   }
   if (has(kJetPack)) {
@@ -110,7 +115,7 @@ void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
     s.coolDown = v.jetPack.coolDown;
     s.jetTime = v.jetPack.jetTime;
     s.jetPower = v.jetPack.jetPower;
-    s.toSpawn = jetFlame();
+    s.toSpawn = effect(kJetFlame);
     ops[kJetPack] = &s;
   }
   if (has(kGravity)) {

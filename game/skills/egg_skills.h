@@ -10,4 +10,8 @@ namespace game {
 /// pictures are our own templates and art. Throws ContentError on a malformed skill table.
 void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def);
 
+/// Registers the skills' effect objects (boost burst, heal sparkles, shield, jet flame). Part of the
+/// start-up: call before the template catalogue is frozen.
+void registerSkillTemplates();
+
 }  // namespace game

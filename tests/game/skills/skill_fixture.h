@@ -37,13 +37,14 @@ inline game::EggDef makeDef(int index, std::vector<int> skills, std::string_view
 }
 
 inline const eng::Template* buttonTemplate() {
-  static const eng::Template* t = eng::TemplateCatalogue::add("test.skillButton", [](eng::SceneObject& o) {
-    o.add<eng::UIImage>();
-    o.add<eng::Button>();
-    auto& cover = o.engine().create("Cover", &o);
-    cover.add<eng::UIImage>().fillMethod = eng::FillMethod::Vertical;
-  });
-  return t;
+  // The test's own template, outside the game's (frozen) catalogue.
+  static const eng::Template t{"test.skillButton", [](eng::SceneObject& o) {
+                                 o.add<eng::UIImage>();
+                                 o.add<eng::Button>();
+                                 auto& cover = o.engine().create("Cover", &o);
+                                 cover.add<eng::UIImage>().fillMethod = eng::FillMethod::Vertical;
+                               }};
+  return &t;
 }
 
 class SkillRun {

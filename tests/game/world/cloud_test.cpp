@@ -20,6 +20,12 @@ namespace {
 
 using game::CloudScript;
 
+// A bare spike holder: the test's own template, outside the game's (frozen) catalogue.
+const eng::Template& spikyHolder() {
+  static const eng::Template t{"test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); }};
+  return t;
+}
+
 struct Cloud : ::testing::Test {
   testsupport::HeadlessGame g;
 
@@ -135,8 +141,7 @@ TEST_F(Cloud, HurtsAndShovesAsMuchPerSecondAtAnyFrameRate) {
 
 TEST_F(Cloud, ZenModeRemovesTheCloudBeforeAnySpikeAppears) {
   game::Constants::is_zen_mode = true;
-  const eng::Template* holder =
-      eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
+  const eng::Template* holder = &spikyHolder();
   makeCloud(4, 0.1f, holder);
   g.step(3);
   EXPECT_EQ(g.log().count("Cloud destroying itself as we're in zen mode!"), 1);
@@ -145,8 +150,7 @@ TEST_F(Cloud, ZenModeRemovesTheCloudBeforeAnySpikeAppears) {
 }
 
 TEST_F(Cloud, BuildsALeadingColumnAndResetRebuildsIt) {
-  const eng::Template* holder =
-      eng::TemplateCatalogue::add("test.holder", [](eng::SceneObject& o) { o.setTag("Spiky"); });
+  const eng::Template* holder = &spikyHolder();
   auto& cloud = makeCloud(4, 0.1f, holder);
   g.step();
   const auto column = g.engine().findAllWithTag("Spiky");

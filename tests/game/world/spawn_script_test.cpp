@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ namespace {
 
 using game::SpawnScript;
 
+// The test's own templates, outside the game's (frozen) catalogue.
 const eng::Template* tagged(const char* name, const char* tag) {
-  return eng::TemplateCatalogue::add(name, [tag](eng::SceneObject& o) { o.setTag(tag); });
+  static std::deque<eng::Template> made;
+  made.push_back({name, [tag](eng::SceneObject& o) { o.setTag(tag); }});
+  return &made.back();
 }
 
 game::Zone zoneOf(std::vector<float> lengths, std::vector<float> weights, float yolkProb = 0) {

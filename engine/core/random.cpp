@@ -2,11 +2,26 @@
 
 namespace eng {
 
-void Random::seed(std::uint64_t s) { state_ = s ^ 0x9E3779B97F4A7C15ull; }
+namespace {
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 
-// splitmix64: tiny, fast, and identical on every platform, unlike the std distributions.
+// One splitmix64 step of `x`: spreads neighbouring seeds far apart.
+std::uint64_t mix(std::uint64_t x) {
+  x += kGolden;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// Each stream's salt: the same run seed gives the three streams unrelated sequences.
+constexpr std::uint64_t kCourseSalt = 0xC0C0A5E5ull, kGameplaySalt = 0x6A3E91A7ull,
+                        kCosmeticSalt = 0xC05E71C5ull;
+}  // namespace
+
+void Random::reseed(std::uint64_t s) { state_ = s ^ kGolden; }
+
 std::uint64_t Random::next() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  std::uint64_t z = (state_ += kGolden);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
@@ -25,6 +40,37 @@ int Random::rangeInt(int minInclusive, int maxExclusive) {
   const std::uint64_t span =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
   return minInclusive + static_cast<int>(next() % span);
+}
+
+Random& Random::launch() {
+  static Random r(0);
+  return r;
+}
+Random& Random::course() {
+  static Random r(mix(kCourseSalt));
+  return r;
+}
+Random& Random::gameplay() {
+  static Random r(mix(kGameplaySalt));
+  return r;
+}
+Random& Random::cosmetic() {
+  static Random r(mix(kCosmeticSalt));
+  return r;
+}
+
+void Random::seed(std::uint64_t s) {
+  launch().reseed(s);
+  seedRun(mix(s));
+}
+
+std::uint64_t Random::nextRunSeed() { return launch().next(); }
+
+void Random::seedRun(std::uint64_t runSeed) {
+  runSeed_ = runSeed;
+  course().reseed(mix(runSeed ^ kCourseSalt));
+  gameplay().reseed(mix(runSeed ^ kGameplaySalt));
+  cosmetic().reseed(mix(runSeed ^ kCosmeticSalt));
 }
 
 }  // namespace eng

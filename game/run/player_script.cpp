@@ -27,7 +27,7 @@ constexpr eng::Color kGreen{0, 1, 0, 1};
 
 eng::Vec2 insideUnitCircle() {
   for (;;) {
-    eng::Vec2 p{eng::Random::range(-1, 1), eng::Random::range(-1, 1)};
+    eng::Vec2 p{eng::Random::cosmetic().range(-1, 1), eng::Random::cosmetic().range(-1, 1)};
     if (p.lengthSquared() <= 1) return p;
   }
 }
@@ -107,12 +107,12 @@ void PlayerScript::steerRight() {
 void PlayerScript::spawnCloud() {
   const eng::Vec2 vel = rig ? rig->velocity() : eng::Vec2{};
   eng::Vec2 p = object().position() + vel.normalized() * 23.0f;
-  p += insideUnitCircle() * eng::Random::range(-5, 5);
+  p += insideUnitCircle() * eng::Random::cosmetic().range(-5, 5);
   if (cloudPref) {
     auto& puff = engine().spawn(*cloudPref, p);
     puff.setDepth(CloudOffsetDepth);
   }
-  untilNextCloud = eng::Random::range(15, 55);
+  untilNextCloud = eng::Random::cosmetic().range(15, 55);
 }
 
 void PlayerScript::collisionEnter(const eng::Collision& c) {
@@ -176,14 +176,14 @@ void PlayerScript::updateSprite() {
   const int n = static_cast<int>(eggs.size());
   const int stage = life > 0 ? static_cast<int>((1.0f - lifeOn / life) * static_cast<float>(n)) : 0;
   if (stage > prevSprite && spawnOnCrack && crackRelease) {
-    const int pieces = eng::Random::rangeInt(1, 4);
+    const int pieces = eng::Random::cosmetic().rangeInt(1, 4);
     for (int i = 0; i < pieces; ++i) {
       auto& piece = engine().spawn(*crackRelease, object().position());
       if (auto* rb = piece.get<eng::RigidBody>()) {
-        const float fx = eng::Random::range(-200, -50);
-        const float fy = eng::Random::range(50, 200);
+        const float fx = eng::Random::cosmetic().range(-200, -50);
+        const float fy = eng::Random::cosmetic().range(50, 200);
         rb->addForce({fx, fy});
-        rb->addTorque(eng::Random::range(-300, 300));
+        rb->addTorque(eng::Random::cosmetic().range(-300, 300));
       }
     }
   }

@@ -22,9 +22,9 @@ int BackgroundControllerScript::pickEgg(int prev, int eggNo) {
   for (int j = 0; j < eggNo && !any; ++j) any = !neverThrown(j) && j != prev;
   if (!any) return -1;
   for (;;) {
-    const int i = eng::Random::rangeInt(0, eggNo);
+    const int i = eng::Random::cosmetic().rangeInt(0, eggNo);
     if (neverThrown(i) || i == prev) continue;
-    if (i == 10 && eng::Random::range(0, 1) < 0.9f) continue;
+    if (i == 10 && eng::Random::cosmetic().range(0, 1) < 0.9f) continue;
     return i;
   }
 }
@@ -43,8 +43,8 @@ eng::SceneObject* BackgroundControllerScript::throwEgg() {
       c->setEnabled(false);
   copy.setTag("Untagged");
   if (auto* rb = copy.get<eng::RigidBody>()) {
-    rb->addForce({eng::Random::range(350, 450) * rb->mass, 0});
-    rb->addTorque(eng::Random::range(0, 200));
+    rb->addForce({eng::Random::cosmetic().range(350, 450) * rb->mass, 0});
+    rb->addTorque(eng::Random::cosmetic().range(0, 200));
   }
   copy.add<DieScript>().waitTime = 7;
   if (i == 12 && copy.childCount() > 1)
@@ -57,7 +57,7 @@ void BackgroundControllerScript::start() { startRoutine(throwing()); }
 eng::Routine BackgroundControllerScript::throwing() {
   for (;;) {
     throwEgg();
-    co_await eng::wait(eng::Random::range(1.2f, 3.8f));
+    co_await eng::wait(eng::Random::cosmetic().range(1.2f, 3.8f));
   }
 }
 

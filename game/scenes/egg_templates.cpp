@@ -77,10 +77,10 @@ void registerSharedTemplates() {
         v.push_back(eng::Sprite::fromImage(art::cloudPuff(false, i, kPpu), {0.5f, 0.5f}, kPpu));
       return v;
     }();
-    auto& r =
-        o.add<eng::SpriteRenderer>(puffs[static_cast<size_t>(eng::Random::rangeInt(0, art::kPuffVariants))]);
+    auto& r = o.add<eng::SpriteRenderer>(
+        puffs[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, art::kPuffVariants))]);
     r.color = {1, 1, 1, 0.85f};
-    const float s = eng::Random::range(1.5f, 3.0f);
+    const float s = eng::Random::cosmetic().range(1.5f, 3.0f);
     o.setLocalScale({s, s});
     o.add<DieScript>().waitTime = 30;
   });
@@ -94,8 +94,9 @@ void registerEggTemplate(const EggDef& def) {
 
   const eng::Template* crack = eng::TemplateCatalogue::add(crackName, [index](eng::SceneObject& o) {
     auto& pics = picturesFor(index);
-    buildShellPiece(o, pics.shells[static_cast<size_t>(eng::Random::rangeInt(0, art::kShellPieceVariants))],
-                    3);
+    buildShellPiece(
+        o, pics.shells[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, art::kShellPieceVariants))],
+        3);
   });
   const eng::Template* splat = eng::TemplateCatalogue::add(splatName, [](eng::SceneObject& o) {
     o.add<eng::SpriteRenderer>(splatSprite());
@@ -110,8 +111,8 @@ void registerEggTemplate(const EggDef& def) {
       piece.setLocalPosition({0, 0});
       buildShellPiece(piece, pics.shells[static_cast<size_t>(i % art::kShellPieceVariants)], 4);
       auto& rb = *piece.get<eng::RigidBody>();
-      rb.addForce({eng::Random::range(-150, 150), eng::Random::range(100, 300)});
-      rb.addTorque(eng::Random::range(-200, 200));
+      rb.addForce({eng::Random::cosmetic().range(-150, 150), eng::Random::cosmetic().range(100, 300)});
+      rb.addTorque(eng::Random::cosmetic().range(-200, 200));
     }
   });
 

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -105,6 +106,10 @@ eng::SceneObject& insetChild(eng::SceneObject& parent, const char* name) {
 }  // namespace
 
 void buildGrassScene(eng::Engine& e) {
+  // Each run draws from streams of its own, seeded from the run's seed: the course is then the
+  // same for one seed whatever the player does (and whatever the menus drew before).
+  eng::Random::seedRun(eng::Random::nextRunSeed());
+
   auto& profile = e.create("Constants");
   addConstants(profile);
 

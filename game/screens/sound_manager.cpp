@@ -53,7 +53,7 @@ void SoundManager::MakeCrackNoise() {
 void SoundManager::EggThud(float dmg) {
   if (!soundOn_) return;
   const float volume = std::min(dmg / 30.0f, 1.0f);
-  const float r = eng::Random::range(0, 1);
+  const float r = eng::Random::cosmetic().range(0, 1);
   eng::AudioSource* s = r > 0.5f ? Thud1.get() : Thud2.get();
   if (!s) return;
   s->volume = volume;

@@ -26,23 +26,23 @@ void AmbientSpawner::update() {
 
   untilBird -= dt;
   if (untilBird < 0) {
-    untilBird = eng::Random::range(0.5f, 1.5f) * birdEvery;
+    untilBird = eng::Random::cosmetic().range(0.5f, 1.5f) * birdEvery;
     if (bird && flag(birdsIn, gen->zone)) {
-      const float y = view.y + view.h * eng::Random::range(0.55f, 0.95f);
+      const float y = view.y + view.h * eng::Random::cosmetic().range(0.55f, 0.95f);
       eng::SceneObject& b = engine().spawn(*bird, {right + 1.5f, y}, 0);
       b.setDepth(-2);
       // Some birds fly into the egg's way, some race it to the right.
       if (auto* bs = b.get<BirdScript>())
-        bs->vel = {eng::Random::range(-4.0f, 2.5f), eng::Random::range(-0.3f, 0.6f)};
+        bs->vel = {eng::Random::cosmetic().range(-4.0f, 2.5f), eng::Random::cosmetic().range(-0.3f, 0.6f)};
     }
   }
   untilMist -= dt;
   if (untilMist < 0) {
-    untilMist = eng::Random::range(0.5f, 1.5f) * mistEvery;
+    untilMist = eng::Random::cosmetic().range(0.5f, 1.5f) * mistEvery;
     if (mist && flag(mistIn, gen->zone)) {
-      const float y = view.y + view.h * eng::Random::range(0.0f, 1.0f);
-      eng::SceneObject& m = engine().spawn(*mist, {right + eng::Random::range(1.0f, 6.0f), y}, 0);
-      m.setDepth(eng::Random::range(-4.5f, 0.4f));
+      const float y = view.y + view.h * eng::Random::cosmetic().range(0.0f, 1.0f);
+      eng::SceneObject& m = engine().spawn(*mist, {right + eng::Random::cosmetic().range(1.0f, 6.0f), y}, 0);
+      m.setDepth(eng::Random::cosmetic().range(-4.5f, 0.4f));
     }
   }
 }

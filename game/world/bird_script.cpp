@@ -25,7 +25,7 @@ eng::Routine BirdScript::flap() {
 void BirdScript::update() {
   // A random walk tuned per 60 Hz frame: steps scaled by the root of the frame's share of one wander
   // as far per second at any frame rate.
-  rand = {eng::Random::range(-0.1f, 0.1f), eng::Random::range(-0.1f, 0.1f)};
+  rand = {eng::Random::cosmetic().range(-0.1f, 0.1f), eng::Random::cosmetic().range(-0.1f, 0.1f)};
   vel += rand * std::sqrt(engine().time.referenceFrames());
   object().translate(vel * engine().time.deltaTime);
 }

@@ -52,10 +52,10 @@ void CloudScript::buildColumn() {
   if (!emptyPref) return;
   eng::Vec2 p{cloud_x, k_y};
   do {
-    p.x = cloud_x + eng::Random::range(-0.4f, 0.4f);
+    p.x = cloud_x + eng::Random::cosmetic().range(-0.4f, 0.4f);
     engine().spawn(*emptyPref, p, 0).setDepth(columnDepth);
     p.y -= y_density;
-    p.y -= eng::Random::range(-y_density / 3, y_density / 3);
+    p.y -= eng::Random::cosmetic().range(-y_density / 3, y_density / 3);
   } while (!(p.y < -k_y));
 }
 

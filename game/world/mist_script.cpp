@@ -11,18 +11,19 @@ void MistScript::start() {
   player = EggControllerScript::Player;
   if (auto* spr = object().getInChildren<eng::SpriteRenderer>()) {
     if (!mists.empty())
-      spr->sprite = mists[static_cast<size_t>(eng::Random::rangeInt(0, static_cast<int>(mists.size())))];
+      spr->sprite =
+          mists[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, static_cast<int>(mists.size())))];
     eng::Color c = cloudCol;
-    c.a += eng::Random::range(-0.15f, 0.15f);
+    c.a += eng::Random::cosmetic().range(-0.15f, 0.15f);
     spr->color = c;
   }
-  const float s = eng::Random::range(0.8f, 1.75f);
+  const float s = eng::Random::cosmetic().range(0.8f, 1.75f);
   const eng::Vec2 sc = object().localScale();
   object().setLocalScale({sc.x * s, sc.y * s});
   // A uniform point inside the unit circle.
   eng::Vec2 p;
   do {
-    p = {eng::Random::range(-1, 1), eng::Random::range(-1, 1)};
+    p = {eng::Random::cosmetic().range(-1, 1), eng::Random::cosmetic().range(-1, 1)};
   } while (p.lengthSquared() > 1);
   move = p * maxSpd;
 }

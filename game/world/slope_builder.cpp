@@ -33,14 +33,14 @@ int SlopeBuilder::floorForDraw(const std::vector<float>& floorProb, float r) {
 }
 
 int SlopeBuilder::pickRandomFloor(const Zone& z, float sum) {
-  return floorForDraw(z.floorProb, eng::Random::range(0, sum));
+  return floorForDraw(z.floorProb, eng::Random::course().range(0, sum));
 }
 
 bool SlopeBuilder::drawPiece(Piece& p) {
   p.S = on;
   p.sDepth = onDepth;
   const auto [lo, hi] = tiltRange(pastAngle);
-  pastAngle += eng::Random::range(lo, hi);
+  pastAngle += eng::Random::course().range(lo, hi);
   p.A = pastAngle;
 
   if (zones.empty()) return false;  // nothing authored: no slope
@@ -57,7 +57,7 @@ bool SlopeBuilder::drawPiece(Piece& p) {
 }
 
 bool SlopeBuilder::drawYolk(const Piece& p) const {
-  return eng::Random::range(0, 1) < zones[static_cast<size_t>(p.zone)].yolkProb;
+  return eng::Random::course().range(0, 1) < zones[static_cast<size_t>(p.zone)].yolkProb;
 }
 
 void SlopeBuilder::placeScenery(const Piece& p) {
@@ -65,10 +65,10 @@ void SlopeBuilder::placeScenery(const Piece& p) {
   if (p.floor == 4 && p.zone == 6) return;
   const Zone& z = zones[static_cast<size_t>(p.zone)];
   for (size_t j = 0; j < z.scenery.size(); ++j) {
-    if (!(eng::Random::range(0, 1) < z.sceneryProb[j])) continue;
+    if (!(eng::Random::course().range(0, 1) < z.sceneryProb[j])) continue;
     const float s = z.scenerySize[j];
     if (!(s < p.L)) continue;
-    const float d = eng::Random::range(s * 0.5f, p.L - s * 0.5f);
+    const float d = eng::Random::course().range(s * 0.5f, p.L - s * 0.5f);
     loc = d / p.L;
     const eng::Vec2 at = p.S * loc + p.E * (1 - loc);
     if (!z.scenery[j]) continue;
@@ -85,8 +85,8 @@ void SlopeBuilder::advance(const Piece& p) {
 }
 
 void SlopeBuilder::genNewZone() {
-  zoneC = zoneLen + eng::Random::range(-10, 10);
-  float r = eng::Random::range(0, zoneSums);
+  zoneC = zoneLen + eng::Random::course().range(-10, 10);
+  float r = eng::Random::course().range(0, zoneSums);
   int next = 0;
   for (size_t k = 0; k < zones.size(); ++k) {
     if (r <= zones[k].zoneProb) {

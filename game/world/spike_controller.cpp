@@ -45,14 +45,16 @@ void SpikeController::activate(float w) {
   if (eng::SceneObject* c = child.get()) c->setActive(true);
   if (Sr && !CloudScript::spikes.empty())
     Sr->sprite = CloudScript::spikes[static_cast<size_t>(
-        eng::Random::rangeInt(0, static_cast<int>(CloudScript::spikes.size())))];
+        eng::Random::cosmetic().rangeInt(0, static_cast<int>(CloudScript::spikes.size())))];
   if (S) S->Randomize();
   if (!holder) return;
   const eng::Vec2 p = object().position();
   const float depth = object().depth();
-  eng::SceneObject& next = engine().spawn(
-      *holder,
-      {p.x - (CloudScript::x_density + eng::Random::range(-w, w)), p.y + eng::Random::range(-0.1f, 0.1f)}, 0);
+  eng::SceneObject& next =
+      engine().spawn(*holder,
+                     {p.x - (CloudScript::x_density + eng::Random::cosmetic().range(-w, w)),
+                      p.y + eng::Random::cosmetic().range(-0.1f, 0.1f)},
+                     0);
   next.setDepth(depth);
   behindMe = next.ref();
 }

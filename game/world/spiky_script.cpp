@@ -7,11 +7,11 @@
 namespace game {
 
 void SpikyScript::Randomize() {
-  rotSpd = eng::Random::range(-4, 4);
-  const float s = eng::Random::range(0.7f, 1.3f);
+  rotSpd = eng::Random::cosmetic().range(-4, 4);
+  const float s = eng::Random::cosmetic().range(0.7f, 1.3f);
   object().setLocalScale({s, s});
   const float z = object().worldDepth();
-  object().setDepth(object().depth() + eng::Random::range(-5 - z, -3 - z));
+  object().setDepth(object().depth() + eng::Random::cosmetic().range(-5 - z, -3 - z));
 }
 
 void SpikyScript::update() {

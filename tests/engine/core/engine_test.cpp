@@ -252,32 +252,54 @@ TEST_F(EngineTest, ActiveInHierarchyFollowsParentsAndReparenting) {
 }
 
 TEST(Random, RangesIncludeBothEndsAndReplayFromASeed) {
-  eng::Random::seed(7);
+  eng::Random r(7);
   std::vector<float> first;
   float lo = 1, hi = 0;
   for (int i = 0; i < 200000; ++i) {
-    const float v = eng::Random::value();
+    const float v = r.value();
     lo = std::min(lo, v);
     hi = std::max(hi, v);
-    if (i < 10) first.push_back(eng::Random::range(-5, 5));
+    if (i < 10) first.push_back(r.range(-5, 5));
   }
   EXPECT_GE(lo, 0.0f);
   EXPECT_LE(hi, 1.0f);
   EXPECT_LT(lo, 1e-4f);
   EXPECT_GT(hi, 1 - 1e-4f);
-  eng::Random::seed(7);
-  for (int i = 0; i < 10; ++i) {
-    (void)eng::Random::value();
-  }
-  eng::Random::seed(7);
+  r.reseed(7);
   std::vector<float> again;
   for (int i = 0; i < 200000; ++i) {
-    (void)eng::Random::value();
-    if (i < 10) again.push_back(eng::Random::range(-5, 5));
+    (void)r.value();
+    if (i < 10) again.push_back(r.range(-5, 5));
   }
   EXPECT_EQ(first, again);
   for (int i = 0; i < 1000; ++i) {
-    const int k = eng::Random::rangeInt(2, 5);
+    const int k = r.rangeInt(2, 5);
     EXPECT_TRUE(k >= 2 && k < 5);
   }
+}
+
+// Each stream replays from the run's seed however much the others drew meanwhile.
+TEST(Random, StreamsOfARunAreIndependent) {
+  auto courseDraws = [](std::uint64_t runSeed, int otherDraws) {
+    eng::Random::seedRun(runSeed);
+    std::vector<float> v;
+    for (int i = 0; i < 8; ++i) {
+      for (int k = 0; k < otherDraws; ++k) {
+        (void)eng::Random::cosmetic().value();
+        (void)eng::Random::gameplay().value();
+      }
+      v.push_back(eng::Random::course().value());
+    }
+    return v;
+  };
+  EXPECT_EQ(courseDraws(11, 0), courseDraws(11, 3));
+  EXPECT_NE(courseDraws(11, 0), courseDraws(12, 0));
+  eng::Random::seedRun(11);
+  EXPECT_NE(eng::Random::course().value(), eng::Random::cosmetic().value()) << "streams of one seed differ";
+
+  eng::Random::seed(5);
+  const std::uint64_t a = eng::Random::nextRunSeed(), b = eng::Random::nextRunSeed();
+  EXPECT_NE(a, b) << "each run of a launch has its own seed";
+  eng::Random::seed(5);
+  EXPECT_EQ(eng::Random::nextRunSeed(), a) << "a launch seed replays its runs' seeds";
 }

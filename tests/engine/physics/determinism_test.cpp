@@ -14,7 +14,7 @@ namespace {
 // Thirty mixed bodies thrown onto a slope of floor pieces, 300 steps; a hash of every body's
 // position, rotation and velocities, and of the contact hooks seen.
 std::uint64_t simulate(std::uint64_t seed) {
-  eng::Random::seed(seed);
+  eng::Random rng(seed);
   eng::Engine e;
   auto mix = [h = std::uint64_t{14695981039346656037ull}](float f) mutable {
     std::uint32_t bits;
@@ -32,31 +32,31 @@ std::uint64_t simulate(std::uint64_t seed) {
   }
   for (int i = 0; i < 30; ++i) {
     auto& o = e.create("body");
-    o.setPosition({eng::Random::range(-2, 40), eng::Random::range(2, 12)});
-    o.setRotation(eng::Random::range(0, 360));
+    o.setPosition({rng.range(-2, 40), rng.range(2, 12)});
+    o.setRotation(rng.range(0, 360));
     auto& rb = o.add<eng::RigidBody>();
-    rb.mass = eng::Random::range(0.5f, 2);
-    rb.setVelocity({eng::Random::range(-3, 3), eng::Random::range(-3, 3)});
-    rb.setAngularVelocity(eng::Random::range(-500, 500));
+    rb.mass = rng.range(0.5f, 2);
+    rb.setVelocity({rng.range(-3, 3), rng.range(-3, 3)});
+    rb.setAngularVelocity(rng.range(-500, 500));
     switch (i % 3) {
       case 0:
-        o.add<eng::CircleCollider>(eng::Random::range(0.2f, 0.6f));
+        o.add<eng::CircleCollider>(rng.range(0.2f, 0.6f));
         break;
       case 1:
-        o.add<eng::BoxCollider>(Vec2{eng::Random::range(0.3f, 1), eng::Random::range(0.3f, 1)});
+        o.add<eng::BoxCollider>(Vec2{rng.range(0.3f, 1), rng.range(0.3f, 1)});
         break;
       default:
         o.add<eng::EggCollider>();
         break;
     }
-    o.get<eng::Collider>()->bounciness = eng::Random::range(0, 0.5f);
+    o.get<eng::Collider>()->bounciness = rng.range(0, 0.5f);
     o.add<ContactLog>();
     e.activate(o);
   }
   for (int i = 0; i < 300; ++i) {
     if (i % 7 == 0)
       for (auto* c : e.components())
-        if (auto* rb = dynamic_cast<eng::RigidBody*>(c)) rb->addTorque(eng::Random::range(-2, 2));
+        if (auto* rb = dynamic_cast<eng::RigidBody*>(c)) rb->addTorque(rng.range(-2, 2));
     e.step(0.02f);
   }
   std::uint64_t h = 0;

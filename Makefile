@@ -20,9 +20,12 @@ run: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target td_run
 	@scripts/run-game $(ARGS)
 
-test: deps build/test/build.ninja
+test: deps build/test/build.ninja build/release/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+	@# The determinism test once more, optimised: only the targets it needs are built in Release.
+	cmake --build build/release -j $(JOBS) --target test_game_determinism
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/release/tests/test_game_determinism
 
 # The servers the game talks to, in the foreground (Ctrl-C stops them); defaults from the settings.
 servers: deps build/release/build.ninja

@@ -1,0 +1,61 @@
+// A seeded run replays exactly: a minute of autoplay (a whole run and the time after it) hashed at
+// every physics step must give the hash written here, in the sanitizer build and in the optimised one alike.
+// A change to the simulation, the course, the steering or the order of random draws shows up as a new hash;
+// when such a change is meant, write the new value here and say why in the commit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "game/bot/autoplay.h"
+#include "game/run/controller_script.h"
+#include "game/run/egg_controller_script.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr std::uint64_t kExpectedHash =
+    0xa69bb90340a62d4full;  // the run breaks on a landing at 38 s, score 69
+constexpr int kSeconds = 60;
+
+// Runs after the physics world in each step: hashes where the step left the egg.
+class EggTrace : public eng::System {
+ public:
+  explicit EggTrace(eng::Engine&) {}
+  void fixedStep(float) override {
+    ++steps;
+    eng::SceneObject* egg = game::EggControllerScript::Player.get();
+    if (!egg) return;
+    const eng::Vec2 p = egg->position();
+    for (float f : {p.x, p.y, egg->rotation()}) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  }
+  std::uint64_t hash = 14695981039346656037ull;
+  long steps = 0;
+};
+
+TEST(RunDeterminism, ASeededMinuteOfAutoplayHashesToItsKnownValue) {
+  ASSERT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    game::Autoplay::enabled = true;
+    testsupport::HeadlessGame g;
+    eng::Random::seed(2024);
+    g.engine().system<eng::PhysicsWorld>();  // first, so that the trace sees each finished step
+    auto& trace = g.engine().system<EggTrace>();
+    g.load("GrassScene");
+    g.step(kSeconds * 60);
+    game::Autoplay::enabled = false;
+    EXPECT_EQ(trace.steps, kSeconds * 50);
+    EXPECT_GT(game::ControllerScript::Score, 0);
+    EXPECT_EQ(trace.hash, kExpectedHash)
+        << "score " << game::ControllerScript::Score << ", hash 0x" << std::hex << trace.hash;
+  }));
+}
+
+}  // namespace

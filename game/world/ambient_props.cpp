@@ -15,30 +15,35 @@ void RotateScript::update() {
 }
 
 void Rotate3DScript::update() {
-  auto drift = [](float& v) { v = std::clamp(v + eng::Random::range(-spd, spd), -maxSpd, maxSpd); };
+  auto drift = [](float& v) {
+    v = std::clamp(v + eng::Random::cosmetic().range(-spd, spd), -maxSpd, maxSpd);
+  };
   drift(spod.x);
   drift(spod.y);
   drift(spod.z);
-  angles.x += spod.x;
-  angles.y += spod.y;
-  angles.z += spod.z;
-  object().setLocalRotation(object().localRotation() + spod.z);
+  // The spin is tuned per 60 Hz frame: turn by this frame's share of one.
+  const float k = engine().time.referenceFrames();
+  angles.x += spod.x * k;
+  angles.y += spod.y * k;
+  angles.z += spod.z * k;
+  object().setLocalRotation(object().localRotation() + spod.z * k);
 }
 
 void RandomizeScaleOnSpawn::start() {
-  const float s = eng::Random::range(lowerBound, upperBound);
+  const float s = eng::Random::cosmetic().range(lowerBound, upperBound);
   object().setLocalScale(object().localScale() * s);
 }
 
 void RandomizeSpriteOnSpawn::start() {
   if (options.empty()) return;
   if (auto* r = object().get<eng::SpriteRenderer>())
-    r->sprite = options[static_cast<size_t>(eng::Random::rangeInt(0, static_cast<int>(options.size())))];
+    r->sprite =
+        options[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, static_cast<int>(options.size())))];
 }
 
 eng::Color ColGlow::randomColour() {
-  const float r = eng::Random::range(lower, 1), g = eng::Random::range(lower, 1),
-              b = eng::Random::range(lower, 1);
+  const float r = eng::Random::cosmetic().range(lower, 1), g = eng::Random::cosmetic().range(lower, 1),
+              b = eng::Random::cosmetic().range(lower, 1);
   return {r, g, b, 1};
 }
 
@@ -65,7 +70,8 @@ void FlashScript::start() { spr = object().get<eng::SpriteRenderer>(); }
 
 void FlashScript::update() {
   if (!spr) return;
-  const float r = eng::Random::value(), g = eng::Random::value(), b = eng::Random::value();
+  const float r = eng::Random::cosmetic().value(), g = eng::Random::cosmetic().value(),
+              b = eng::Random::cosmetic().value();
   spr->color = {r, g, b, 1};
 }
 

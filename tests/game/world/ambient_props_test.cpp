@@ -56,12 +56,12 @@ TEST(AmbientProps, ColGlowReachesItsTargetAndStartsTheNextFadeFromIt) {
 TEST(AmbientProps, YolkSpawnerReplacesATakenYolkInRealTimeWhilePaused) {
   HeadlessGame g;
   auto& e = g.engine();
-  eng::TemplateCatalogue::add("TestYolk", [](eng::SceneObject&) {});
+  static const eng::Template yolk{"TestYolk", [](eng::SceneObject&) {}};  // the test's own
   auto& o = e.create("Spawner");
   o.setPosition({3, 4});
   auto& s = o.add<game::YolkSpawnScript>();
   s.waitTime = 2;
-  s.yolk = eng::TemplateCatalogue::find("TestYolk");
+  s.yolk = &yolk;
   e.activate(o);
   g.step(2);
   ASSERT_NE(s.current(), nullptr) << "the first yolk comes at once";

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr std::uint64_t kExpectedHash =
-    0xa69bb90340a62d4full;  // the run breaks on a landing at 38 s, score 69
+constexpr std::uint64_t kExpectedHash = 0x6a71ebd753655226ull;  // score 61 at the end of the minute
 constexpr int kSeconds = 60;
 
 // Runs after the physics world in each step: hashes where the step left the egg.

@@ -24,8 +24,18 @@ namespace {
 using game::SpawnScriptOnline;
 
 const eng::Template* tagged(const char* name, const char* tag) {
+  if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
   return eng::TemplateCatalogue::add(name, [tag](eng::SceneObject& o) { o.setTag(tag); });
 }
+
+// The test's own templates, registered before the game's start-up freezes the catalogue.
+struct TestTemplates {
+  TestTemplates() {
+    tagged("course.test.player", "OnlinePlayer");
+    tagged("course.test.floor", "Floor");
+    tagged("course.test.scenery", "Scenery");
+  }
+};
 
 game::Zone zone(eng::Color sky, float yolkProb) {
   game::Zone z;
@@ -42,6 +52,7 @@ game::Zone zone(eng::Color sky, float yolkProb) {
 
 /// A room hosted by this process's engine, a racer's client on loopback, and the race's generator.
 struct Course : ::testing::Test {
+  TestTemplates templates;
   testsupport::HeadlessGame g;
   eng::Engine& e = g.engine();
   eng::net::SessionManager* mgr = nullptr;
@@ -177,6 +188,7 @@ TEST_F(Course, ZoneChangesGoOutAsChangePointsOnlyOnceStarted) {
 
 /// This engine as a client of a fake host: the generator removes itself and never builds.
 TEST(CourseOnAClient, BeginRemovesTheGeneratorAndNothingIsBuilt) {
+  TestTemplates templates;
   testsupport::HeadlessGame g;
   eng::Engine& e = g.engine();
   const eng::Template* player = tagged("course.test.player", "OnlinePlayer");

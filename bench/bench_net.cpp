@@ -21,10 +21,10 @@ class Peer : public SessionObserver {
   explicit Peer(SessionConfig cfg) : session(*this, std::move(cfg)) { rm::registerAll(); }
   void callReceived(const ObjectInfo& o, const Call& c, ConnId) override {
     ++calls;
-    if (c.spec->id == rm::CmdSetName.id)
+    if (c.decl->id == rm::CmdSetName.id)
       invokeWith(rm::CmdSetName, c,
                  [&](const std::string& n, int lv) { session.sendRpc(o.netId, rm::RpcSetName, n, lv); });
-    if (c.spec->id == rm::CmdSetSprite.id)
+    if (c.decl->id == rm::CmdSetSprite.id)
       invokeWith(rm::CmdSetSprite, c,
                  [&](int e, int i) { session.sendRpc(o.netId, rm::RpcSetSprite, e, i); });
   }

@@ -34,7 +34,7 @@ void fuzzCall(const std::uint8_t* p, std::size_t n) {
     check(call.args.empty());
     return;
   }
-  check(call.args.size() == call.spec->args.size());
+  check(call.args.size() == call.decl->args.size());
   std::vector<std::uint8_t> again;
   encodeDecoded(again, call);
   check(again.size() == n && std::equal(again.begin(), again.end(), p));

@@ -20,24 +20,24 @@ bool MessageTable::hasClass(std::string_view className) const {
   return std::any_of(classes_.begin(), classes_.end(), [&](const auto& c) { return c.first == className; });
 }
 
-const MessageSpec& MessageTable::add(MessageSpec spec) {
-  registerClass(spec.className);
+const MessageDecl& MessageTable::add(MessageDecl decl) {
+  registerClass(decl.className);
   auto it =
-      std::lower_bound(specs_.begin(), specs_.end(), spec.id,
-                       [](const std::unique_ptr<MessageSpec>& s, std::uint32_t id) { return s->id < id; });
-  if (it != specs_.end() && (*it)->id == spec.id) {
-    assert((*it)->name == spec.name && (*it)->kind == spec.kind && (*it)->args == spec.args &&
+      std::lower_bound(decls_.begin(), decls_.end(), decl.id,
+                       [](const std::unique_ptr<MessageDecl>& s, std::uint32_t id) { return s->id < id; });
+  if (it != decls_.end() && (*it)->id == decl.id) {
+    assert((*it)->name == decl.name && (*it)->kind == decl.kind && (*it)->args == decl.args &&
            "two messages share an id");
     return **it;
   }
-  return **specs_.insert(it, std::make_unique<MessageSpec>(std::move(spec)));
+  return **decls_.insert(it, std::make_unique<MessageDecl>(std::move(decl)));
 }
 
-const MessageSpec* MessageTable::find(std::uint32_t id) const {
+const MessageDecl* MessageTable::find(std::uint32_t id) const {
   auto it =
-      std::lower_bound(specs_.begin(), specs_.end(), id,
-                       [](const std::unique_ptr<MessageSpec>& s, std::uint32_t v) { return s->id < v; });
-  return (it != specs_.end() && (*it)->id == id) ? it->get() : nullptr;
+      std::lower_bound(decls_.begin(), decls_.end(), id,
+                       [](const std::unique_ptr<MessageDecl>& s, std::uint32_t v) { return s->id < v; });
+  return (it != decls_.end() && (*it)->id == id) ? it->get() : nullptr;
 }
 
 void writeArg(WireWriter& w, int v) { w.packedInt(v); }
@@ -66,15 +66,15 @@ bool argFits(const Limits& lim, const std::vector<ColourStop>& v) {
 void encodeDecoded(std::vector<std::uint8_t>& out, const Call& c) {
   out.clear();
   WireWriter w(out);
-  w.u8(static_cast<std::uint8_t>(c.spec->kind));
-  w.u32(c.spec->id);
+  w.u8(static_cast<std::uint8_t>(c.decl->kind));
+  w.u32(c.decl->id);
   w.packed(c.netId);
   for (const auto& a : c.args) std::visit([&](const auto& v) { writeArg(w, v); }, a);
 }
 
 DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const MessageTable& table,
                         const Limits& lim, Call& out) {
-  out.spec = nullptr;
+  out.decl = nullptr;
   out.args.clear();
   if (size > lim.maxPacketBytes) return DecodeResult::Malformed;
   WireReader r(data, size);
@@ -82,11 +82,11 @@ DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const Messag
   const std::uint32_t id = r.u32();
   const std::uint32_t netId = r.packed();
   if (r.failed()) return DecodeResult::Malformed;
-  const MessageSpec* spec = table.find(id);
-  if (!spec) return DecodeResult::UnknownMessage;
-  if (kind != static_cast<std::uint8_t>(spec->kind)) return DecodeResult::WrongKind;
-  out.args.reserve(spec->args.size());
-  for (ArgType t : spec->args) {
+  const MessageDecl* decl = table.find(id);
+  if (!decl) return DecodeResult::UnknownMessage;
+  if (kind != static_cast<std::uint8_t>(decl->kind)) return DecodeResult::WrongKind;
+  out.args.reserve(decl->args.size());
+  for (ArgType t : decl->args) {
     switch (t) {
       case ArgType::Int:
         out.args.emplace_back(r.packedInt());
@@ -110,7 +110,7 @@ DecodeResult decodeCall(const std::uint8_t* data, std::size_t size, const Messag
     out.args.clear();
     return DecodeResult::Malformed;
   }
-  out.spec = spec;
+  out.decl = decl;
   out.netId = netId;
   return DecodeResult::Ok;
 }

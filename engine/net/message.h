@@ -60,7 +60,7 @@ struct Message {
 };
 
 /// The run-time form of a message declaration, kept in the MessageTable.
-struct MessageSpec {
+struct MessageDecl {
   std::uint32_t id = 0;
   MsgKind kind = MsgKind::Command;
   std::string name;
@@ -73,7 +73,7 @@ using ArgValue = std::variant<int, float, std::string, ColourStop, std::vector<C
 /// A decoded command or client RPC: which message, on which object, with which arguments (their
 /// types already checked against the declaration).
 struct Call {
-  const MessageSpec* spec = nullptr;
+  const MessageDecl* decl = nullptr;
   std::uint32_t netId = 0;
   std::vector<ArgValue> args;
 };
@@ -91,17 +91,17 @@ class MessageTable {
 
   /// Adds a declaration (its class is registered too). Adding the same declaration again is a no-op;
   /// a different message under a used id is a programmer's mistake (asserts).
-  const MessageSpec& add(MessageSpec spec);
+  const MessageDecl& add(MessageDecl decl);
   template <class... A>
-  const MessageSpec& add(const Message<A...>& m) {
-    return add(MessageSpec{m.id, m.kind, std::string(m.name), std::string(m.className),
+  const MessageDecl& add(const Message<A...>& m) {
+    return add(MessageDecl{m.id, m.kind, std::string(m.name), std::string(m.className),
                            std::vector<ArgType>(m.argTypes.begin(), m.argTypes.end())});
   }
-  const MessageSpec* find(std::uint32_t id) const;
-  std::size_t size() const { return specs_.size(); }
+  const MessageDecl* find(std::uint32_t id) const;
+  std::size_t size() const { return decls_.size(); }
 
  private:
-  std::vector<std::unique_ptr<MessageSpec>> specs_;  // sorted by id; stable addresses
+  std::vector<std::unique_ptr<MessageDecl>> decls_;  // sorted by id; stable addresses
   std::vector<std::pair<std::string, int>> classes_;
 };
 

@@ -62,7 +62,7 @@ Session* NetBehaviour::sessionFor(MsgKind kind, std::string_view name) const {
 
 bool NetBehaviour::receive(const Call& c, ConnId from) {
   for (auto& [id, f] : handlers_)
-    if (id == c.spec->id) {
+    if (id == c.decl->id) {
       caller_ = from;
       f(c);
       return true;

@@ -502,24 +502,24 @@ void Session::welcome(Conn& c) {
 void Session::serverCall(Conn& c, const std::uint8_t* p, std::size_t n) {
   const DecodeResult res = decodeCall(p, n, table_, config_.limits, call_);
   if (res != DecodeResult::Ok) return malformed(c.id, "call");
-  const MessageSpec& spec = *call_.spec;
-  if (spec.kind == MsgKind::ClientRpc) {
+  const MessageDecl& decl = *call_.decl;
+  if (decl.kind == MsgKind::ClientRpc) {
     ++counters_.wrongSide;
     if (!localClient_)
-      logf("RPC {} called on server.", spec.name);
+      logf("RPC {} called on server.", decl.name);
     else
-      logf("RPC {} from connection {} dropped: only the server sends client RPCs", spec.name, c.id);
+      logf("RPC {} from connection {} dropped: only the server sends client RPCs", decl.name, c.id);
     return;
   }
   auto it = replicas_.find(call_.netId);
   if (it == replicas_.end()) {
     ++counters_.noObject;
-    logf("Command {} for unknown object {} dropped", spec.name, call_.netId);
+    logf("Command {} for unknown object {} dropped", decl.name, call_.netId);
     return;
   }
   if (it->second.info.owner != c.id) {
     ++counters_.notOwner;
-    logf("Command {} on object {} from connection {} dropped: not its owner", spec.name, call_.netId, c.id);
+    logf("Command {} on object {} from connection {} dropped: not its owner", decl.name, call_.netId, c.id);
     return;
   }
   deliverCall(call_, c.id);
@@ -529,12 +529,12 @@ void Session::deliverCall(const Call& call, ConnId from) {
   auto it = replicas_.find(call.netId);
   if (it == replicas_.end()) {
     ++counters_.noObject;
-    logf("{} for unknown object {} dropped", call.spec->name, call.netId);
+    logf("{} for unknown object {} dropped", call.decl->name, call.netId);
     return;
   }
-  if (!table_.hasClass(call.spec->className) || !observer_.hasScript(it->second.info, call.spec->className)) {
+  if (!table_.hasClass(call.decl->className) || !observer_.hasScript(it->second.info, call.decl->className)) {
     ++counters_.noScript;
-    logf("Found no script {} for {} on object {}; dropped", call.spec->className, call.spec->name,
+    logf("Found no script {} for {} on object {}; dropped", call.decl->className, call.decl->name,
          call.netId);
     return;
   }
@@ -623,9 +623,9 @@ void Session::clientPacket(const std::uint8_t* p, std::size_t n, std::uint8_t ch
 void Session::clientCall(const std::uint8_t* p, std::size_t n) {
   if (decodeCall(p, n, table_, config_.limits, call_) != DecodeResult::Ok)
     return malformed(kLocalConnection, "call");
-  if (call_.spec->kind == MsgKind::Command) {
+  if (call_.decl->kind == MsgKind::Command) {
     ++counters_.wrongSide;
-    logf("Command {} called on client.", call_.spec->name);
+    logf("Command {} called on client.", call_.decl->name);
     return;
   }
   deliverCall(call_, kLocalConnection);
@@ -740,7 +740,7 @@ bool Session::sendEncodedCommand(std::uint32_t netId, const std::vector<std::uin
     const ObjectInfo* o = object(netId);
     if (o && o->owner != kLocalConnection && o->owner != kServerOwned) {
       ++counters_.notOwner;
-      logf("Command {} on object {} from connection {} dropped: not its owner", call_.spec->name, netId,
+      logf("Command {} on object {} from connection {} dropped: not its owner", call_.decl->name, netId,
            kLocalConnection);
       return false;
     }

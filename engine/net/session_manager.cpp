@@ -159,7 +159,7 @@ void SessionManager::callReceived(const ObjectInfo& info, const Call& call, Conn
   SceneObject* o = objectOf(info.netId);
   if (!o) return;
   for (const auto& c : o->components())
-    if (auto* b = dynamic_cast<NetBehaviour*>(c.get()); b && b->className() == call.spec->className)
+    if (auto* b = dynamic_cast<NetBehaviour*>(c.get()); b && b->className() == call.decl->className)
       if (b->receive(call, from)) return;
 }
 

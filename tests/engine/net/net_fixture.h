@@ -51,12 +51,12 @@ class FakePeer : public SessionObserver {
   void objectDespawned(const ObjectInfo& o) override { objects.erase(o.netId); }
   bool hasScript(const ObjectInfo&, std::string_view cls) override { return cls == "TestScript"; }
   void callReceived(const ObjectInfo& o, const Call& c, ConnId from) override {
-    std::string text = c.spec->name + " on " + std::to_string(o.netId) + " from " + std::to_string(from);
-    if (c.spec->id == CmdSay.id || c.spec->id == RpcSay.id)
+    std::string text = c.decl->name + " on " + std::to_string(o.netId) + " from " + std::to_string(from);
+    if (c.decl->id == CmdSay.id || c.decl->id == RpcSay.id)
       invokeWith(CmdSay, c, [&](const std::string& s, int i) { text += ": " + s + " " + std::to_string(i); });
     calls.push_back(text);
     // The server answers a command with the client RPC, as the game's messages do.
-    if (c.spec->id == CmdSay.id && relay)
+    if (c.decl->id == CmdSay.id && relay)
       invokeWith(CmdSay, c, [&](const std::string& s, int i) { session.sendRpc(o.netId, RpcSay, s, i); });
   }
   void transformReceived(const ObjectInfo& o, double t, double arrival, eng::Vec2 p, float r,

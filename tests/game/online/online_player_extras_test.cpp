@@ -47,9 +47,9 @@ class Joiner : public eng::net::SessionObserver {
   void objectSpawned(const eng::net::ObjectInfo& o) override { objects[o.netId] = o; }
   void objectDespawned(const eng::net::ObjectInfo& o) override { objects.erase(o.netId); }
   void callReceived(const eng::net::ObjectInfo&, const eng::net::Call& c, eng::net::ConnId) override {
-    if (c.spec->id == msg::RpcBC.id)
+    if (c.decl->id == msg::RpcBC.id)
       eng::net::invokeWith(msg::RpcBC, c, [&](const ColourStop& b) { list.push_back(b); });
-    if (c.spec->id == msg::RpcSetAllBchange.id) {
+    if (c.decl->id == msg::RpcSetAllBchange.id) {
       eng::net::invokeWith(msg::RpcSetAllBchange, c, [&](const std::vector<ColourStop>& all) { list = all; });
       ++fullLists;
     }

@@ -63,14 +63,14 @@ TEST(RaceMessages, EveryMessageRoundTripsThroughItsDecoder) {
     Call call;
     ASSERT_EQ(eng::net::decodeCall(frame.data(), frame.size(), table, Limits{}, call), DecodeResult::Ok)
         << c.name;
-    EXPECT_EQ(call.spec->name, c.name);
-    EXPECT_EQ(call.spec->id, c.id);
+    EXPECT_EQ(call.decl->name, c.name);
+    EXPECT_EQ(call.decl->id, c.id);
     EXPECT_EQ(call.netId, 42u);
     EXPECT_EQ(call.args, c.expected) << c.name;
     // The name says the kind, and the frame's first byte carries it.
     const bool command = c.name.rfind("Cmd", 0) == 0;
-    EXPECT_EQ(call.spec->kind, command ? MsgKind::Command : MsgKind::ClientRpc) << c.name;
-    EXPECT_EQ(frame[0], static_cast<std::uint8_t>(call.spec->kind));
+    EXPECT_EQ(call.decl->kind, command ? MsgKind::Command : MsgKind::ClientRpc) << c.name;
+    EXPECT_EQ(frame[0], static_cast<std::uint8_t>(call.decl->kind));
     // Every shorter prefix is refused whole.
     for (std::size_t n = 0; n < frame.size(); ++n)
       EXPECT_NE(eng::net::decodeCall(frame.data(), n, table, Limits{}, call), DecodeResult::Ok)

@@ -3,39 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "servers/common/http_setup.h"
-#include "servers/matchmaker/matchmaker_service.h"
+#include "support/matchmaker_service.h"
 
 namespace {
 
-struct Service {
-  Service() {
-    matchmaker::MatchmakerService::Options opt;
-    opt.checkReachability = false;
-    store = matchmaker::makeMemoryStore(opt.ttlMs);
-    service = std::make_unique<matchmaker::MatchmakerService>(*store, opt);
-    servers::ServerLimits limits;
-    limits.addressRate = 0;
-    setup = std::make_unique<servers::ServerSetup>(srv, limits);
-    service->install(srv);
-    port = servers::bindServer(srv, {"127.0.0.1", 0});
-    thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~Service() {
-    srv.stop();
-    thread.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
-  std::unique_ptr<matchmaker::RoomStore> store;
-  std::unique_ptr<matchmaker::MatchmakerService> service;
-  httplib::Server srv;
-  std::unique_ptr<servers::ServerSetup> setup;
-  int port = 0;
-  std::thread thread;
-};
+// No game host answers reachability probes here: a room is listed as soon as it is made.
+matchmaker::MatchmakerService::Options withoutProbes() {
+  matchmaker::MatchmakerService::Options opt;
+  opt.checkReachability = false;
+  return opt;
+}
 
 void pollUntil(eng::HttpClient& http, const std::function<bool()>& done) {
   for (int i = 0; i < 300 && !done(); ++i) http.waitAndPoll(10);
@@ -43,7 +20,7 @@ void pollUntil(eng::HttpClient& http, const std::function<bool()>& done) {
 }
 
 TEST(MatchmakerClient, HostsListsJoinsAndRemovesARoom) {
-  Service svc;
+  testsupport::MatchmakerService svc(withoutProbes());
   eng::HttpClient http;
   eng::MatchmakerClient host(http, svc.url()), guest(http, svc.url());
   std::uint64_t id = 0;
@@ -94,7 +71,7 @@ TEST(MatchmakerClient, HostsListsJoinsAndRemovesARoom) {
 }
 
 TEST(MatchmakerClient, FailuresArriveWithAReason) {
-  Service svc;
+  testsupport::MatchmakerService svc(withoutProbes());
   eng::HttpClient http;
   eng::MatchmakerClient c(http, svc.url());
   std::string why;

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "engine/matchmaking/reachability_probe.h"
-#include "servers/common/http_setup.h"
 #include "support/child_process.h"
+#include "support/matchmaker_service.h"
 #include "support/redis_server.h"
 
 namespace {
@@ -63,30 +63,7 @@ class FakeHostPort {
   std::thread thread_;
 };
 
-struct Matchmaker {
-  explicit Matchmaker(matchmaker::MatchmakerService::Options opt = {}) {
-    opt.probeBindHost = "127.0.0.1";
-    store = matchmaker::makeMemoryStore(opt.ttlMs);
-    service = std::make_unique<matchmaker::MatchmakerService>(*store, opt);
-    servers::ServerLimits limits;
-    limits.addressRate = 0;
-    setup = std::make_unique<servers::ServerSetup>(srv, limits);
-    service->install(srv);
-    port = servers::bindServer(srv, {"127.0.0.1", 0});
-    thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~Matchmaker() {
-    srv.stop();
-    thread.join();
-  }
-  std::unique_ptr<matchmaker::RoomStore> store;
-  std::unique_ptr<matchmaker::MatchmakerService> service;
-  httplib::Server srv;
-  std::unique_ptr<servers::ServerSetup> setup;
-  int port = 0;
-  std::thread thread;
-};
+using Matchmaker = testsupport::MatchmakerService;
 
 json createBody(const std::string& name, int port, int capacity = 4, bool isPublic = true) {
   return {{"name", name}, {"capacity", capacity}, {"public", isPublic}, {"port", port}};

@@ -38,6 +38,7 @@
 #include "game/online/online_autoplay.h"
 #include "game/profile/constants.h"
 #include "game/profile/content_error.h"
+#include "game/profile/pref_keys.h"
 #include "game/run/controller_script.h"
 #include "game/scenes/game_setup.h"
 
@@ -73,6 +74,12 @@ bool seed(const std::string& s, std::uint64_t& out) {
   // from_chars on an unsigned type refuses a sign, and reports values past 2^64 - 1.
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+bool networkId(const std::string& s, std::uint64_t& out) { return seed(s, out) && out != 0; }
+bool playerName(const std::string& s) {
+  if (s.empty() || s.size() > 24 || s == "_host") return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
 }
 bool seconds(const std::string& s, float min, float max, float& out) {
   char* end = nullptr;
@@ -187,6 +194,11 @@ int main(int argc, char** argv) {
                  "With --online host --mode RaceMode: the race length (10 or more)");
   app.add_flag("--egg-only", plan.eggOnly, "With --online host: every player races with the host's egg");
   app.add_option("--room", room, "With --online join: the room at this index of the listing (default 0)");
+  std::string roomId, playerName;
+  app.add_option("--room-name", plan.roomName,
+                 "With --online join: the first listed room of this name (or title) instead");
+  app.add_option("--room-id", roomId, "With --online join: the listed room of this network id instead");
+  app.add_option("--player-name", playerName, "Race under this name (stored in the profile)");
   app.add_option("--matchmaker", o.matchmaker,
                  "HOST:PORT of the matchmaking service (overrides the settings)");
   try {
@@ -233,6 +245,10 @@ int main(int argc, char** argv) {
     bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";
   else if (app.count("--room") && !cli::whole(room, 0, 1000, plan.room))
     bad = "--room wants a room index from 0 to 1000, not \"" + room + "\"";
+  else if (app.count("--room-id") && !cli::networkId(roomId, plan.roomId))
+    bad = "--room-id wants a network id (a whole number above 0), not \"" + roomId + "\"";
+  else if (app.count("--player-name") && !cli::playerName(playerName))
+    bad = "--player-name wants 1 to 24 printable characters other than \"_host\"";
   else if (app.count("--room-title") &&
            (plan.title.empty() || plan.title.size() > 48 || plan.title.find('\n') != std::string::npos))
     bad = "--room-title wants a title of 1 to 48 characters on one line";
@@ -299,6 +315,10 @@ int main(int argc, char** argv) {
 
   engine.loadSceneNow("MainMenu");
   selectEgg(prefs, o.egg);
+  if (!playerName.empty()) {
+    game::Constants::playerName = playerName;
+    prefs.setString(game::keys::PLAYER_NAME, playerName);
+  }
 
   int runsDone = 0;
   std::vector<game::RunResult> results;

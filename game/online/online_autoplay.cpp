@@ -12,6 +12,20 @@
 
 namespace game {
 
+int OnlineAutoplay::wantedRoom(const std::vector<eng::MatchInfo>& rooms) {
+  auto open = [&](std::size_t i) { return rooms[i].currentSize < rooms[i].maxSize; };
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    const std::string& n = rooms[i].name;
+    const bool named =
+        !plan.roomName.empty() && (n == plan.roomName || n.substr(0, n.find('\n')) == plan.roomName);
+    const bool byId = plan.roomName.empty() && plan.roomId != 0 && rooms[i].networkId == plan.roomId;
+    if ((named || byId) && open(i)) return static_cast<int>(i);
+  }
+  if (!plan.roomName.empty() || plan.roomId != 0) return -1;
+  const auto i = static_cast<std::size_t>(plan.room);
+  return plan.room >= 0 && i < rooms.size() && open(i) ? plan.room : -1;
+}
+
 void OnlineAutoplay::start() {
   hud_ = object().get<CustomHUD>();
   if (!hud_) return;
@@ -47,12 +61,11 @@ void OnlineAutoplay::update() {
     hud_->pressJoin();
   }
   if (plan.role == OnlinePlan::Role::Join && !joined_ && hud_->joinGameLis && now >= nextTry_) {
-    const auto& rooms = hud_->rooms();
-    const auto i = static_cast<std::size_t>(plan.room);
-    if (plan.room >= 0 && i < rooms.size() && rooms[i].currentSize < rooms[i].maxSize) {
-      eng::logf("Joining room {} of the listing", plan.room);
+    const int i = wantedRoom(hud_->rooms());
+    if (i >= 0) {
+      eng::logf("Joining room {} of the listing", i);
       joined_ = true;
-      hud_->joinMatch(plan.room);
+      hud_->joinMatch(i);
     } else if (now - firstStart_ > plan.giveUpAfter) {
       eng::logf("No room to join at index {} of the listing", plan.room);
       engine().requestQuit();

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/matchmaking/matchmaker_client.h"
 
 namespace game {
 
@@ -16,8 +19,11 @@ struct OnlinePlan {
   std::string mode = "OpenMode";
   int raceLength = -1;  ///< -1: the stored one
   bool eggOnly = false;
-  // Join
-  int room = 0;  ///< index into the listing
+  // Join: the first listed room whose name (or title line) is `roomName`, else the one whose
+  // network id is `roomId`, else the room at index `room` of the listing.
+  int room = 0;
+  std::string roomName;
+  std::uint64_t roomId = 0;
   /// Seconds of listing again while the room at `room` is not (yet) there.
   double giveUpAfter = 30;
 };
@@ -32,6 +38,9 @@ class OnlineAutoplay : public eng::Component {
 
   void start() override;
   void update() override;
+
+  /// The index in `rooms` of the room the plan asks for, or -1 while it is not listed or full.
+  static int wantedRoom(const std::vector<eng::MatchInfo>& rooms);
 
  private:
   CustomHUD* hud_ = nullptr;

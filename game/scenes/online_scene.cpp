@@ -1,6 +1,8 @@
 #include "game/scenes/online_scene.h"
 
 #include <charconv>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -10,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -17,10 +20,16 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "engine/ui/vertical_layout.h"
+#include "game/art/egg_art.h"
 #include "game/art/ui_art.h"
+#include "game/online/background_changer_online.h"
 #include "game/online/custom_hud.h"
 #include "game/online/online_autoplay.h"
+#include "game/online/online_course.h"
+#include "game/online/online_player_extras.h"
 #include "game/online/online_player_script.h"
+#include "game/online/score_text_online.h"
+#include "game/online/spawn_script_online.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/controller_script.h"
@@ -31,9 +40,13 @@
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/ui_kit.h"
-#include "game/scenes/world_builder.h"
 #include "game/screens/game_mode_controller.h"
 #include "game/screens/sound_manager.h"
+#include "game/world/cloud_darken_script.h"
+#include "game/world/cloud_script.h"
+#include "game/world/prop_pictures.h"
+#include "game/world/world_content.h"
+#include "game/world/world_templates.h"
 
 namespace game {
 
@@ -138,14 +151,67 @@ struct RoomRun {
   ControllerScript* controller = nullptr;
   eng::SceneObject* hud = nullptr;
   eng::UIText* status = nullptr;
+  eng::SceneObject* camera = nullptr;
 };
+
+/// The world of a race: the shared course (built by the host only), the background following the
+/// host's change points, the cloud and its darkening, the ranking.
+void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud) {
+  const WorldContent& w = loadWorldContent();
+  auto* camera = cam.get<eng::Camera>();
+  if (camera && !w.zones.empty()) camera->background = w.zones[0].background;
+  cam.add<BackgroundChangerOnline>().changeDist = w.changeDist;
+
+  auto& canvasObj = e.create("DarkenCanvas");
+  canvasObj.add<eng::Canvas>().sortOrder = -10;  // under the run's own UI
+  auto& blindObj = e.create("Blind", &canvasObj);
+  blindObj.add<eng::RectTransform>().stretch();
+  auto& blind = blindObj.add<eng::UIImage>(eng::Color{0, 0, 0, 0});
+  blind.catchesTouches = false;
+  auto& darken = cam.add<CloudDarkenScript>();
+  darken.blind = &blind;
+  darken.timeStart = w.timeStart;
+
+  OnlineCourse course = addOnlineCourse(e);
+  // A zone change of the host's course goes to every peer through the host's own player object.
+  course.generator.addBackgroundChange = [](float x, eng::Color c) {
+    if (eng::SceneObject* me = EggControllerScript::PlayerOnline.get())
+      if (auto* extras = me->get<OnlinePlayerExtras>()) extras->addBackgroundChange(BChangePoint{x, c});
+  };
+
+  auto& cloudObj = e.create("Cloud");
+  auto& cloud = cloudObj.add<CloudScript>();
+  cloud.startSpd = w.startSpd;
+  cloud.acceleration_public = w.acceleration;
+  cloud.cloud_start = w.cloudStart;
+  static const std::vector<eng::Sprite> spikes = props::spikeSprites();
+  cloud.spikesPublic = spikes;
+  cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
+
+  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {190, -190}, {340, 300}, 26);
+  ranking.anchor = eng::TextAnchor::UpperLeft;
+  ranking.color = pal::white;
+  ranking.object().add<ScoreTextOnline>();
+}
+
+/// This peer's race begins as soon as it is in the room: the egg at the course's start, the camera
+/// and the cloud on it, and this peer's player object following it.
+void beginAtOnce(eng::SceneObject& cam) {
+  if (EggControllerScript::Player) return;
+  EggControllerScript::SpawnPlayer();
+  EggControllerScript::movePlayer({-1, 0});
+  CloudScript::updatePlayer();
+  if (!cam.get<FollowScript>()) cam.add<FollowScript>();
+  if (eng::SceneObject* me = EggControllerScript::PlayerOnline.get())
+    if (auto* s = me->get<OnlinePlayerScript>()) s->OnBegin();
+}
 
 RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   RoomRun r;
   auto& cam = e.create("Main Camera");
   cam.setDepth(-10);
   cam.add<eng::Camera>().orthoSize = 7;
-  cam.add<FollowScript>();
+  r.camera = &cam;
 
   auto& ctlObj = e.create("Controller");
   auto& ctl = ctlObj.add<ControllerScript>();
@@ -203,13 +269,22 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   ctl.turnOnCoins = &coins;
   addNoticePanel(&hud);
 
-  // The egg exists before any component starts; the room's start lets the world move (time scale).
-  e.create("EggController").add<EggControllerScript>();
-  WorldSceneRefs refs;
-  refs.camera = &cam;
-  refs.hiScoreText = &best.object();
-  buildWorld(e, refs);
+  // The egg is spawned when this peer's race begins; the course is the host's, made on every peer.
+  e.create("EggController").add<EggControllerScript>().online = true;
+  buildRaceWorld(e, cam, hud);
   return r;
+}
+
+/// Another racer's egg at crack stage `crack`, as the egg's own template paints it.
+std::optional<eng::Sprite> remoteEggPicture(int egg, int crack) {
+  constexpr int kCrackStages = 4, kPpu = 64;
+  if (egg < 0 || crack < 0 || crack >= kCrackStages) return std::nullopt;
+  static std::map<std::pair<int, int>, eng::Sprite> painted;
+  auto [it, fresh] = painted.try_emplace({egg, crack});
+  if (fresh)
+    it->second = eng::Sprite::fromImage(art::eggSprite(art::eggLookFor(egg), crack, kCrackStages, kPpu),
+                                        {0.5f, 0.5f}, kPpu);
+  return it->second;
 }
 
 }  // namespace
@@ -217,7 +292,7 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
 void registerOnlineSceneTemplates() { eng::TemplateCatalogue::add(kRoomButtonTemplate, buildRoomButton); }
 
 void buildOnlineScene(eng::Engine& e) {
-  OnlinePlayerScript::eggSprite = [](int egg, int) { return eggPicture(egg); };
+  OnlinePlayerScript::eggSprite = remoteEggPicture;
 
   auto& profile = e.create("Constants");
   addConstants(profile);
@@ -359,7 +434,10 @@ void buildOnlineScene(eng::Engine& e) {
 
   // The course waits behind the cover until this peer is in a room.
   e.time.timeScale = 0;
-  hud.onRoomStarted = [&e] { e.time.timeScale = 1; };
+  hud.onRoomStarted = [&e, &cam = *run.camera] {
+    e.time.timeScale = 1;
+    beginAtOnce(cam);
+  };
   hud.DisplayHostJoin();
 
   if (OnlineAutoplay::plan.role != OnlinePlan::Role::None) lobbyObj.add<OnlineAutoplay>();

@@ -20,6 +20,8 @@ class SceneObject;
 /// collisionEnter: taken as the touch begins, before the solver resolves it (the impact as it
 /// arrives). collisionStay: taken before the solver of the step just finished. collisionExit: no
 /// contact points (pointCount 0, normal zero) and the velocities of the moment the touch ended.
+/// `velocity` is taken at the same moment as `relativeVelocity`: on enter it is the speed this side
+/// arrived with, not the one the solver left it (after a straight drop that is about zero).
 /// The pointers are valid while the hook runs; keep ObjRefs, not pointers, beyond it.
 struct Collision {
   Collider* collider = nullptr;       ///< this side's collider
@@ -28,6 +30,7 @@ struct Collision {
   Vec2 point{};                       ///< the first contact point, world units
   Vec2 normal{};
   Vec2 relativeVelocity{};
+  Vec2 velocity{};     ///< this side's body's own velocity (of its centre), world units/s; zero if static
   int pointCount = 0;  ///< contact points of the touch, 0 to 2
 };
 

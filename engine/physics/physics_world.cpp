@@ -494,8 +494,10 @@ void PhysicsWorld::capture(Touch& t, b2Contact* contact) const {
   const Vec2 aToB = fromB2(wm.normal);  // Box2D's normal points from fixture A to fixture B
   Collision& ofA = ca == t.a ? t.viewA : t.viewB;
   Collision& ofB = ca == t.a ? t.viewB : t.viewA;
-  ofA = {ca, cb, &cb->object(), fromB2(p), -aToB, vb - va, n};
-  ofB = {cb, ca, &ca->object(), fromB2(p), aToB, va - vb, n};
+  const Vec2 ownA = fromB2(fa->GetBody()->GetLinearVelocity());
+  const Vec2 ownB = fromB2(fb->GetBody()->GetLinearVelocity());
+  ofA = {ca, cb, &cb->object(), fromB2(p), -aToB, vb - va, ownA, n};
+  ofB = {cb, ca, &ca->object(), fromB2(p), aToB, va - vb, ownB, n};
   t.captured = steps_;
 }
 
@@ -511,8 +513,8 @@ void PhysicsWorld::beginContact(b2Contact* contact) {
     return;
   }
   Touch t{a, b, 1, fa->IsSensor() || fb->IsSensor(), steps_, -1, {}, {}};
-  t.viewA = {a, b, &b->object(), {}, {}, {}, 0};
-  t.viewB = {b, a, &a->object(), {}, {}, {}, 0};
+  t.viewA = {a, b, &b->object(), {}, {}, {}, {}, 0};
+  t.viewB = {b, a, &a->object(), {}, {}, {}, {}, 0};
   // Box2D calls this before the solver has touched the velocities: the impact as it arrives.
   if (!t.trigger) capture(t, contact);
   touches_.push_back(t);
@@ -530,18 +532,20 @@ void PhysicsWorld::endContact(b2Contact* contact) {
   Touch* t = findTouch(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
   if (!t || --t->pieces > 0) return;
   Event e{t->trigger ? Kind::TriggerExit : Kind::Exit, t->a, t->b, t->viewA, t->viewB};
+  const bool aFirst = colliderOf(contact->GetFixtureA()) == t->a;
   const b2Body* ba = contact->GetFixtureA()->GetBody();
   const b2Body* bb = contact->GetFixtureB()->GetBody();
-  const Vec2 rel = colliderOf(contact->GetFixtureA()) == t->a
-                       ? fromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity())
-                       : fromB2(ba->GetLinearVelocity() - bb->GetLinearVelocity());
+  const Vec2 own = fromB2((aFirst ? ba : bb)->GetLinearVelocity());    // t->a's body
+  const Vec2 other = fromB2((aFirst ? bb : ba)->GetLinearVelocity());  // t->b's body
   for (Collision* v : {&e.viewA, &e.viewB}) {
     v->point = {};
     v->normal = {};
     v->pointCount = 0;
   }
-  e.viewA.relativeVelocity = rel;
-  e.viewB.relativeVelocity = -rel;
+  e.viewA.relativeVelocity = other - own;
+  e.viewB.relativeVelocity = own - other;
+  e.viewA.velocity = own;
+  e.viewB.velocity = other;
   touches_.erase(touches_.begin() + (t - touches_.data()));
   events_.push_back(e);
 }

@@ -119,7 +119,8 @@ void PlayerScript::collisionEnter(const eng::Collision& c) {
   if (!c.other || immune) return;
   const std::string& tag = c.other->tag();
   if (tag != "Floor" && tag != "DamageFloor") return;
-  dmg = landingImpact(c.normal, c.relativeVelocity, rig ? rig->velocity() : eng::Vec2{});
+  // The egg's speed as it arrived: by the time this hook runs the solver has stopped it.
+  dmg = landingImpact(c.normal, c.relativeVelocity, c.velocity);
   if (dmg <= damageBound) return;
   dmg -= damageBound;
   if (takeDamage(dmg, DeathCause::Landing)) return;  // a landing that breaks the egg plays no thud

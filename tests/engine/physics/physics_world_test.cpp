@@ -56,6 +56,8 @@ TEST_P(ApproachTest, TheLandingNormalConventionHoldsForBothSides) {
   EXPECT_NEAR(headOn(mine), k.headOn, k.tolerance);
   EXPECT_NEAR(headOn(theirs), k.headOn, k.tolerance);
   EXPECT_GE(mine.relativeVelocity.length(), k.minSpeed);
+  EXPECT_GE(mine.velocity.length(), k.minSpeed) << "the egg's own speed, also before the solver";
+  EXPECT_EQ(theirs.velocity, Vec2{}) << "the ground does not move";
   EXPECT_GT(mine.normal.y, 0.99f);  // out of the ground, towards the egg
   EXPECT_EQ(theirs.normal, -mine.normal);
   EXPECT_EQ(theirs.relativeVelocity, -mine.relativeVelocity);

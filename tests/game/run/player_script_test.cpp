@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
@@ -82,11 +83,11 @@ TEST_F(EggFixture, LandingDamageFollowsImpactAboveTheBound) {
     p->lifeOn = 40;
     p->immune = c.immune;
     floor.setTag(c.tag);
-    rb->setVelocity(c.vel);
     eng::Collision col;
     col.other = &floor;
     col.normal = c.normal;
     col.relativeVelocity = c.rel;
+    col.velocity = c.vel;
     p->collisionEnter(col);
     EXPECT_NEAR(p->lifeOn, c.lifeAfter, 1e-4f);
     if (c.lifeAfter < 40) {
@@ -97,6 +98,34 @@ TEST_F(EggFixture, LandingDamageFollowsImpactAboveTheBound) {
   EXPECT_NEAR(PlayerScript::landingImpact({0, 1}, {0, 3}, {3, 0}), 3.39f, 1e-5f);
 }
 
+// A real drop onto real ground: the |v|²/100 term must use the speed the egg arrived with, not
+// the near-zero speed the solver leaves it with after the impact.
+TEST_F(EggFixture, AStraightDropHurtsByTheSpeedItLandsWith) {
+  auto& ground = g.engine().create("Ground");
+  ground.setTag("Floor");
+  ground.add<eng::BoxCollider>(eng::Vec2{40, 1});  // top at y 0.5
+  g.engine().activate(ground);
+  egg->add<eng::CircleCollider>(0.5f);
+  p->damageBound = 8;
+  struct Case {
+    float speed;   ///< straight down, units/s, at impact (no gravity: it is the speed all the way)
+    float damage;  ///< 1.1 × speed + speed² / 100 − 8
+  };
+  const Case cases[] = {{7.7f, 1.06f}, {10.8f, 5.05f}, {13.9f, 9.22f}, {17.7f, 14.60f}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(c.speed);
+    p->lifeOn = 40;
+    p->immune = false;
+    p->immuneTime = -1;
+    egg->setPosition({0, 3});
+    egg->setRotation(0);
+    rb->setVelocity({0, -c.speed});
+    rb->setAngularVelocity(0);
+    g.step(30);  // half a second: lands once, and the bounces fall within the shield
+    EXPECT_NEAR(40 - p->lifeOn, c.damage, 0.05f);
+  }
+}
+
 TEST_F(EggFixture, AHurtingLandingShieldsOnlyTheNextTenthOfASecond) {
   auto& floor = g.engine().create("Ground");
   floor.setTag("Floor");
@@ -104,6 +133,7 @@ TEST_F(EggFixture, AHurtingLandingShieldsOnlyTheNextTenthOfASecond) {
   col.other = &floor;
   col.normal = {0, 1};
   col.relativeVelocity = {0, 6};
+  col.velocity = {6, 0};
   struct Case {
     int frames;  ///< 1/60 s frames between the landing and the next bounce
     bool hurts;
@@ -112,11 +142,9 @@ TEST_F(EggFixture, AHurtingLandingShieldsOnlyTheNextTenthOfASecond) {
     SCOPED_TRACE(c.frames);
     p->immune = false;
     p->lifeOn = 40;
-    rb->setVelocity({6, 0});
     p->collisionEnter(col);
     ASSERT_NEAR(p->lifeOn, 40 - 2.96f, 1e-4f);
     g.step(c.frames);
-    rb->setVelocity({6, 0});
     p->collisionEnter(col);
     EXPECT_NEAR(p->lifeOn, c.hurts ? 40 - 2 * 2.96f : 40 - 2.96f, 1e-4f);
   }
@@ -176,11 +204,11 @@ TEST_F(EggFixture, TheHitThatBreaksTheEggNamesTheCause) {
   auto& floor = g.engine().create("Ground");
   auto landHard = [&] {
     floor.setTag("Floor");
-    rb->setVelocity({30, 0});
     eng::Collision col;
     col.other = &floor;
     col.normal = {0, 1};
     col.relativeVelocity = {0, 30};
+    col.velocity = {30, 0};
     p->collisionEnter(col);
   };
   auto rollOnHotGround = [&] {

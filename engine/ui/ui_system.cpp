@@ -106,6 +106,13 @@ Button* UISystem::buttonAt(Vec2 pixel) {
   return h ? h->button : nullptr;
 }
 
+bool UISystem::touchOnControl(int i) {
+  const Touch t = Input::touch(i);
+  if (!Input::touchBeganThisFrame(i))
+    if (const Press* p = pressFor(t.fingerId)) return p->button != nullptr;
+  return buttonAt(t.position) != nullptr;
+}
+
 UISystem::Press* UISystem::pressFor(int finger) {
   for (Press& p : presses_)
     if (p.used && p.finger == finger) return &p;

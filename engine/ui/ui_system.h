@@ -34,6 +34,10 @@ class UISystem : public System {
 
   /// The button a touch at this screen pixel would press now (nullptr if none or shielded).
   Button* buttonAt(Vec2 pixel);
+  /// True when touch i of this frame (Input::touch) came down on a button: it belongs to the UI
+  /// for as long as it stays down, wherever it moves, so game code reading touches skips it. Right
+  /// in the frame the touch began too, before this system's frame end has seen it.
+  bool touchOnControl(int i);
 
   /// The input field that has the keyboard, if any.
   InputField* focus() const;

@@ -11,6 +11,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_system.h"
 #include "game/profile/constants.h"
 #include "game/run/controller_script.h"
 #include "game/run/damage_text.h"
@@ -79,11 +80,17 @@ void PlayerScript::update() {
   hpush = push * frames;
 
   if (useTouch) {
-    if (eng::Input::touchCount() == 0) return;
-    if (eng::Input::touch(0).position.x < width * 0.5f)
-      steerLeft();
-    else
-      steerRight();
+    // The first finger that is steering: one that came down on a button (a skill, pause) works
+    // that button, not the egg, for as long as it stays down.
+    eng::UISystem* ui = engine().findSystem<eng::UISystem>();
+    for (int i = 0, n = eng::Input::touchCount(); i < n; ++i) {
+      if (ui && ui->touchOnControl(i)) continue;
+      if (eng::Input::touch(i).position.x < width * 0.5f)
+        steerLeft();
+      else
+        steerRight();
+      return;
+    }
   } else {
     if (eng::Input::keyHeld(eng::Key::Left)) steerLeft();
     if (eng::Input::keyHeld(eng::Key::Right)) steerRight();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -11,6 +12,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/damage_text.h"
 #include "game/run/mission_log.h"
@@ -338,6 +342,63 @@ TEST_F(EggFixture, TouchSteersByScreenHalvesWithTheMiddleGoingRight) {
     const float t0 = rb->pendingTorque();
     p->update();
     EXPECT_FLOAT_EQ(rb->pendingTorque() - t0, c.torque) << "touch at " << c.x;
+  }
+  eng::Input::reset();
+  eng::Input::setTouchMode(false);
+}
+
+// A finger on a skill button or the pause button works that button and never steers, also after it
+// slides off; the egg steers by the first finger that is not on a button.
+TEST_F(EggFixture, AFingerThatCameDownOnAButtonDoesNotSteer) {
+  eng::Input::setTouchMode(true);
+  eng::Input::setScreenSize(1280, 720);
+  p->pow = 25;
+  p->sidePush = 4;
+  p->start();
+  auto& e = g.engine();
+  auto& canvas = e.create("Canvas");
+  canvas.add<eng::Canvas>();
+  auto& skill = e.create("Skill", &canvas);  // bottom left, 100 px square around (100, 620)
+  skill.add<eng::RectTransform>(eng::Vec2{0, 0}, eng::Vec2{0, 0}, eng::Vec2{100, 100}, eng::Vec2{100, 100});
+  skill.add<eng::Button>([] {});
+  e.activate(canvas);
+  const eng::Vec2 onSkill{100, 620}, rightHalf{1000, 300};
+
+  struct Step {
+    int finger;
+    enum { Begin, Move, End } what;
+    eng::Vec2 at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int torque;  ///< sign of the steering torque: + left, - right, 0 none
+  };
+  const Case cases[] = {
+      {"a finger on the button", {{1, Step::Begin, onSkill}}, 0},
+      {"slid off the button onto the right half", {{1, Step::Begin, onSkill}, {1, Step::Move, rightHalf}}, 0},
+      {"a second finger steers", {{1, Step::Begin, onSkill}, {2, Step::Begin, rightHalf}}, -1},
+      {"came down on the right half and slid onto the button: steers by where it is",
+       {{1, Step::Begin, rightHalf}, {1, Step::Move, onSkill}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Input::reset();
+    eng::Input::setTouchMode(true);
+    eng::Input::setScreenSize(1280, 720);
+    g.step();    // the UI forgets the fingers of the case before
+    p->start();  // not steered yet
+    for (const Step& s : c.steps) {
+      if (s.what == Step::Begin) eng::Input::touchBegin(s.finger, s.at);
+      if (s.what == Step::Move) eng::Input::touchMove(s.finger, s.at);
+      g.step();
+    }
+    EXPECT_EQ(p->hasSteered(), c.torque != 0);
+    const float t0 = rb->pendingTorque();
+    p->update();  // one more frame of the same fingers
+    const float torque = rb->pendingTorque() - t0;
+    EXPECT_EQ(torque > 0 ? 1 : torque < 0 ? -1 : 0, c.torque);
   }
   eng::Input::reset();
   eng::Input::setTouchMode(false);

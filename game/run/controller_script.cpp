@@ -95,6 +95,8 @@ void ControllerScript::update() {
 
 void ControllerScript::onPause() {
   auto& time = engine().time;
+  // A pause menu over the death menu would hide the way on, and freeze the wait before it.
+  if (dead_) return;
   // A second pause (the back key pressed again) must not remember the paused scale of 0, or
   // resuming would leave the game frozen.
   if (pauseMenu && pauseMenu->activeSelf()) return;
@@ -106,6 +108,13 @@ void ControllerScript::onPause() {
 void ControllerScript::unPause() {
   if (pauseMenu) pauseMenu->setActive(false);
   engine().time.timeScale = prevTScale;
+}
+
+void ControllerScript::onBackKey() {
+  if (pauseMenu && pauseMenu->activeSelf())
+    unPause();
+  else
+    onPause();
 }
 
 void ControllerScript::mainMenu() {

@@ -47,8 +47,13 @@ class ControllerScript : public eng::Component {
   /// Replaces a profane player name with "Name".
   static void PCheck();
 
+  /// Shows the pause menu and stops game time; nothing once the run has ended (its death menu is
+  /// coming or showing) or while already paused.
   void onPause();
   void unPause();
+  /// The device back key (Escape): pauses a running run, resumes a paused one, and does nothing once
+  /// the run has ended.
+  void onBackKey();
   void restart();
   void mainMenu();
   /// Switches the egg on or off in place (online restarts).

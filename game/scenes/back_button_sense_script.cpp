@@ -10,9 +10,10 @@
 namespace game {
 
 namespace {
+// Pauses the run through "Controller", or resumes it when it is paused.
 void pause(eng::Engine& e) {
   if (auto* c = e.find("Controller"))
-    if (auto* ctl = c->get<ControllerScript>()) ctl->onPause();
+    if (auto* ctl = c->get<ControllerScript>()) ctl->onBackKey();
 }
 }  // namespace
 

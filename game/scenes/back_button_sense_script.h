@@ -14,9 +14,9 @@ class BackButtonSenseScript : public eng::Component {
   bool stats = false;        ///< leave the statistics: StatsController.OnBack on "StatsController"
   bool leaderboard = false;  ///< leave the score board: LBCont2.onBack on "LBCont"
   /// In the online scene: while an object named "BackButton" is active, step back in the lobby
-  /// (lobbyBack); otherwise pause the race through "Controller".
+  /// (lobbyBack); otherwise pause (or resume) the race through "Controller".
   bool multiplayer = false;
-  bool ingame = false;  ///< pause the run through "Controller"
+  bool ingame = false;  ///< pause the run through "Controller" (resume it when paused)
 
   /// The lobby's step back (CustomHUD.pressBack), set by the lobby while it exists.
   static inline std::function<void()> lobbyBack;

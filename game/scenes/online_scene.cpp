@@ -105,7 +105,7 @@ class ListingLook : public eng::Component {
 };
 
 /// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
-/// the run's pause once in a room.
+/// the run's pause (and resume) once in a room.
 class LobbyBackKey : public eng::Component {
  public:
   CustomHUD* hud = nullptr;
@@ -115,7 +115,7 @@ class LobbyBackKey : public eng::Component {
     if (hud->message && hud->message->activeSelf())
       hud->dismissMessage();
     else if (hud->playingGame && controller)
-      controller->onPause();
+      controller->onBackKey();
     else if (hud->menuBackButton && hud->menuBackButton->activeInHierarchy())
       hud->pressBack();
   }

@@ -173,6 +173,45 @@ TEST(GrassScene, LeavingTheWindowPausesTheRunUntilThePlayerResumes) {
   }));
 }
 
+TEST(GrassScene, EscapePausesAndResumesAndLeavesTheDeathMenuAlone) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    testsupport::HeadlessGame g;
+    g.load("GrassScene");
+    g.step(60);
+    auto* ctl = controller(g);
+    ASSERT_NE(ctl, nullptr);
+    auto* pause = g.engine().findIncludingInactive("PauseMenu");
+    auto* death = g.engine().findIncludingInactive("DeathMenu");
+    auto escape = [&] {
+      eng::Input::pressKey(eng::Key::Escape);
+      g.step();
+      eng::Input::releaseKey(eng::Key::Escape);
+      g.step();
+    };
+    escape();
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_EQ(g.engine().time.timeScale, 0.0f);
+    escape();
+    EXPECT_FALSE(pause->activeSelf()) << "a second press resumes";
+    EXPECT_EQ(g.engine().time.timeScale, 1.0f);
+
+    auto* egg = game::EggControllerScript::Player->get<game::PlayerScript>();
+    egg->immune = false;
+    egg->takeDamage(1e6f);
+    ASSERT_TRUE(ctl->dead());
+    escape();  // before the death menu shows
+    EXPECT_FALSE(pause->activeSelf());
+    g.step(80);
+    ASSERT_TRUE(death->activeSelf()) << "the wait before the death menu was not frozen";
+    escape();
+    EXPECT_FALSE(pause->activeSelf()) << "no pause menu over the death menu";
+    EXPECT_TRUE(death->activeSelf());
+    EXPECT_EQ(g.engine().time.timeScale, 1.0f);
+    eng::Input::reset();
+  }));
+}
+
 }  // namespace
 
 TEST(GrassScene, ARunWithoutAnEggEndsAtOnceWithALogLine) {

@@ -14,16 +14,23 @@
 namespace nettest {
 namespace {
 
+/// Every line a TestScript of this process heard, kept when its object goes: a peer that leaves
+/// takes its player object on every other peer with it, possibly in the frame its last message
+/// arrived.
+std::vector<std::string>& heardInProcess() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 /// A networked component handling the test messages the way the game's player script does.
 class TestScript : public NetBehaviour {
  public:
   TestScript() : NetBehaviour("TestScript") {
     handle(CmdSay, [this](const std::string& s, int i) {
-      heard.push_back("cmd " + s + " " + std::to_string(i) + " from " + std::to_string(caller()));
+      hear("cmd " + s + " " + std::to_string(i) + " from " + std::to_string(caller()));
       sendRpc(RpcSay, s, i);
     });
-    handle(RpcSay,
-           [this](const std::string& s, int i) { heard.push_back("rpc " + s + " " + std::to_string(i)); });
+    handle(RpcSay, [this](const std::string& s, int i) { hear("rpc " + s + " " + std::to_string(i)); });
   }
   void created() override { createdAsServer = isServer(); }
   void startAuthority() override {
@@ -33,6 +40,12 @@ class TestScript : public NetBehaviour {
   std::vector<std::string> heard;
   bool createdAsServer = false, startedBeforeAuthority = false;
   int authorityCalls = 0;
+
+ private:
+  void hear(const std::string& line) {
+    heard.push_back(line);
+    heardInProcess().push_back(line);
+  }
 };
 
 const eng::Template& playerTemplate() {
@@ -220,6 +233,7 @@ namespace {
 bool runPeer(const std::function<void(SessionManager&)>& begin,
              const std::function<bool(eng::Engine&, SessionManager&)>& done) {
   playerTemplate();
+  heardInProcess().clear();  // a forked peer starts with what the tests before it heard
   eng::Engine engine;
   eng::SceneObject& lobby = engine.create("Lobby");
   auto& mgr = lobby.add<SessionManager>();
@@ -236,12 +250,6 @@ bool runPeer(const std::function<void(SessionManager&)>& begin,
   return false;
 }
 
-std::vector<std::string> heardOn(eng::Engine& e) {
-  std::vector<std::string> all;
-  for (auto* o : e.findAllWithTag("OnlinePlayer"))
-    for (const auto& h : o->get<TestScript>()->heard) all.push_back(h);
-  return all;
-}
 bool hasLine(const std::vector<std::string>& v, const std::string& prefix) {
   return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
 }
@@ -271,10 +279,9 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
         },
         [&](eng::Engine& e, SessionManager& m) {
           // Both clients' commands arrived, then one client left: stop hosting.
-          const auto heard = heardOn(e);
-          const int cmds = static_cast<int>(std::count_if(
-              heard.begin(), heard.end(), [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }));
-          bothHeard = bothHeard || cmds == 2;  // (the leaving client's copy takes its line with it)
+          const auto& heard = heardInProcess();
+          bothHeard = std::count_if(heard.begin(), heard.end(),
+                                    [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }) == 2;
           if (!stopped && bothHeard && m.connectionCount() == 2) {
             m.stopHost();
             stopped = true;
@@ -303,8 +310,8 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
                   sent = o->get<TestScript>()->sendCommand(CmdSay, std::string("hello"), leaves ? 1 : 2);
             }
             // Each client hears both RPCs (its own and the other's, relayed by the host).
-            const auto heard = heardOn(e);
-            both = both || (hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2"));
+            const auto& heard = heardInProcess();
+            both = hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2");
             if (leaves && both && !left) {
               m.stopClient();
               left = true;

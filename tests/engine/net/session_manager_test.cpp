@@ -255,7 +255,9 @@ bool hasLine(const std::vector<std::string>& v, const std::string& prefix) {
 }
 
 /// Host and two clients in three processes: objects on every peer, commands to the host, RPCs to
-/// every client, a client that leaves, the host's stop reaching the other client.
+/// every client, a client that leaves, the host's stop reaching the other client. The host stops
+/// only once the staying client said it heard both RPCs: a goodbye that arrives together with
+/// messages not yet handed out drops them.
 TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
   int portPipe[2];
   ASSERT_EQ(pipe(portPipe), 0);
@@ -278,11 +280,12 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
           for (int i = 0; i < 2; ++i) (void)!write(portPipe[1], &port, sizeof port);
         },
         [&](eng::Engine& e, SessionManager& m) {
-          // Both clients' commands arrived, then one client left: stop hosting.
+          // Both clients' commands arrived, the staying client heard both RPCs, the other one left:
+          // stop hosting.
           const auto& heard = heardInProcess();
           bothHeard = std::count_if(heard.begin(), heard.end(),
                                     [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }) == 2;
-          if (!stopped && bothHeard && m.connectionCount() == 2) {
+          if (!stopped && bothHeard && hasLine(heard, "cmd heard 2") && m.connectionCount() == 2) {
             m.stopHost();
             stopped = true;
           }
@@ -293,7 +296,7 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
     return child([&, leaves] {
       std::uint16_t port = 0;
       if (read(portPipe[0], &port, sizeof port) != sizeof port) return false;
-      bool sent = false, hostStopped = false, left = false, both = false;
+      bool sent = false, hostStopped = false, left = false, both = false, told = false;
       const bool ok = runPeer(
           [&](SessionManager& m) {
             m.onEvent = [&](const SessionEventInfo& ev) {
@@ -304,11 +307,13 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
           },
           [&](eng::Engine& e, SessionManager& m) {
             auto players = e.findAllWithTag("OnlinePlayer");
-            if (!sent && players.size() == 3) {
+            auto say = [&](const char* what) {
               for (auto* o : players)
                 if (o->get<NetObject>()->isOwner())
-                  sent = o->get<TestScript>()->sendCommand(CmdSay, std::string("hello"), leaves ? 1 : 2);
-            }
+                  return o->get<TestScript>()->sendCommand(CmdSay, std::string(what), leaves ? 1 : 2);
+              return false;
+            };
+            if (!sent && players.size() == 3) sent = say("hello");
             // Each client hears both RPCs (its own and the other's, relayed by the host).
             const auto& heard = heardInProcess();
             both = hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2");
@@ -316,6 +321,7 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
               m.stopClient();
               left = true;
             }
+            if (!leaves && both && !told) told = say("heard");
             return leaves ? left && players.empty() : both && hostStopped && players.empty();
           });
       return ok;

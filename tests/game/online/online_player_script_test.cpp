@@ -2,18 +2,24 @@
 // have no engine and speak the race's messages directly.
 #include "game/online/online_player_script.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/net/net_object.h"
 #include "engine/net/session.h"
 #include "engine/net/session_manager.h"
@@ -469,6 +475,120 @@ TEST(PlayerRoom, TheHostWhoWinsIsRewardedTellsEveryoneAndStays) {
     EXPECT_TRUE(room.mgr->isServer());
     EXPECT_EQ(bob.wins.size(), 1u);
   }));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+/// The networked floor pieces this peer has: (x, y) of each.
+std::vector<eng::Vec2> networkedFloors(eng::Engine& e) {
+  std::vector<eng::Vec2> out;
+  for (const char* tag : {"Floor", "DamageFloor"})
+    for (auto* f : e.findAllWithTag(tag))
+      if (f->get<eng::net::NetObject>()) out.push_back(f->position());
+  return out;
+}
+
+/// A host and a joined player, each the race scene in its own process: the joiner races on the
+/// host's course (every piece the host made, where the host made it) and builds none itself, and it
+/// draws the host's egg where the host's egg is.
+TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
+  int toClient[2], snap[2];
+  ASSERT_EQ(pipe(toClient), 0);
+  ASSERT_EQ(pipe(snap), 0);
+  std::fflush(nullptr);
+  const pid_t host = fork();
+  if (host == 0) {
+    alarm(20);  // never outlive the test
+    eng::setConsoleLog(false);
+    bool ok = false;
+    {
+      Room room("OpenMode");
+      const std::uint16_t port = room.mgr->port();
+      (void)!write(toClient[1], &port, sizeof port);
+      // Wait for the joiner, let it race a little, then send it what this host has built.
+      ok = room.run([&] { return room.mgr->connectionCount() == 2; }, 8);
+      room.run([] { return false; }, 1.5);
+      std::string lines;
+      for (eng::Vec2 f : networkedFloors(room.g.engine())) lines += fmt::format("{} {}\n", f.x, f.y);
+      const eng::Vec2 me = room.host()->object().position();
+      lines += fmt::format("egg {} {}\n.\n", me.x, me.y);
+      (void)!write(snap[1], lines.data(), lines.size());
+      room.run([&] { return room.mgr->connectionCount() < 2; }, 4);  // open while the joiner compares
+    }
+    _exit(ok ? 0 : 1);
+  }
+  EXPECT_TRUE(inFreshProcess([&] {
+    std::uint16_t port = 0;
+    ASSERT_EQ(read(toClient[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    HeadlessGame g;
+    g.load("OnlineScene");
+    g.step();
+    Constants::playerName = "Bob";
+    auto* mgr = g.engine().findComponent<eng::net::SessionManager>();
+    ASSERT_TRUE(mgr->startClient("127.0.0.1", port));
+    auto frame = [&] {
+      g.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    };
+    // Read the host's list while racing (the pipe is read once it is complete).
+    std::string got;
+    fcntl(snap[0], F_SETFL, O_NONBLOCK);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    while (got.find(".\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+      frame();
+      char buf[4096];
+      const ssize_t n = read(snap[0], buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(got.find(".\n"), std::string::npos) << "the host never sent its course";
+    for (int i = 0; i < 20; ++i) frame();  // what the host made last is on its way
+
+    std::istringstream in(got);
+    std::vector<eng::Vec2> hosts;
+    eng::Vec2 hostEgg{};
+    std::string first;
+    while (in >> first && first != ".") {
+      if (first == "egg") {
+        in >> hostEgg.x >> hostEgg.y;
+        continue;
+      }
+      eng::Vec2 f{std::stof(first), 0};
+      in >> f.y;
+      hosts.push_back(f);
+    }
+    ASSERT_GE(hosts.size(), 5u);
+    const auto mine = networkedFloors(g.engine());
+    for (eng::Vec2 f : hosts) {
+      const bool found = std::any_of(mine.begin(), mine.end(), [&](eng::Vec2 m) {
+        return std::abs(m.x - f.x) < 0.02f && std::abs(m.y - f.y) < 0.02f;
+      });
+      EXPECT_TRUE(found) << "host's piece at " << f.x << "," << f.y << " missing here";
+    }
+    // Every floor here came from the host; this peer's generator never started.
+    EXPECT_EQ(g.engine().findAllWithTag("Floor").size() + g.engine().findAllWithTag("DamageFloor").size(),
+              mine.size());
+    if (auto* spawner = g.engine().find("Spawner")) {
+      EXPECT_FALSE(spawner->get<SpawnScriptOnline>()->started);
+    }
+
+    // The host's egg, drawn here near where the host had it (shown a little in the past).
+    OnlinePlayerScript* hostsCopy = nullptr;
+    for (auto* o : g.engine().findAllWithTag("OnlinePlayer"))
+      if (!o->get<eng::net::NetObject>()->isOwner()) hostsCopy = o->get<OnlinePlayerScript>();
+    ASSERT_NE(hostsCopy, nullptr);
+    EXPECT_EQ(hostsCopy->myName, "Ann");
+    EXPECT_TRUE(hasSprite(*hostsCopy));
+    EXPECT_LT(std::abs(hostsCopy->object().position().x - hostEgg.x), 8.0f);
+    mgr->stopClient();
+  }));
+  int status = 0;
+  waitpid(host, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "host process";
+  for (int fd : {toClient[0], toClient[1], snap[0], snap[1]}) close(fd);
 }
 
 }  // namespace

@@ -13,14 +13,16 @@
 #include "game/bot/autoplay.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
+#include "game/run/player_script.h"
 #include "support/headless.h"
 
 namespace {
 
-constexpr std::uint64_t kExpectedHash = 0x6a71ebd753655226ull;  // score 61 at the end of the minute
+constexpr std::uint64_t kExpectedHash = 0x8f9ac8b18e21375eull;  // score 61 at the end of the minute
 constexpr int kSeconds = 60;
 
-// Runs after the physics world in each step: hashes where the step left the egg.
+// Runs after the physics world in each step: hashes where the step left the egg, and its life
+// (a landing that hurts more or less moves the egg no differently until it breaks).
 class EggTrace : public eng::System {
  public:
   explicit EggTrace(eng::Engine&) {}
@@ -29,7 +31,8 @@ class EggTrace : public eng::System {
     eng::SceneObject* egg = game::EggControllerScript::Player.get();
     if (!egg) return;
     const eng::Vec2 p = egg->position();
-    for (float f : {p.x, p.y, egg->rotation()}) {
+    const auto* script = egg->get<game::PlayerScript>();
+    for (float f : {p.x, p.y, egg->rotation(), script ? script->lifeOn : -1.0f}) {
       std::uint32_t bits;
       std::memcpy(&bits, &f, sizeof bits);
       hash = (hash ^ bits) * 1099511628211ull;

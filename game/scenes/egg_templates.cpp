@@ -19,6 +19,8 @@
 #include "game/run/player_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/skills/egg_skills.h"
+#include "game/world/draw_layers.h"
+#include "game/world/rest_on_ground.h"
 
 namespace game {
 
@@ -27,6 +29,7 @@ namespace {
 constexpr int kPpu = 64;
 constexpr int kCrackStages = 4;
 constexpr int kTrailEgg = 12;
+constexpr float kPuffDepth = -5;  // where PlayerScript puts its puffs
 
 /// Pictures of one egg kind, painted on first use.
 struct EggPictures {
@@ -80,6 +83,8 @@ void registerSharedTemplates() {
     auto& r = o.add<eng::SpriteRenderer>(
         puffs[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, art::kPuffVariants))]);
     r.color = {1, 1, 1, 0.85f};
+    // The egg places its puffs near the camera (depth -5); they belong to the sky.
+    r.sortingOffset = draw_layers::puffs - kPuffDepth;
     const float s = eng::Random::cosmetic().range(1.5f, 3.0f);
     o.setLocalScale({s, s});
     o.add<DieScript>().waitTime = 30;
@@ -99,7 +104,9 @@ void registerEggTemplate(const EggDef& def) {
         3);
   });
   const eng::Template* splat = eng::TemplateCatalogue::add(splatName, [](eng::SceneObject& o) {
-    o.add<eng::SpriteRenderer>(splatSprite());
+    // Made where the egg broke; it falls flat on the ground under it, along the slope.
+    o.add<eng::SpriteRenderer>(splatSprite()).sortingOffset = draw_layers::splat;
+    o.add<RestOnGround>();
     o.add<DieScript>().waitTime = 6;
   });
   // The shell bursts apart where the egg breaks: a handful of pieces flung up and outwards.

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "game/run/egg_controller_script.h"
 #include "game/world/bird_script.h"
+#include "game/world/draw_layers.h"
 #include "game/world/spawn_script.h"
 
 namespace game {
@@ -42,7 +43,8 @@ void AmbientSpawner::update() {
     if (mist && flag(mistIn, gen->zone)) {
       const float y = view.y + view.h * eng::Random::cosmetic().range(0.0f, 1.0f);
       eng::SceneObject& m = engine().spawn(*mist, {right + eng::Random::cosmetic().range(1.0f, 6.0f), y}, 0);
-      m.setDepth(eng::Random::cosmetic().range(-4.5f, 0.4f));
+      // Sky: behind the ground and the cloud, nearer or farther among themselves.
+      m.setDepth(eng::Random::cosmetic().range(draw_layers::skyNear, draw_layers::skyFar));
     }
   }
 }

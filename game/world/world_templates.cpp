@@ -1,5 +1,6 @@
 #include "game/world/world_templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "game/art/scenery_art.h"
 #include "game/world/ambient_props.h"
 #include "game/world/bird_script.h"
+#include "game/world/draw_layers.h"
 #include "game/world/ground_fill.h"
 #include "game/world/left_behind_script.h"
 #include "game/world/mist_script.h"
@@ -17,6 +19,7 @@
 #include "game/world/slope_builder.h"
 #include "game/world/spike_controller.h"
 #include "game/world/spiky_script.h"
+#include "game/world/stand_upright.h"
 #include "game/world/world_content.h"
 #include "game/world/yolk_online.h"
 
@@ -35,6 +38,10 @@ namespace {
 
 constexpr int kFloorPpu = 64;
 constexpr float kLip = 0.25f, kLipDrop = 0.04f;
+// The lowest part of a scenery picture that stands on the ground, world units.
+constexpr float kFootUnits = 0.15f;
+// The depth the generator gives scenery (the course's depth, a little further back).
+constexpr float sceneryStandDepth = SlopeBuilder::pieceDepth + SlopeBuilder::sceneryDepth;
 
 /// A picture painted the first time it is needed, then shared by every copy.
 template <class Paint>
@@ -75,15 +82,38 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   });
 }
 
+/// Half the width of what an item stands on: the widest opaque run, measured from the pivot
+/// column, of its lowest rows.
+float footHalfWidth(const eng::Image& img, int ppu) {
+  const int rows = std::max(1, static_cast<int>(kFootUnits * static_cast<float>(ppu)));
+  const float mid = static_cast<float>(img.width) * 0.5f;
+  float half = 0;
+  for (int y = img.height - 1; y >= std::max(0, img.height - rows); --y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.alpha(x, y) >= 128) half = std::max(half, std::fabs(static_cast<float>(x) + 0.5f - mid) + 0.5f);
+  return half / static_cast<float>(ppu);
+}
+
 const eng::Template* registerScenery(int look, int item) {
   const std::string name = world_templates::sceneryName(look, item);
   if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
-  auto sprite = lazySprite([=] {
-    art::SceneryItem s = art::sceneryFor(look, item, kFloorPpu);
-    return eng::Sprite::fromImage(std::move(s.image), {0.5f, 0}, static_cast<float>(kFloorPpu));
-  });
+  struct Painted {
+    eng::Sprite sprite;
+    float foot = 0;
+  };
+  auto painted = std::make_shared<Painted>();
+  auto paint = [=]() -> const Painted& {
+    if (!painted->sprite.valid()) {
+      art::SceneryItem s = art::sceneryFor(look, item, kFloorPpu);
+      painted->foot = footHalfWidth(s.image, kFloorPpu);
+      painted->sprite = eng::Sprite::fromImage(std::move(s.image), {0.5f, 0}, static_cast<float>(kFloorPpu));
+    }
+    return *painted;
+  };
   return eng::TemplateCatalogue::add(name, [=](eng::SceneObject& o) {
-    o.add<eng::SpriteRenderer>(sprite());
+    const Painted& p = paint();
+    o.add<eng::SpriteRenderer>(p.sprite).sortingOffset = draw_layers::scenery - sceneryStandDepth;
+    o.add<StandUpright>().footHalfWidth = p.foot;
     o.add<LeftBehindScript>().behind = 30;
   });
 }

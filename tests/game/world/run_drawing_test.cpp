@@ -1,0 +1,77 @@
+// How a run's world is drawn: what lies in front of what, and how things stand on the slope.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/render/drawable.h"
+#include "engine/render/renderer.h"
+#include "game/run/egg_controller_script.h"
+#include "game/world/world_templates.h"
+#include "support/headless.h"
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+/// What a drawable in the run is, by the template its object (or its parent) was made from.
+enum class Kind { Other, Egg, Scenery, Ground, Sky, Cloud };
+
+Kind kindOf(const eng::Drawable& d) {
+  const eng::SceneObject& o = d.object();
+  if (&o == game::EggControllerScript::Player.get()) return Kind::Egg;
+  const std::string& n = o.name();
+  if (startsWith(n, "scenery.")) return Kind::Scenery;
+  if (startsWith(n, "floor.")) return Kind::Ground;
+  if (n == game::world_templates::kMist || n == "CloudPuff") return Kind::Sky;
+  if (o.tag() == "Spiky" || (o.parent() && o.parent()->tag() == "Spiky")) return Kind::Cloud;
+  return Kind::Other;
+}
+
+// Every frame of a run's first seconds, in the renderer's order (far first): the egg in front of
+// the scenery, the sky clouds and puffs behind the ground and the spike cloud, and the scenery
+// upright on whatever slope it stands.
+TEST(RunDrawing, EggInFrontOfSceneryAndSkyBehindGroundAndCloud) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    testsupport::HeadlessGame g;
+    eng::Random::seed(3);
+    g.load("GrassScene");
+    auto& renderer = g.engine().system<eng::Renderer>();
+    int seen[6] = {};
+    // Frames in which each rule was broken.
+    int overEgg = 0, overGround = 0, overCloud = 0, tilted = 0;
+    for (int f = 0; f < 60 * 25; ++f) {
+      g.step();
+      int lastSky = -1, firstGround = -1, firstCloud = -1, lastScenery = -1, eggAt = -1, i = 0;
+      bool leaning = false;
+      for (const eng::Drawable* d : renderer.drawOrder()) {
+        const Kind k = kindOf(*d);
+        ++seen[static_cast<int>(k)];
+        if (k == Kind::Sky) lastSky = i;
+        if (k == Kind::Ground && firstGround < 0) firstGround = i;
+        if (k == Kind::Cloud && firstCloud < 0) firstCloud = i;
+        if (k == Kind::Egg) eggAt = i;
+        if (k == Kind::Scenery) {
+          lastScenery = i;
+          leaning = leaning || std::fabs(std::remainder(d->object().rotation(), 360.0f)) > 3;
+        }
+        ++i;
+      }
+      overEgg += eggAt >= 0 && eggAt < lastScenery;
+      overGround += firstGround >= 0 && lastSky > firstGround;
+      overCloud += firstCloud >= 0 && lastSky > firstCloud;
+      tilted += leaning;
+    }
+    EXPECT_EQ(overEgg, 0) << "frames with scenery drawn over the egg";
+    EXPECT_EQ(overGround, 0) << "frames with a sky cloud or puff drawn over the ground";
+    EXPECT_EQ(overCloud, 0) << "frames with a sky cloud or puff drawn over the spike cloud";
+    EXPECT_EQ(tilted, 0) << "frames with scenery more than 3 degrees off upright";
+    for (Kind k : {Kind::Egg, Kind::Scenery, Kind::Ground, Kind::Sky, Kind::Cloud})
+      EXPECT_GT(seen[static_cast<int>(k)], 0) << "kind " << static_cast<int>(k) << " never in view";
+  }));
+}
+
+}  // namespace

@@ -8,8 +8,9 @@ namespace scoreboard {
 /// $XDG_CONFIG_HOME/tumbledown/settings.toml (~/.config/... when unset) if it exists.
 std::vector<std::string> defaultSettingsFiles();
 
-/// The [score_server] secret from the last of `files` that sets it. Throws std::runtime_error
-/// naming the file when one cannot be read or the secret is not 11 decimal digits.
+/// The [score_server] secret from the last of `files` that sets it (the game reads the same table).
+/// Throws settings::SettingsError (a std::runtime_error) naming file, line and field when a file
+/// cannot be read, a value of the table is malformed, or no file sets the secret.
 std::string readSecret(const std::vector<std::string>& files);
 
 }  // namespace scoreboard

@@ -1,0 +1,28 @@
+#include "settings/settings_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace settings {
+
+std::vector<std::string> settingsFiles(const std::string& defaults) {
+  std::vector<std::string> files{defaults};
+  std::string user;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    user = std::string(x) + "/tumbledown/settings.toml";
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    user = std::string(h) + "/.config/tumbledown/settings.toml";
+  std::error_code ec;
+  if (!user.empty() && std::filesystem::exists(user, ec)) files.push_back(user);
+  return files;
+}
+
+toml::table parseSettingsFile(const std::string& file) {
+  try {
+    return toml::parse_file(file);
+  } catch (const toml::parse_error& e) {
+    throw SettingsError(file, static_cast<int>(e.source().begin.line), "", std::string(e.description()));
+  }
+}
+
+}  // namespace settings

@@ -101,13 +101,13 @@ struct Options {
   std::string profileDir = defaultProfileDir();
   std::string screenshot;
   float frameDt = 1.0f / 60.0f;
-  float pace = 1;
   int egg = -1;
   int runs = 0;
   std::string scene;
   std::string hold = "none";
   std::string scoreServer;
   std::string online, matchmaker;
+  bool raceStarter = false;
   int width = 1280, height = 720;
 };
 
@@ -164,10 +164,6 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)");
   app.add_option("--profile-dir", o.profileDir, "Directory of the player's profile");
   app.add_option("--frame-dt", frameDt, "Fixed frame duration in seconds when headless (0.001 to 0.25)");
-  std::string pace;
-  app.add_option("--pace", pace,
-                 "Developer: a headless player in a room plays this many seconds of game per second "
-                 "of the clock (1 to 16; default 1, real time)");
   app.add_option("--screenshot", o.screenshot,
                  "Write the last frame (see --frames) as a PNG, software renderer");
   app.add_option("--size", size, "Window or screenshot width in pixels (320 to 7680; height follows 16:9)");
@@ -190,6 +186,10 @@ int main(int argc, char** argv) {
                "Also print the log's debug lines (each spawn, timer, text colour, ...)");
   std::string raceLength, room;
   auto& plan = game::OnlineAutoplay::plan;
+  app.add_flag(
+      "--race-starter", o.raceStarter,
+      "Be the unattended daily race host: no window, open the \"Daily Race\" room at once, quit when "
+      "it closes");
   app.add_option("--online", o.online, "Go to the lobby and host a room or join one by itself (host, join)")
       ->check(CLI::IsMember({"host", "join"}));
   app.add_option("--room-title", plan.title, "With --online host: the room's title");
@@ -223,8 +223,6 @@ int main(int argc, char** argv) {
     bad = "--frames wants a whole number of frames, 1 or more, not \"" + frames + "\"";
   else if (app.count("--seed") && !(o.seeded = cli::seed(seed, o.seed)))
     bad = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + seed + "\"";
-  else if (app.count("--pace") && !cli::seconds(pace, 1, 16, o.pace))
-    bad = "--pace wants a factor from 1 to 16, not \"" + pace + "\"";
   else if (app.count("--frame-dt") && !cli::seconds(frameDt, 0.001f, 0.25f, o.frameDt))
     bad = "--frame-dt wants a frame duration in seconds from 0.001 to 0.25, not \"" + frameDt + "\"";
   else if (app.count("--size") && !cli::whole(size, 320, 7680, o.width))
@@ -264,6 +262,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!app.count("--height")) o.height = o.width * 9 / 16;
+  if (o.raceStarter && !o.online.empty()) {
+    std::fprintf(stderr, "tumbledown: --race-starter hosts the daily race by itself; leave out --online\n");
+    return 2;
+  }
+  if (o.raceStarter) o.headless = true;
+  game::setRaceStarter(o.raceStarter);
 
   std::error_code ec;
   std::filesystem::create_directories(o.profileDir, ec);
@@ -363,7 +367,7 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   // A headless player in a room keeps to real time, as a window does: heartbeats, real-time waits
   // and its peers see a player, not a fast-forward.
-  const bool paced = !windowed && !o.online.empty();
+  const bool paced = !windowed && (!o.online.empty() || o.raceStarter);
   auto due = last;
   int maxLive = 0;
   long maxLiveFrame = 0;
@@ -386,8 +390,8 @@ int main(int argc, char** argv) {
     if (f == o.backAt) eng::Input::releaseKey(eng::Key::Escape);
     engine.step(dt);
     if (paced) {
-      due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<float>(dt / o.pace));
+      due +=
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
       const auto now = std::chrono::steady_clock::now();
       if (due > now)
         std::this_thread::sleep_until(due);

@@ -13,6 +13,7 @@
 #include "game/online/gamemode_settings_panel.h"
 #include "game/online/name_text_script.h"
 #include "game/online/online_player_extras.h"
+#include "game/online/online_ui.h"
 #include "game/online/race_messages.h"
 #include "game/online/race_rules.h"
 #include "game/online/racer_view.h"
@@ -35,17 +36,6 @@ namespace {
 constexpr float kFallDamagePerFrame = 10;
 /// How far below the newest piece the egg may drop before the fall test hurts it.
 constexpr float kFallDepth = 40;
-
-// The race screen's side, until it has its own class.
-struct OnlineUI {
-  static inline int playerNo = 0;
-  static void SetCount() {
-    if (auto* m = eng::engine().findComponent<eng::net::SessionManager>()) playerNo = m->connectionCount();
-  }
-  static OnlineUI* instance() { return nullptr; }
-  void showWin(const std::string&, int, int) {}
-  static void WrongVersion(const std::string&, const std::string&) { eng::engine().time.timeScale = 0; }
-};
 
 }  // namespace
 

@@ -66,6 +66,8 @@ void ControllerScript::start() {
   Score = 0;
   updateC();
   player = EggControllerScript::Player;
+  if (online)
+    if (auto* c = engine().find("Cont2")) raceScreen_ = c->ref();
   startTime_ = engine().time.time;
   // The per-egg records written at death are this run's, not the highest since launch.
   PlayerScript::maxSpd = 0;
@@ -77,6 +79,7 @@ void ControllerScript::update() {
   // player resumes it. A finished run has its death menu and needs no pause.
   if (eng::Input::focusLost() && !dead_) onPause();
   checkC();
+  if (online) onlineUpdate();
   if (loc) return;
   auto* egg = player.get();
   if (!egg) {
@@ -93,6 +96,15 @@ void ControllerScript::update() {
   }
 }
 
+void ControllerScript::onlineUpdate() {
+  // The race spawns the egg when this peer begins.
+  if (!player) player = EggControllerScript::Player;
+  if (onHostGone && !EggControllerScript::PlayerOnline.get()) {
+    auto* screen = raceScreen_.get();
+    if (!screen || !screen->activeInHierarchy()) onHostGone();
+  }
+}
+
 void ControllerScript::onPause() {
   auto& time = engine().time;
   // A pause menu over the death menu would hide the way on, and freeze the wait before it.
@@ -102,7 +114,8 @@ void ControllerScript::onPause() {
   if (pauseMenu && pauseMenu->activeSelf()) return;
   prevTScale = time.timeScale;
   if (pauseMenu) pauseMenu->setActive(true);
-  time.timeScale = 0;
+  // The host of a race runs everyone's course: its game goes on behind the menu.
+  if (!(online && hostsRace && hostsRace())) time.timeScale = 0;
 }
 
 void ControllerScript::unPause() {
@@ -118,14 +131,51 @@ void ControllerScript::onBackKey() {
 }
 
 void ControllerScript::mainMenu() {
+  if (online && leaveRoom) leaveRoom();
   engine().time.timeScale = 1;
   engine().loadScene("MainMenu");
 }
 
 void ControllerScript::restart() {
   dead_ = false;
+  if (!online) {
+    engine().time.timeScale = 1;
+    engine().loadScene("GrassScene");
+    return;
+  }
+  restartInPlace();
+}
+
+void ControllerScript::restartInPlace() {
+  PCheck();
+  if (engine().find("OnlinePanel")) return;
   engine().time.timeScale = 1;
-  engine().loadScene("GrassScene");
+  if (deathMenu) deathMenu->setActive(false);
+  if (pauseMenu) pauseMenu->setActive(false);
+  if (turnOnCoins) turnOnCoins->setActive(false);
+  if (turnOffPause) turnOffPause->setActive(true);
+  Score = 0;
+  extraCoins = 0;
+  updateC();
+  auto* egg = player.get();
+  if (egg)
+    if (auto* rb = egg->get<eng::RigidBody>()) rb->setVelocity({0, 0});
+  loc = false;
+  cause_ = DeathCause::Unknown;
+  startTime_ = engine().time.time;
+  PlayerScript::maxSpd = 0;
+  PlayerScript::maxDam = 0;
+  if (resetWorld) resetWorld();
+  if (auto* cam = engine().find("Main Camera"))
+    if (auto* f = cam->get<FollowScript>()) f->setEnabled(true);
+  // Where the race put the egg when it began: above the start of the course.
+  EggControllerScript::movePlayer({-1, 0});
+  playerSet(true);
+  if (egg)
+    if (auto* p = egg->get<PlayerScript>()) {
+      p->immune = true;
+      p->immuneTime = 1;
+    }
 }
 
 void ControllerScript::playerSet(bool o) {
@@ -157,7 +207,10 @@ void ControllerScript::onDie() {
   auto* eggObj = player.get();
   PlayerScript* ps = eggObj ? eggObj->get<PlayerScript>() : nullptr;
   cause_ = ps ? ps->deathCause() : DeathCause::Unknown;
-  if (eggObj) {
+  if (eggObj && online) {
+    // Kept whole, switched off: a restart switches it on again in place.
+    playerSet(false);
+  } else if (eggObj) {
     // The engine has no component removal: the egg is made invisible and inert instead, which is
     // what removing those components achieves.
     if (auto* r = eggObj->get<eng::SpriteRenderer>()) {
@@ -167,10 +220,10 @@ void ControllerScript::onDie() {
     if (auto* rb = eggObj->get<eng::RigidBody>()) rb->setSimulated(false);
     if (auto* c = eggObj->get<eng::Collider>()) c->setEnabled(false);
     if (ps) ps->setEnabled(false);
-    if (ps)
-      for (const eng::Template* t : ps->deathObs)
-        if (t) engine().spawn(*t, eggObj->position());
   }
+  if (eggObj && ps)
+    for (const eng::Template* t : ps->deathObs)
+      if (t) engine().spawn(*t, eggObj->position());
 
   RunResult r;
   r.score = Score;

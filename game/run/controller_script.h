@@ -18,7 +18,9 @@ namespace game {
 class ControllerScript : public eng::Component {
  public:
   // ---- set in the scene ----
-  bool online = false;  ///< online races are not built yet: always false
+  /// This controller runs an online race: the egg arrives when the race begins, a death keeps the
+  /// egg for a restart in place, and the host's departure ends the run (see the online hooks).
+  bool online = false;
   eng::SceneObject* pauseMenu = nullptr;
   /// Children by position: 0 new-best marker, 1 score text, 2 gain text, 6 "XP : " text.
   eng::SceneObject* deathMenu = nullptr;
@@ -37,6 +39,17 @@ class ControllerScript : public eng::Component {
   /// Called once when the run ends, after the rewards are counted. The world, which sits above the
   /// run, hangs its reaction here: the cloud sets it while it lives and slows to a stop.
   static inline std::function<void()> onEggBroken;
+
+  // ---- online hooks: the race, which sits above the run, fills them in ----
+  /// Called every frame of an online race once this peer's networked player and the race screen
+  /// ("Cont2") are both gone: the host has left.
+  static inline void (*onHostGone)() = nullptr;
+  /// True on the peer that hosts the race: its pause keeps the game running for everyone.
+  static inline bool (*hostsRace)() = nullptr;
+  /// Leaves the room (the lobby's leave).
+  static inline void (*leaveRoom)() = nullptr;
+  /// Puts the world back for a restart in place: background, darkening, skill timers, cloud.
+  static inline void (*resetWorld)() = nullptr;
 
   /// Adds yolk coins and rehashes them.
   static void addExtra(int a);
@@ -72,7 +85,11 @@ class ControllerScript : public eng::Component {
   void update() override;
 
  private:
+  void onlineUpdate();
+  void restartInPlace();
   eng::ObjRef player;
+  /// The online race screen ("Cont2"), taken at start.
+  eng::ObjRef raceScreen_;
   int ts = 0;
   bool loc = false;
   float prevTScale = 1;

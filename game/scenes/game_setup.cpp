@@ -8,6 +8,7 @@
 #include "game/scenes/grass_scene.h"
 #include "game/scenes/leaderboard_scene.h"
 #include "game/scenes/main_menu_scene.h"
+#include "game/scenes/online_race_screens.h"
 #include "game/scenes/online_scene.h"
 #include "game/scenes/shop_scene.h"
 #include "game/scenes/stats_scene.h"
@@ -20,6 +21,7 @@ namespace game {
 
 namespace {
 std::unique_ptr<GameContent> g_content;
+bool g_raceStarter = false;
 }  // namespace
 
 const GameContent& loadGameContent() {
@@ -39,6 +41,7 @@ const GameContent& loadGameContent() {
     registerLeaderboardTemplates();
     registerOnlineTemplates();
     registerOnlineSceneTemplates();
+    registerOnlineRaceTemplates();
     eng::TemplateCatalogue::freeze();
   }
   for (const EggDef& d : c->eggDefs) {
@@ -55,10 +58,13 @@ const GameContent& loadGameContent() {
 
 const GameContent& gameContent() { return *g_content; }
 
+void setRaceStarter(bool on) { g_raceStarter = on; }
+
 Constants& addConstants(eng::SceneObject& o) {
   auto& c = o.add<Constants>();
   c.eggPublic = gameContent().eggs;
   c.MIN_COMPATIBLE_VERSION_P = 15;
+  c.IS_RACE_STARTER_P = g_raceStarter;
   c.cloudPref_p = eng::TemplateCatalogue::find(kCloudPuffTemplate);
   return c;
 }

@@ -27,5 +27,8 @@ void registerScenes(eng::Engine& e);
 /// Adds the profile's Constants component, configured with the authored egg list, to `o`.
 class Constants;
 Constants& addConstants(eng::SceneObject& o);
+/// Makes this launch the unattended daily race host (`--race-starter`): the first scene's profile
+/// hands over to "OnlineScene", which opens the daily race room. Call before the first scene.
+void setRaceStarter(bool on);
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/scenes/online_scene.h"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "game/art/ui_art.h"
 #include "game/online/background_changer_online.h"
 #include "game/online/custom_hud.h"
+#include "game/online/gamemode_settings_panel.h"
 #include "game/online/online_autoplay.h"
 #include "game/online/online_course.h"
 #include "game/online/online_player_extras.h"
@@ -39,6 +39,7 @@
 #include "game/scenes/egg_templates.h"
 #include "game/scenes/game_setup.h"
 #include "game/scenes/notice_panel.h"
+#include "game/scenes/online_race_screens.h"
 #include "game/scenes/ui_kit.h"
 #include "game/screens/game_mode_controller.h"
 #include "game/screens/sound_manager.h"
@@ -57,7 +58,6 @@ namespace pal = ui::palette;
 
 constexpr const char* kRoomButtonTemplate = "RoomButton";
 constexpr float kRoomButtonHeight = 86;
-constexpr int kMinRaceLength = 10;
 
 /// A room of the list: title (child 0), occupancy (child 1), egg rule and mode (child 2). The
 /// button's own object carries its face, so the first three children are the labels.
@@ -133,19 +133,6 @@ void nameChanged(eng::InputField& field) {
   eng::Prefs::current().setString(keys::PLAYER_NAME, t);
 }
 
-/// The race length of the set-up menu: a whole number of at least 10, kept for the next time.
-void raceLengthChanged(eng::InputField& field) {
-  int v = 0;
-  const std::string& t = field.text;
-  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || p != t.data() + t.size() || v < kMinRaceLength) {
-    field.text = std::to_string(Constants::raceMode_end > 0 ? Constants::raceMode_end : 400);
-    return;
-  }
-  Constants::raceMode_end = v;
-  eng::Prefs::current().setInt(keys::RACE_LENGTH, v);
-}
-
 /// The run of a room: camera, controller, egg, course, and a HUD whose menus leave the room.
 struct RoomRun {
   ControllerScript* controller = nullptr;
@@ -192,18 +179,6 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
   ranking.anchor = eng::TextAnchor::UpperLeft;
   ranking.color = pal::white;
   ranking.object().add<ScoreTextOnline>();
-}
-
-/// This peer's race begins as soon as it is in the room: the egg at the course's start, the camera
-/// and the cloud on it, and this peer's player object following it.
-void beginAtOnce(eng::SceneObject& cam) {
-  if (EggControllerScript::Player) return;
-  EggControllerScript::SpawnPlayer();
-  EggControllerScript::movePlayer({-1, 0});
-  CloudScript::updatePlayer();
-  if (!cam.get<FollowScript>()) cam.add<FollowScript>();
-  if (eng::SceneObject* me = EggControllerScript::PlayerOnline.get())
-    if (auto* s = me->get<OnlinePlayerScript>()) s->OnBegin();
 }
 
 RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
@@ -370,7 +345,9 @@ void buildOnlineScene(eng::Engine& e) {
   auto& lengthField = inputField(setUp, "RaceLength", {0, 1}, {340, -290}, {150, 60});
   lengthField.characterLimit = 6;
   lengthField.text = std::to_string(eng::Prefs::current().getInt(keys::RACE_LENGTH, 400));
-  lengthField.onEndEdit = [&lengthField](const std::string&) { raceLengthChanged(lengthField); };
+  auto& settings = setUp.add<GamemodeSettingsPanel>();
+  settings.race_len = &lengthField;
+  settings.raceModeObjs_p = {lengthLabel.object().ref(), lengthField.object().parent()->ref()};
   GamemodeSettingsController::raceModeObjs = {&lengthLabel.object(), lengthField.object().parent()};
   GamemodeSettingsController::allOff();
   auto& eggOnly =
@@ -382,8 +359,9 @@ void buildOnlineScene(eng::Engine& e) {
   };
   ui::iconButton(
       setUp, "StartButton", art::Icon::Play, "Start", {0.5f, 0}, {0, 70}, {320, 84},
-      [&hud, &lengthField] {
-        if (Constants::online_gamemode == "RaceMode") raceLengthChanged(lengthField);
+      [&hud, &settings] {
+        if (Constants::online_gamemode == "RaceMode") settings.onRaceLenChange();
+        GamemodeSettingsPanel::applyStoredLengthIfUnset();
         hud.startHosting();
       },
       pal::green);
@@ -434,11 +412,9 @@ void buildOnlineScene(eng::Engine& e) {
 
   // The course waits behind the cover until this peer is in a room.
   e.time.timeScale = 0;
-  hud.onRoomStarted = [&e, &cam = *run.camera] {
-    e.time.timeScale = 1;
-    beginAtOnce(cam);
-  };
+  hud.onRoomStarted = [&e] { e.time.timeScale = 1; };
   hud.DisplayHostJoin();
+  buildOnlineRaceScreens(e);
 
   if (OnlineAutoplay::plan.role != OnlinePlan::Role::None) lobbyObj.add<OnlineAutoplay>();
 }

@@ -1,0 +1,300 @@
+#include "game/scenes/online_race_screens.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/net/net_object.h"
+#include "engine/net/session_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_text.h"
+#include "game/online/activate_begin_script.h"
+#include "game/online/background_changer_online.h"
+#include "game/online/bot_launcher.h"
+#include "game/online/custom_hud.h"
+#include "game/online/daily_race_starter.h"
+#include "game/online/online_controller2.h"
+#include "game/online/online_controller_script.h"
+#include "game/online/online_ui.h"
+#include "game/run/controller_script.h"
+#include "game/run/egg_controller_script.h"
+#include "game/scenes/ui_kit.h"
+#include "game/skills/skill_controller.h"
+#include "game/world/cloud_darken_script.h"
+#include "game/world/cloud_script.h"
+
+namespace game {
+
+namespace {
+
+using eng::Vec2;
+namespace pal = ui::palette;
+
+CustomHUD* lobbyHud() {
+  auto* o = eng::engine().find("Lobby");
+  return o ? o->get<CustomHUD>() : nullptr;
+}
+
+bool hostsRace() {
+  auto* o = EggControllerScript::PlayerOnline.get();
+  auto* n = o ? o->get<eng::net::NetObject>() : nullptr;
+  return n && n->isServer();
+}
+
+void leaveRoom() {
+  if (auto* hud = lobbyHud()) hud->pressLeave();
+}
+
+/// The world's part of a restart in place.
+void resetWorld() {
+  auto& e = eng::engine();
+  BackgroundChangerOnline::currentInd = 0;
+  if (auto* cam = e.find("Main Camera")) {
+    if (auto* b = cam->get<BackgroundChangerOnline>()) b->restart();
+    if (auto* d = cam->get<CloudDarkenScript>()) d->Reset();
+  }
+  if (auto* bar = SkillController::current()) {
+    bar->MoveAllTimers();
+    bar->resetTimers();
+    bar->interruptPowerUp();
+  }
+  if (auto* cloud = e.find("Cloud"))
+    if (auto* c = cloud->get<CloudScript>()) c->resetCloud();
+  CloudScript::updatePlayer();
+}
+
+/// The host's own buttons on the waiting screen ("Add bot", "Begin for all"): shown only on the
+/// peer that hosts the room; "Begin for all" can be pressed when Begin can.
+class HostRow : public eng::Component {
+ public:
+  eng::net::SessionManager* manager = nullptr;
+  eng::SceneObject* row = nullptr;
+  eng::Button* beginAll = nullptr;
+  eng::Button* addBot = nullptr;
+  OnlineUI* screen = nullptr;
+
+  void update() override {
+    const bool host = manager && manager->isServer();
+    if (row && row->activeSelf() != host) row->setActive(host);
+    if (!host) return;
+    if (beginAll && screen) beginAll->interactable = screen->beginReady();
+    if (addBot && manager)
+      addBot->interactable = manager->connectionCount() + runningBots() < manager->matchSize;
+  }
+};
+
+/// Shows the host-left panel alone: the lobby's own note about the closed room is not needed
+/// beside it.
+class HostLeftLook : public eng::Component {
+ public:
+  eng::SceneObject* panel = nullptr;
+  CustomHUD* hud = nullptr;
+  void update() override {
+    if (panel && panel->activeSelf() && hud && hud->message && hud->message->activeSelf())
+      hud->message->setActive(false);
+  }
+};
+
+/// The race goal at the top of the screen once the race has begun: what the waiting screen's goal
+/// label said, or nothing in the modes without a goal.
+class GoalBadge : public eng::Component {
+ public:
+  eng::SceneObject* badge = nullptr;
+  eng::UIText* from = nullptr;
+  eng::UIText* to = nullptr;
+  void update() override {
+    if (!badge || !from || !to || !badge->activeSelf()) return;
+    if (from->text.empty() || !from->object().activeSelf())
+      badge->setActive(false);
+    else if (to->text != from->text)
+      to->text = from->text;
+  }
+};
+
+/// Runs `wire` when the scene goes live, after everything built before it was created.
+class Wiring : public eng::Component {
+ public:
+  std::function<void()> wire;
+  void created() override {
+    if (wire) wire();
+  }
+};
+
+void addBot(eng::net::SessionManager* manager) {
+  if (!manager || !manager->isServer()) return;
+  BotLaunchOptions o;
+  o.matchmaker = CustomHUD::matchmakerHost;
+  o.roomName = manager->matchName;
+  o.matchSize = manager->matchSize;
+  o.roomPlayers = manager->connectionCount();
+  if (launchBot(o)) eng::logf("A bot is joining the room ({} running)", runningBots());
+}
+
+/// A dark veil over the screen with a card in the middle (a modal panel).
+eng::SceneObject& modal(eng::SceneObject& canvas, const std::string& name, Vec2 size,
+                        eng::SceneObject*& card) {
+  auto& veil = ui::fullPanel(canvas, name, pal::dim);
+  card = &ui::card(veil, "Card", {0.5f, 0.5f}, {0, 0}, size, pal::night, 30);
+  veil.setActive(false);
+  return veil;
+}
+
+}  // namespace
+
+void registerOnlineRaceTemplates() { registerBeginSignalTemplate(); }
+
+void buildOnlineRaceScreens(eng::Engine& e) {
+  ControllerScript::hostsRace = &hostsRace;
+  ControllerScript::leaveRoom = &leaveRoom;
+  ControllerScript::resetWorld = &resetWorld;
+
+  // Above the run's HUD and the lobby (whose cover hides all of it until this peer is in a room).
+  auto& canvas = ui::canvas("RaceCanvas", 6);
+
+  // ---- the waiting screen ----
+  auto& wait = ui::card(canvas, "BeginWindow", {0.5f, 0.5f}, {0, 10}, {620, 430});
+  auto& heading = ui::inkTitle(wait, "Title", "GET READY", {0.5f, 1}, {0, -52}, {520, 60}, 46);
+  heading.bold = true;
+  ui::iconFace(wait, "Icon", art::Icon::Online, {0.5f, 1}, {-230, -52}, {64, 64});
+  auto& players = ui::inkText(wait, "Players", "Players : 0", {0.5f, 1}, {0, -116}, {520, 44}, 32);
+  auto& goal = ui::inkText(wait, "Goal", "", {0.5f, 1}, {0, -164}, {520, 40}, 28);
+  goal.color = pal::purple;
+  auto& timerObj = ui::region(wait, "RaceTimer", 0, 0, 0, 0);
+  auto& timer = ui::inkTitle(timerObj, "Text", "", {0.5f, 1}, {0, -214}, {520, 50}, 38);
+  timer.color = pal::orange;
+  auto& begin = ui::iconButton(wait, "BeginButton", art::Icon::Play, "Loading", {0.5f, 0}, {0, 150},
+                               {360, 84}, {}, pal::green);
+  begin.interactable = false;
+
+  // The host's row: a bot to race against, and the start for everyone at once.
+  auto& hostRow = ui::region(wait, "HostRow", 0, 0, 0, 0);
+  auto& bot = ui::iconButton(hostRow, "AddBot", art::Icon::Level, "Add bot", {0.5f, 0}, {-140, 54}, {250, 66},
+                             {}, pal::blue);
+  auto& beginAll = ui::iconButton(hostRow, "BeginAll", art::Icon::Check, "Begin for all", {0.5f, 0},
+                                  {140, 54}, {250, 66}, {}, pal::gold);
+  hostRow.setActive(false);
+
+  // ---- the race goal during the race ----
+  auto& goalBadge = ui::panel(canvas, "RaceGoal", {0.5f, 1}, {0, -40}, {360, 56}, pal::night);
+  auto& goalText = ui::text(goalBadge, "Text", "", {0.5f, 0.5f}, {0, 0}, {340, 44}, 28);
+  goalText.bold = true;
+  goalBadge.setActive(false);
+
+  // ---- the win panel: children 0 title, 1 coins, 2 the coin shown with the rewards, 3 XP ----
+  auto& win = ui::card(canvas, "WinPanel", {0.5f, 0.5f}, {0, 0}, {600, 470}, pal::night, 30);
+  auto& winTitle = ui::title(win, "Title", "WINNER", {0.5f, 1}, {0, -96}, {540, 130}, 46);
+  winTitle.color = pal::gold;
+  winTitle.wrap = true;
+  auto& winCoins = ui::title(win, "Coins", "0", {0.5f, 1}, {30, -210}, {300, 56}, 44);
+  winCoins.color = pal::gold;
+  ui::iconFace(win, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-110, -210}, {56, 56});
+  ui::text(win, "XP", "XP : 0", {0.5f, 1}, {0, -270}, {500, 44}, 32).color = pal::white;
+  auto& closeWin = ui::iconButton(win, "Close", art::Icon::Check, "Close", {0.5f, 0}, {-140, 64}, {240, 76},
+                                  {}, pal::grey);
+  ui::iconButton(
+      win, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {140, 64}, {240, 76},
+      [] {
+        leaveRoom();
+        eng::engine().time.timeScale = 1;
+        eng::engine().loadScene("MainMenu");
+      },
+      pal::red);
+  win.setActive(false);
+
+  // ---- wrong version: child 0 of the panel carries the text ----
+  eng::SceneObject* verCard = nullptr;
+  auto& wrong = modal(canvas, "WrongVersion", {680, 380}, verCard);
+  auto& verText = ui::text(*verCard, "Text", "", {0.5f, 1}, {0, -140}, {600, 200}, 30);
+  verText.wrap = true;
+  verText.color = pal::white;
+  ui::iconButton(
+      *verCard, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {0, 64}, {300, 76},
+      [] {
+        leaveRoom();
+        eng::engine().time.timeScale = 1;
+        eng::engine().loadScene("MainMenu");
+      },
+      pal::red);
+
+  // ---- the host has gone ----
+  eng::SceneObject* leftCard = nullptr;
+  auto& left = modal(canvas, "HostLeft", {640, 360}, leftCard);
+  ui::title(*leftCard, "Title", "THE HOST HAS LEFT", {0.5f, 1}, {0, -64}, {560, 60}, 42).color = pal::gold;
+  auto& leftText = ui::text(*leftCard, "Text", "The room has closed.", {0.5f, 1}, {0, -136}, {560, 70}, 30);
+  leftText.color = pal::white;
+  leftText.wrap = true;
+  ui::iconButton(
+      *leftCard, "Lobby", art::Icon::Online, "Lobby", {0.5f, 0}, {-140, 64}, {240, 76},
+      [] {
+        eng::engine().time.timeScale = 1;
+        eng::engine().loadScene("OnlineScene");
+      },
+      pal::blue);
+  ui::iconButton(
+      *leftCard, "Menu", art::Icon::Home, "Main menu", {0.5f, 0}, {140, 64}, {240, 76},
+      [] {
+        eng::engine().time.timeScale = 1;
+        eng::engine().loadScene("MainMenu");
+      },
+      pal::orange);
+
+  // ---- "Cont2": the race screen itself ----
+  auto& cont2 = e.create("Cont2");
+  auto& screen = cont2.add<OnlineUI>();
+  screen.raceTimerObj = &timerObj;
+  screen.p_tex = &players;
+  screen.beginB = &begin;
+  screen.beginB_text = ui::faceLabel(begin);
+  screen.raceToText = &goal;
+  screen.serverLeftWindow_p = &left;
+  screen.wrongVer_p = &wrong;
+  screen.winPanel = &win;
+  auto& everyone = cont2.add<OnlineController2>();
+  closeWin.onClick = [&screen] { screen.unWin(); };
+
+  auto& row = cont2.add<HostRow>();
+  row.row = &hostRow;
+  row.beginAll = &beginAll;
+  row.addBot = &bot;
+  row.screen = &screen;
+  beginAll.onClick = [&everyone] { everyone.OnBegin(); };
+
+  auto& look = canvas.add<HostLeftLook>();
+  look.panel = &left;
+
+  // ---- the race controller ----
+  auto& ctlObj = e.create("OnlineController");
+  auto& ctl = ctlObj.add<OnlineControllerScript>();
+  ctl.beginWindow = &wait;
+  ctl.turnOn = {goalBadge.ref()};
+  ctl.beginner = eng::TemplateCatalogue::find(kBeginSignalTemplate);
+  begin.onClick = [&ctl] { ctl.butPressed(); };
+
+  auto& copy = canvas.add<GoalBadge>();
+  copy.badge = &goalBadge;
+  copy.from = &goal;
+  copy.to = &goalText;
+
+  e.create("DailyRaceStarter").add<DailyRaceStarter>();
+
+  // What the rest of the scene made is found once it is all in place (objects are found by name
+  // only once their scene is live).
+  auto& wiring = e.create("RaceWiring").add<Wiring>();
+  wiring.wire = [&screen, &row, &look, &ctl, &bot] {
+    auto& e = eng::engine();
+    CustomHUD* hud = lobbyHud();
+    eng::net::SessionManager* manager = hud ? hud->manager : nullptr;
+    if (auto* c = e.find("Controller"))
+      if (auto* cs = c->get<ControllerScript>()) cs->online = true;
+    screen.manager = manager;
+    row.manager = manager;
+    bot.onClick = [manager] { addBot(manager); };
+    look.hud = hud;
+    ctl.spawnerr = e.find("Spawner");
+    if (auto* nameBox = e.find("NameField")) {
+      ctl.nameInput = nameBox->getInChildren<eng::InputField>();
+      if (ctl.nameInput) ctl.nameInput->onEndEdit = [&ctl](const std::string&) { ctl.nameChangedd(); };
+    }
+  };
+}
+
+}  // namespace game

@@ -1,0 +1,368 @@
+#include "game/online/online_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/net/session_manager.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_text.h"
+#include "game/online/custom_hud.h"
+#include "game/online/online_controller2.h"
+#include "game/online/online_controller_script.h"
+#include "game/online/online_player_script.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/controller_script.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/player_script.h"
+#include "game/world/cloud_script.h"
+#include "support/headless.h"
+
+namespace {
+
+using game::Constants;
+using game::OnlinePlayerScript;
+using game::OnlineUI;
+
+std::string textOf(eng::SceneObject& o) {
+  auto* t = o.getInChildren<eng::UIText>();
+  return t ? t->text : std::string("<no text>");
+}
+
+// ---------------------------------------------------------------- the screen alone
+
+/// A race screen with its labels, button and panels, and nothing else.
+struct Screen : ::testing::Test {
+  void SetUp() override {
+    g.load("MainMenu");
+    auto& e = g.engine();
+    auto& root = e.create("Cont2");
+    ui = &root.add<OnlineUI>();
+    auto& widgets = e.create("Widgets");
+    auto label = [&e, &widgets](const std::string& name, eng::SceneObject* parent = nullptr) -> eng::UIText& {
+      return e.create(name, parent ? parent : &widgets).add<eng::UIText>();
+    };
+    ui->p_tex = &label("Players");
+    ui->raceToText = &label("Goal");
+    auto& timer = e.create("Timer", &widgets);
+    label("Text", &timer);
+    ui->raceTimerObj = &timer;
+    auto& begin = e.create("Begin", &widgets);
+    ui->beginB = &begin.add<eng::Button>();
+    ui->beginB_text = &label("Caption", &begin);
+    auto& win = e.create("Win", &widgets);
+    for (const char* c : {"Title", "Coins", "CoinIcon", "XP"}) label(c, &win);
+    win.setActive(false);
+    ui->winPanel = &win;
+    auto& wrong = e.create("Wrong", &widgets);
+    label("Text", &wrong);
+    wrong.setActive(false);
+    ui->wrongVer_p = &wrong;
+    auto& left = e.create("Left", &widgets);
+    left.setActive(false);
+    ui->serverLeftWindow_p = &left;
+    e.activate(widgets);
+    e.activate(root);
+    g.step();
+  }
+  testsupport::HeadlessGame g;
+  OnlineUI* ui = nullptr;
+};
+
+TEST_F(Screen, BeginWaitsForTheCountTheSettingsAndTheCountdown) {
+  struct Case {
+    const char* mode;
+    int playerNo;
+    bool setUp;
+    float timer;
+    const char* players;
+    const char* caption;
+    bool interactive;
+    const char* countdown;  // nullptr: hidden
+    const char* goal;       // nullptr: hidden
+  };
+  const Case cases[] = {
+      // A lone race host: count 1, the countdown from 25, then Begin.
+      {"RaceMode", 1, true, 25, "Players : 1", "Begin", false, "Begin in 25.0", "Race to 400"},
+      {"RaceMode", 1, true, 0.04f, "Players : 1", "Begin", false, "Begin in 0.0", "Race to 400"},
+      {"RaceMode", 1, true, -0.01f, "Players : 1", "Begin", true, "", "Race to 400"},
+      // The daily race leaves its unattended host out of the count.
+      {"DailyRace", 3, true, 42.36f, "Players : 2", "Begin", false, "Begin in 42.4",
+       "Daily race : first to 800"},
+      // Before the count or the room's settings arrive: the goal is known already.
+      {"DailyRace", 0, true, 60, "Players : 0", "Loading", false, "", "Daily race : first to 800"},
+      {"RaceMode", 0, true, -1, "Players : 0", "Loading", false, "", "Race to 400"},
+      {"RaceMode", 2, false, -1, "Players : 2", "Loading", false, "", "Race to 400"},
+      // No countdown and no goal without a winner.
+      {"OpenMode", 2, true, 100, "Players : 2", "Begin", true, nullptr, nullptr},
+      {"ZenMode", 1, true, 100, "Players : 1", "Begin", true, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.players + " timer " + std::to_string(c.timer));
+    Constants::online_gamemode = c.mode;
+    Constants::raceMode_end = 400;
+    OnlineUI::ui = true;
+    OnlineUI::playerNo = c.playerNo;
+    OnlinePlayerScript::setUp = c.setUp;
+    OnlinePlayerScript::race_timer = c.timer;
+    ui->raceTimerObj->setActive(true);
+    ui->raceTimerObj->child(0).get<eng::UIText>()->text = "";
+    ui->raceToText->object().setActive(true);
+    g.step();
+    EXPECT_EQ(ui->p_tex->text, c.players);
+    EXPECT_EQ(ui->beginB_text->text, c.caption);
+    EXPECT_EQ(ui->beginB->interactable, c.interactive);
+    EXPECT_EQ(ui->beginReady(), c.interactive);
+    EXPECT_EQ(ui->raceTimerObj->activeSelf(), c.countdown != nullptr);
+    if (c.countdown) {
+      EXPECT_EQ(textOf(*ui->raceTimerObj), c.countdown);
+    }
+    EXPECT_EQ(ui->raceToText->object().activeSelf(), c.goal != nullptr);
+    if (c.goal) {
+      EXPECT_EQ(ui->raceToText->text, c.goal);
+    }
+  }
+}
+
+TEST_F(Screen, AnEndedWaitingScreenNoLongerTouchesTheButton) {
+  Constants::online_gamemode = "OpenMode";
+  OnlineUI::playerNo = 1;
+  OnlinePlayerScript::setUp = true;
+  OnlineUI::stopIt();
+  ui->beginB->interactable = false;
+  g.step();
+  EXPECT_FALSE(ui->beginB->interactable);
+  EXPECT_FALSE(ui->beginReady());
+}
+
+TEST_F(Screen, TheWinnersPanelKeepsItsRewardsWhenTheAnnouncementFollows) {
+  struct Case {
+    std::vector<std::tuple<std::string, int, int>> calls;
+    std::string title;
+    bool rewards;
+    std::string coins, xp;
+  };
+  const Case cases[] = {
+      {{{"Ann", 2400, 1200}, {"Ann", -1, -1}}, "WINNER\nAnn", true, "2400", "XP : 1200"},
+      {{{"Bob", -1, -1}}, "WINNER\nBob", false, "", ""},
+      {{{"Bob", -1, -1}, {"Cid", 16000, 12800}}, "WINNER\nBob", false, "", ""},
+  };
+  auto& win = *ui->winPanel;
+  for (const Case& c : cases) {
+    ui->unWin();
+    for (int i = 0; i < win.childCount(); ++i) {
+      win.child(i).setActive(true);
+      win.child(i).get<eng::UIText>()->text = "";
+    }
+    g.log().clear();
+    for (const auto& [name, coins, xp] : c.calls) ui->showWin(name, coins, xp);
+    EXPECT_TRUE(win.activeSelf());
+    EXPECT_EQ(textOf(win.child(0)), c.title);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(win.child(i).activeSelf(), c.rewards) << "child " << i;
+    EXPECT_EQ(textOf(win.child(1)), c.coins);
+    EXPECT_EQ(textOf(win.child(3)), c.xp);
+    // Every call says who won and what was offered, also the ones that leave the panel alone.
+    EXPECT_EQ(g.log().countContaining("WINNER : "), static_cast<int>(c.calls.size()));
+  }
+  ui->unWin();
+  EXPECT_FALSE(win.activeSelf());
+}
+
+TEST_F(Screen, AWrongVersionStopsTimeAndSaysBothVersions) {
+  g.engine().time.timeScale = 1;
+  OnlineUI::WrongVersion("1.15", "1.12");
+  EXPECT_TRUE(g.log().has("WRONG VERSION"));
+  EXPECT_TRUE(ui->wrongVer_p->activeSelf());
+  EXPECT_EQ(textOf(*ui->wrongVer_p), "Please update the game\n\nYour version : 1.15\nHost's version : 1.12");
+  EXPECT_EQ(g.engine().time.timeScale, 0);
+}
+
+// ---------------------------------------------------------------- in a hosted room
+
+/// The matchmaking service, answering every request at once.
+struct InstantService : game::RoomService {
+  void createRoom(const std::string&, int, int, CreateDone done) override {
+    hosting_ = true;
+    done(true, "");
+  }
+  void listRooms(int, int, ListDone done) override { done(true, "", {}); }
+  void joinRoom(std::uint64_t, JoinDone done) override { done(false, "not here", {}); }
+  void destroyRoom() override { hosting_ = false; }
+  void tick(double, int) override {}
+  bool hosting() const override { return hosting_; }
+  bool reachable() const override { return true; }
+  bool roomLost() const override { return false; }
+  bool hosting_ = false;
+};
+
+/// The online scene, hosting a room of `mode` alone on loopback.
+struct Room : ::testing::Test {
+  void host(const std::string& mode, int length = 400) {
+    game::CustomHUD::makeService = [] { return std::make_unique<InstantService>(); };
+    g.load("OnlineScene");
+    hud = g.engine().find("Lobby")->get<game::CustomHUD>();
+    hud->manager->bindAddress = "127.0.0.1";
+    g.step(2);
+    hud->pressHost();
+    Constants::online_gamemode = mode;
+    Constants::raceMode_end = length;
+    hud->startHosting();
+    g.step(3);
+    ASSERT_TRUE(hud->inRoom());
+    screen = OnlineUI::instance();
+    ASSERT_NE(screen, nullptr);
+    ctl = g.engine().find("OnlineController")->get<game::OnlineControllerScript>();
+    run = g.engine().find("Controller")->get<game::ControllerScript>();
+  }
+  void TearDown() override { game::CustomHUD::makeService = nullptr; }
+  /// Steps `seconds` in frames of 0.1 s (real and game time alike).
+  void wait(float seconds) { g.step(static_cast<int>(seconds * 10 + 0.5f), 0.1f); }
+  int eggs() { return static_cast<int>(g.engine().findAllWithTag("Player").size()); }
+
+  testsupport::HeadlessGame g;
+  game::CustomHUD* hud = nullptr;
+  OnlineUI* screen = nullptr;
+  game::OnlineControllerScript* ctl = nullptr;
+  game::ControllerScript* run = nullptr;
+};
+
+TEST_F(Room, ALoneRaceHostCountsItselfCountsDownFrom25AndThenMayBegin) {
+  host("RaceMode");
+  wait(1.5f);
+  EXPECT_EQ(screen->p_tex->text, "Players : 1");
+  EXPECT_EQ(screen->beginB_text->text, "Begin");
+  EXPECT_FALSE(screen->beginB->interactable);
+  const float shown = std::stof(textOf(*screen->raceTimerObj).substr(std::string("Begin in ").size()));
+  EXPECT_GT(shown, 22.5f);
+  EXPECT_LE(shown, 25.0f);
+  EXPECT_FALSE(game::EggControllerScript::Player) << "no egg before Begin";
+  EXPECT_EQ(game::CloudScript::cloud_spd, 0) << "the cloud waits for the race";
+
+  wait(24);
+  EXPECT_TRUE(screen->beginB->interactable);
+  screen->beginB->click();
+  screen->beginB->click();
+  g.step();
+  EXPECT_TRUE(game::OnlineControllerScript::begun);
+  EXPECT_EQ(g.log().count("spawné"), 1);
+  ASSERT_TRUE(game::EggControllerScript::Player);
+  EXPECT_FALSE(OnlineUI::ui);
+  EXPECT_FALSE(ctl->beginWindow->activeSelf());
+  EXPECT_GT(game::CloudScript::cloud_spd, 0);
+
+  // The host's begin signal reaches a peer that has begun already: nothing changes.
+  const eng::ObjRef egg = game::EggControllerScript::Player;
+  g.engine().find("Cont2")->get<game::OnlineController2>()->OnBegin();
+  g.step(3);
+  EXPECT_TRUE(g.log().has("Spwn"));
+  EXPECT_TRUE(g.log().has("hello hello"));
+  EXPECT_EQ(g.log().count("spawné"), 1);
+  EXPECT_EQ(game::EggControllerScript::Player.get(), egg.get());
+  EXPECT_TRUE(g.engine().findAllWithTag("Player").size() <= 1);
+}
+
+TEST_F(Room, TheBeginSignalBeginsAPeerThatWaitsAndLeavesNothingBehind) {
+  host("OpenMode");
+  wait(1.5f);
+  EXPECT_TRUE(screen->beginReady());
+  g.engine().find("Cont2")->get<game::OnlineController2>()->OnBegin();
+  g.step(3);
+  EXPECT_TRUE(game::OnlineControllerScript::begun);
+  EXPECT_EQ(g.log().count("spawné"), 1);
+  EXPECT_EQ(g.engine().findIncludingInactive("BeginSignal"), nullptr)
+      << "a player joining later must not be begun by it";
+}
+
+TEST_F(Room, TheHostGoingBeforeAWinEndsTheRunOnceAndAfterAWinOnlyShowsThePanel) {
+  struct Case {
+    bool won;
+    bool begun;
+    bool dies;
+  };
+  const Case cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "won " << c.won << " begun " << c.begun);
+    host("OpenMode");
+    wait(1.5f);
+    if (c.begun) ctl->butPressed();
+    wait(1);
+    OnlinePlayerScript::someone_has_won = c.won;
+    const int coins = Constants::GetCoins();
+    g.log().clear();
+    hud->manager->stopHost();
+    wait(2);
+    EXPECT_EQ(g.log().count("Server left us ;("), 1);
+    EXPECT_TRUE(OnlineUI::serverLeftWindow.get() && OnlineUI::serverLeftWindow->activeSelf());
+    EXPECT_EQ(g.engine().time.timeScale, 0);
+    EXPECT_EQ(run->dead(), c.dies);
+    // The rewards of the run that ended are counted once, however long the panel shows.
+    const int after = Constants::GetCoins();
+    wait(2);
+    EXPECT_EQ(Constants::GetCoins(), after);
+    if (!c.dies) {
+      EXPECT_EQ(after, coins);
+    }
+  }
+}
+
+TEST_F(Room, TheNameFieldRefusesTheHostsNameAndRudeNames) {
+  host("OpenMode");
+  struct Case {
+    std::string typed, field, stored;
+  };
+  const Case cases[] = {
+      {"Ann", "Ann", "Ann"}, {"_host", "Ann", "Ann"}, {"little shit", "Ann", "Ann"},
+      {"  ", "Ann", "Ann"},  {"Bob", "Bob", "Bob"},
+  };
+  ASSERT_NE(ctl->nameInput, nullptr);
+  for (const Case& c : cases) {
+    ctl->nameInput->text = c.typed;
+    ctl->nameInput->onEndEdit(c.typed);
+    EXPECT_EQ(ctl->nameInput->text, c.field) << c.typed;
+    EXPECT_EQ(Constants::playerName, c.stored) << c.typed;
+    EXPECT_EQ(g.prefs().getString(game::keys::PLAYER_NAME, ""), c.stored) << c.typed;
+  }
+  EXPECT_TRUE(g.log().has("Setting playername to Bob"));
+}
+
+TEST_F(Room, TheHostsPauseKeepsTheRaceGoing) {
+  host("OpenMode");
+  wait(1.5f);
+  ctl->butPressed();
+  wait(0.5f);
+  run->onPause();
+  EXPECT_TRUE(run->pauseMenu->activeSelf());
+  EXPECT_EQ(g.engine().time.timeScale, 1);
+  run->unPause();
+  EXPECT_EQ(g.engine().time.timeScale, 1);
+}
+
+TEST_F(Room, ADeathInARaceRestartsInPlace) {
+  host("OpenMode");
+  wait(1.5f);
+  ctl->butPressed();
+  wait(1);
+  const eng::ObjRef egg = game::EggControllerScript::Player;
+  ASSERT_TRUE(egg);
+  run->onDie();
+  wait(2);
+  EXPECT_TRUE(run->deathMenu->activeSelf());
+  run->restart();
+  g.step(2);
+  EXPECT_FALSE(run->dead());
+  EXPECT_FALSE(run->deathMenu->activeSelf());
+  EXPECT_EQ(game::ControllerScript::Score, 0);
+  EXPECT_EQ(g.engine().find("Lobby")->get<game::CustomHUD>(), hud) << "the scene was not reloaded";
+  EXPECT_EQ(game::EggControllerScript::Player.get(), egg.get());
+  auto* p = egg->get<game::PlayerScript>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->enabled());
+  EXPECT_NEAR(egg->position().x, -1, 0.5f);
+}
+
+}  // namespace

@@ -101,6 +101,7 @@ struct Options {
   std::string profileDir = defaultProfileDir();
   std::string screenshot;
   float frameDt = 1.0f / 60.0f;
+  float pace = 1;
   int egg = -1;
   int runs = 0;
   std::string scene;
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the random generator (reproducible runs)");
   app.add_option("--profile-dir", o.profileDir, "Directory of the player's profile");
   app.add_option("--frame-dt", frameDt, "Fixed frame duration in seconds when headless (0.001 to 0.25)");
+  std::string pace;
+  app.add_option("--pace", pace,
+                 "Developer: a headless player in a room plays this many seconds of game per second "
+                 "of the clock (1 to 16; default 1, real time)");
   app.add_option("--screenshot", o.screenshot,
                  "Write the last frame (see --frames) as a PNG, software renderer");
   app.add_option("--size", size, "Window or screenshot width in pixels (320 to 7680; height follows 16:9)");
@@ -223,6 +228,8 @@ int main(int argc, char** argv) {
     bad = "--frames wants a whole number of frames, 1 or more, not \"" + frames + "\"";
   else if (app.count("--seed") && !(o.seeded = cli::seed(seed, o.seed)))
     bad = "--seed wants a whole number from 0 to 18446744073709551615, not \"" + seed + "\"";
+  else if (app.count("--pace") && !cli::seconds(pace, 1, 16, o.pace))
+    bad = "--pace wants a factor from 1 to 16, not \"" + pace + "\"";
   else if (app.count("--frame-dt") && !cli::seconds(frameDt, 0.001f, 0.25f, o.frameDt))
     bad = "--frame-dt wants a frame duration in seconds from 0.001 to 0.25, not \"" + frameDt + "\"";
   else if (app.count("--size") && !cli::whole(size, 320, 7680, o.width))
@@ -390,8 +397,8 @@ int main(int argc, char** argv) {
     if (f == o.backAt) eng::Input::releaseKey(eng::Key::Escape);
     engine.step(dt);
     if (paced) {
-      due +=
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+      due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<float>(dt / o.pace));
       const auto now = std::chrono::steady_clock::now();
       if (due > now)
         std::this_thread::sleep_until(due);

@@ -2,70 +2,187 @@
 
 #include <zlib.h>
 
-#include <climits>
-#include <cstdlib>
-
-// stb's own deflate is slow at its default level; zlib's fastest level costs a few percent of file
-// size and takes a fraction of the time (a screenshot is written while the player waits).
-static unsigned char* pngDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
-  *outLength = 0;
-  if (length < 0) return nullptr;
-  uLongf bound = compressBound(static_cast<uLong>(length));
-  if (bound > static_cast<uLongf>(INT_MAX)) return nullptr;
-  auto* out = static_cast<unsigned char*>(std::malloc(bound));
-  if (!out) return nullptr;
-  if (compress2(out, &bound, data, static_cast<uLong>(length), 1) != Z_OK) {
-    std::free(out);
-    return nullptr;
-  }
-  *outLength = static_cast<int>(bound);
-  return out;
-}
-
-#define STBIW_ZLIB_COMPRESS pngDeflate
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 
 namespace eng {
 
+// A screenshot is written while the player (or a script) waits, so the encoder is built for speed:
+// every row keeps filter 0 (the pixels as they are: for this game's flat colours and gradients the
+// files are within a few percent of an adaptive filter's, and nothing is copied), zlib deflates at
+// its fastest level, and a large image is cut into bands of rows that are deflated side by side and
+// joined into one zlib stream (each band but the last ends on a byte boundary with a sync flush; the
+// checksums are combined).
+
 namespace {
-struct Sink {
-  FILE* f;
-  bool ok;
+
+constexpr int kMaxBands = 4;
+constexpr int kMinRowsPerBand = 96;
+
+struct Band {
+  int firstRow = 0, rows = 0;
+  bool last = false;
+  std::vector<unsigned char> out;
+  uLong adler = 1;  // adler32 of the band's raw bytes (filter byte + row, each row)
+  uLong rawLength = 0;
+  bool ok = false;
 };
-void put(void* ctx, void* data, int size) {
-  auto* s = static_cast<Sink*>(ctx);
-  if (s->ok && std::fwrite(data, 1, static_cast<size_t>(size), s->f) != static_cast<size_t>(size))
-    s->ok = false;
+
+void deflateBand(Band& b, const std::uint8_t* pixels, int width, int pitch) {
+  z_stream z{};
+  // A raw stream: the zlib header and checksum are written once around all bands.
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  const uLong rowBytes = static_cast<uLong>(width) * 4;
+  b.rawLength = (rowBytes + 1) * static_cast<uLong>(b.rows);
+  b.out.resize(deflateBound(&z, b.rawLength) + 64);
+  z.next_out = b.out.data();
+  z.avail_out = static_cast<uInt>(b.out.size());
+  const unsigned char filterNone = 0;
+  bool ok = true;
+  for (int r = 0; r < b.rows && ok; ++r) {
+    const auto* row = pixels + static_cast<size_t>(b.firstRow + r) * static_cast<size_t>(pitch);
+    b.adler = adler32(b.adler, &filterNone, 1);
+    b.adler = adler32(b.adler, row, static_cast<uInt>(rowBytes));
+    const bool end = r + 1 == b.rows;
+    const int flush = end ? (b.last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
+    // zlib reads only through next_in; the const is cast away for its interface.
+    z.next_in = const_cast<Bytef*>(&filterNone);
+    z.avail_in = 1;
+    ok = deflate(&z, Z_NO_FLUSH) == Z_OK;
+    z.next_in = const_cast<Bytef*>(row);
+    z.avail_in = static_cast<uInt>(rowBytes);
+    const int rc = ok ? deflate(&z, flush) : Z_STREAM_ERROR;
+    // The buffer holds the worst case, so deflate never runs out of room.
+    ok = ok && z.avail_in == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK);
+  }
+  b.out.resize(b.out.size() - z.avail_out);
+  deflateEnd(&z);
+  b.ok = ok;
 }
+
+class PngFile {
+ public:
+  explicit PngFile(FILE* f) : f_(f) {}
+  void raw(const void* data, size_t n) {
+    if (ok_ && n && std::fwrite(data, 1, n, f_) != n) ok_ = false;
+  }
+  void chunk(const char* type, const unsigned char* data, size_t n, const unsigned char* tail = nullptr,
+             size_t tailLength = 0) {
+    const auto length = static_cast<std::uint32_t>(n + tailLength);
+    be32(length);
+    raw(type, 4);
+    raw(data, n);
+    raw(tail, tailLength);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (n) crc = crc32(crc, data, static_cast<uInt>(n));
+    if (tailLength) crc = crc32(crc, tail, static_cast<uInt>(tailLength));
+    be32(static_cast<std::uint32_t>(crc));
+  }
+  void be32(std::uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    raw(b, 4);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  FILE* f_;
+  bool ok_ = true;
+};
+
+void put32(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const Image& image) {
-  if (image.empty()) {
+  return writePng(path, reinterpret_cast<const std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                  image.width * 4);
+}
+
+bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int height, int pitch) {
+  if (!rgba || width <= 0 || height <= 0) {
     logf("screenshot {} not written: empty image", path);
     return false;
   }
+  // Bands of whole rows; the first is deflated on this thread, the others beside it.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int bandCount = std::clamp(std::min(height / kMinRowsPerBand, static_cast<int>(cores)), 1, kMaxBands);
+  std::array<Band, kMaxBands> bands;
+  for (int i = 0, row = 0; i < bandCount; ++i) {
+    bands[i].firstRow = row;
+    bands[i].rows = height / bandCount + (i < height % bandCount ? 1 : 0);
+    bands[i].last = i + 1 == bandCount;
+    row += bands[i].rows;
+  }
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < bandCount; ++i) {
+    try {
+      helpers.emplace_back(deflateBand, std::ref(bands[i]), rgba, width, pitch);
+    } catch (const std::exception&) {
+      break;  // no thread to be had: the rest are deflated here
+    }
+  }
+  deflateBand(bands[0], rgba, width, pitch);
+  for (size_t i = helpers.size() + 1; i < static_cast<size_t>(bandCount); ++i)
+    deflateBand(bands[i], rgba, width, pitch);
+  for (auto& t : helpers) t.join();
+  uLong adler = bands[0].adler;
+  bool encoded = bands[0].ok;
+  for (int i = 1; i < bandCount; ++i) {
+    adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].rawLength));
+    encoded = encoded && bands[i].ok;
+  }
+  if (!encoded) {
+    logf("screenshot {} not written: encoding failed", path);
+    return false;
+  }
+
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     logf("screenshot {} not written: {}", path, std::strerror(errno));
     return false;
   }
-  // stb's own file writer ignores write errors: a full disk would pass for a written file.
-  Sink sink{f, true};
-  // Image pixels are bytes R, G, B, A in memory order, which is what stb expects.
-  const bool encoded = stbi_write_png_to_func(put, &sink, image.width, image.height, 4, image.pixels.data(),
-                                              image.width * 4) != 0;
-  int err = sink.ok ? 0 : (errno ? errno : EIO);
+  PngFile png(f);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.raw(kSignature, sizeof kSignature);
+  unsigned char header[13];
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 8;   // bits per channel
+  header[9] = 6;   // RGBA
+  header[10] = 0;  // deflate
+  header[11] = 0;  // adaptive filtering (every row says its filter)
+  header[12] = 0;  // not interlaced
+  png.chunk("IHDR", header, sizeof header);
+  // One IDAT per band: the zlib header (fastest level, no dictionary) opens the first, the checksum of
+  // the whole stream closes the last.
+  static const unsigned char kZlibHeader[2] = {0x78, 0x01};
+  unsigned char checksum[4];
+  put32(checksum, static_cast<std::uint32_t>(adler));
+  for (int i = 0; i < bandCount; ++i) {
+    std::vector<unsigned char>& out = bands[i].out;
+    if (i == 0) out.insert(out.begin(), kZlibHeader, kZlibHeader + 2);
+    png.chunk("IDAT", out.data(), out.size(), bands[i].last ? checksum : nullptr, bands[i].last ? 4 : 0);
+  }
+  png.chunk("IEND", nullptr, 0);
+  int err = png.ok() ? 0 : (errno ? errno : EIO);
   if ((std::fflush(f) != 0 || std::ferror(f)) && !err) err = errno ? errno : EIO;
   if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
-  if (!encoded || err) {
-    logf("screenshot {} not written: {}", path, encoded ? std::strerror(err) : "encoding failed");
+  if (err) {
+    logf("screenshot {} not written: {}", path, std::strerror(err));
     return false;
   }
   return true;

@@ -273,6 +273,16 @@ bool Renderer::saveScreenshot(const std::string& path) {
     logf("screenshot {} not written: no renderer open", path);
     return false;
   }
+  // Offscreen, the frame is encoded straight from the surface it was drawn on: no copy of it.
+  if (surface_ && surface_->format->format == SDL_PIXELFORMAT_RGBA32) {
+    drawFrame();
+    SDL_RenderFlush(sdl_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return writePng(path, capture());
+    const bool ok = writePng(path, static_cast<const std::uint8_t*>(surface_->pixels), surface_->w,
+                             surface_->h, surface_->pitch);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return ok;
+  }
   return writePng(path, capture());
 }
 

@@ -10,6 +10,14 @@ Sprite Sprite::fromImage(Image image, Vec2 pivot, float pixelsPerUnit) {
   return s;
 }
 
+Sprite Sprite::painted(int width, int height, std::function<Image()> paint, Vec2 pivot, float pixelsPerUnit) {
+  Sprite s;
+  s.texture = Texture::painted(width, height, std::move(paint));
+  s.pivot = pivot;
+  s.pixelsPerUnit = pixelsPerUnit;
+  return s;
+}
+
 Rect Sprite::localRect() const {
   const Vec2 size = worldSize();
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

@@ -21,7 +21,12 @@ struct Sprite {
   /// A sprite of the whole image (moved into a new texture).
   static Sprite fromImage(Image image, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
 
-  bool valid() const { return texture && !texture->image().empty(); }
+  /// A sprite of an image painted the first time it is drawn or read (see `Texture::painted`).
+  static Sprite painted(int width, int height, std::function<Image()> paint, Vec2 pivot = {0.5f, 0.5f},
+                        float pixelsPerUnit = 100.0f);
+
+  /// Has a picture to draw; asks nothing of a texture that is not painted yet.
+  bool valid() const { return texture && texture->width() > 0 && texture->height() > 0; }
   int width() const { return rectW > 0 ? rectW : (texture ? texture->width() : 0); }
   int height() const { return rectH > 0 ? rectH : (texture ? texture->height() : 0); }
   /// Size in world units at scale 1.

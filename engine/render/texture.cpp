@@ -2,12 +2,25 @@
 
 #include <SDL.h>
 
+#include <cassert>
+
 #include "engine/core/log.h"
 #include "engine/render/gpu_context.h"
 
 namespace eng {
 
-Texture::Texture(Image image) : image_(std::move(image)) {}
+Texture::Texture(Image image) : image_(std::move(image)), width_(image_.width), height_(image_.height) {}
+
+Texture::Texture(int width, int height, std::function<Image()> paint)
+    : paint_(std::move(paint)), width_(width), height_(height) {}
+
+void Texture::paintNow() const {
+  // Moved out first: the painter may hold the last reference to something it paints from.
+  auto paint = std::move(paint_);
+  paint_ = nullptr;
+  image_ = paint();
+  assert(image_.width == width_ && image_.height == height_ && "a painter must paint the size it promised");
+}
 
 Texture::~Texture() { release(); }
 
@@ -18,7 +31,9 @@ void Texture::release() {
 }
 
 SDL_Texture* Texture::sdlTexture() {
-  if (!GpuContext::renderer || image_.empty()) return nullptr;
+  if (!GpuContext::renderer || width_ <= 0 || height_ <= 0) return nullptr;
+  if (paint_) paintNow();
+  if (image_.empty()) return nullptr;
   if (generation_ != GpuContext::generation) {
     tex_ = nullptr;  // freed with the renderer it was made on
     generation_ = GpuContext::generation;

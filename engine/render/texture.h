@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/render/image.h"
@@ -11,20 +12,36 @@ namespace eng {
 /// An image kept readable in memory, uploaded to the renderer the first time it is drawn and cached
 /// there (never uploaded per frame). Shared by the sprites cut from it; hold it by shared_ptr.
 /// Without an open renderer nothing is uploaded and no SDL call is made.
+///
+/// A texture can also be made from a painter: its size is known at once, and its pixels are painted
+/// the first time they are drawn, read or edited. Art that a screen may never show (a menu that is
+/// left in its first frame, a button that stays hidden) then costs nothing.
 class Texture {
  public:
   explicit Texture(Image image);
+  /// `paint` must return a `width` x `height` image; it runs at most once, on the main thread.
+  Texture(int width, int height, std::function<Image()> paint);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   static std::shared_ptr<Texture> create(Image image) { return std::make_shared<Texture>(std::move(image)); }
+  static std::shared_ptr<Texture> painted(int width, int height, std::function<Image()> paint) {
+    return std::make_shared<Texture>(width, height, std::move(paint));
+  }
 
-  const Image& image() const { return image_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  /// The pixels; a painted texture is painted now if it was not yet.
+  const Image& image() const {
+    if (paint_) paintNow();
+    return image_;
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Whether the pixels exist yet (false for a painted texture nothing has drawn or read).
+  bool pixelsReady() const { return !paint_; }
   /// Edits the pixels; the next draw uploads them again.
   Image& editImage() {
+    if (paint_) paintNow();
     dirty_ = true;
     return image_;
   }
@@ -35,8 +52,11 @@ class Texture {
 
  private:
   void release();
+  void paintNow() const;
 
-  Image image_;
+  mutable Image image_;
+  mutable std::function<Image()> paint_;
+  int width_ = 0, height_ = 0;
   SDL_Texture* tex_ = nullptr;
   std::uint64_t generation_ = 0;
   bool dirty_ = true;

@@ -7,8 +7,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/online/custom_hud.h"
+#include "game/online/race_report.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
+#include "game/run/controller_script.h"
 
 namespace game {
 
@@ -29,6 +31,16 @@ int OnlineAutoplay::wantedRoom(const std::vector<eng::MatchInfo>& rooms) {
 void OnlineAutoplay::start() {
   hud_ = object().get<CustomHUD>();
   if (!hud_) return;
+  static const bool countingDeaths = [] {
+    ControllerScript::onRunFinished = [chained = ControllerScript::onRunFinished](const RunResult& r) {
+      ++RaceReport::deaths;
+      RaceReport::deathGain += r.gain;
+      eng::logf("Run ended: score {} gain {}", r.score, r.gain);
+      if (chained) chained(r);
+    };
+    return true;
+  }();
+  (void)countingDeaths;
   // A failed join reloads the lobby: the time allowed counts from the first one.
   if (firstStart_ < 0) firstStart_ = engine().time.realtime;
   if (plan.role == OnlinePlan::Role::Host) {
@@ -83,11 +95,26 @@ void OnlineAutoplay::update() {
     eng::logf("room: {} networked players, {} connections", n,
               hud_->manager ? hud_->manager->connectionCount() : 0);
   }
+  report(false);
   if (wasInRoom_ && !in) {
+    // What the end of the room shows (the host-left panel, the run's end) comes a frame or more later.
     eng::logLine("The room has ended: quitting");
-    engine().requestQuit();
+    quitAt_ = now + kLingerAfterRoom;
   }
   wasInRoom_ = in;
+  if (quitAt_ >= 0 && now >= quitAt_) {
+    report(true);
+    engine().requestQuit();
+  }
+}
+
+void OnlineAutoplay::report(bool now) {
+  const double t = engine().time.realtime;
+  std::string state = RaceReport::state(engine());
+  if (state == lastReport_ || (!now && t < nextReportAt_)) return;
+  eng::logLine("race report: " + RaceReport::line(engine()));
+  lastReport_ = std::move(state);
+  nextReportAt_ = t + kReportEvery;
 }
 
 }  // namespace game

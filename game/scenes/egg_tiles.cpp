@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -86,6 +87,25 @@ eng::SceneObject& buildTileGrid(eng::SceneObject& area) {
   grid.cellSize = kCell;
   grid.spacing = {16, 16};
   return content;
+}
+
+EggGrid buildEggGridTop(const ui::Screen& s, const std::string& title, float soundRight, TileText text,
+                        std::function<void()> onBack, const std::function<void(int)>& onTile) {
+  eng::SceneObject& c = *s.canvas;
+  ui::backButton(c, std::move(onBack));
+  ui::inkTitle(c, "Title", title, {0.5f, 1}, {0, -58}, {400, 80}, 60).color = ui::palette::white;
+  ui::soundButton(c, *s.sound, {1, 1}, {-soundRight, -56}, 76);
+
+  auto& gridArea = ui::region(c, "GridArea", 24, 24, 510, 110);
+  auto& back = ui::card(gridArea, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.35f});
+  back.get<eng::RectTransform>()->stretch();
+  back.get<ui::RoundedImage>()->shadowOpacity = 0;
+  EggGrid grid;
+  grid.content = &buildTileGrid(gridArea);
+  grid.templates = &c.engine().create("TileTemplates", &c);
+  grid.templates->add<eng::RectTransform>();
+  buildEggTiles(*grid.templates, text, onTile);
+  return grid;
 }
 
 }  // namespace game

@@ -1,11 +1,16 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace eng {
 class SceneObject;
 }
 
 namespace game {
+
+namespace ui {
+struct Screen;
+}
 
 /// What a tile's text (child 3) starts with.
 enum class TileText { Price, Name };
@@ -19,5 +24,18 @@ void buildEggTiles(eng::SceneObject& holder, TileText text, const std::function<
 /// The scroll view named "Scroll View" filling `area`, with its content (the grid the tiles go to)
 /// as its first child; returns the content.
 eng::SceneObject& buildTileGrid(eng::SceneObject& area);
+
+/// What `buildEggGridTop` made.
+struct EggGrid {
+  eng::SceneObject* content = nullptr;    ///< the grid the screen's controller fills with tiles
+  eng::SceneObject* templates = nullptr;  ///< "TileTemplates": child i is egg i's tile
+};
+
+/// The part of the shop and statistics screens they have in common, on `s`'s canvas: the back button
+/// (`onBack`), the white `title` at the top, the sound switch `soundRight` reference units left of the
+/// top-right corner, and on the left the scrolling grid of egg tiles (texts `text`, tile i calls
+/// `onTile(i)`). Each screen adds its own card on the right.
+EggGrid buildEggGridTop(const ui::Screen& s, const std::string& title, float soundRight, TileText text,
+                        std::function<void()> onBack, const std::function<void(int)>& onTile);
 
 }  // namespace game

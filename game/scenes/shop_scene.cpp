@@ -61,20 +61,11 @@ void buildShopScene(eng::Engine& e) {
   auto& shop = e.create("ShopController").add<ShopController>();
 
   // 3. The widgets.
+  auto grid = buildEggGridTop(
+      s, "SHOP", 310, TileText::Price, [&shop] { shop.shopExit(); },
+      [&shop](int i) { shop.buttonPressed(i); });
   eng::SceneObject& c = *s.canvas;
-  ui::backButton(c, [&shop] { shop.shopExit(); });
-  ui::inkTitle(c, "Title", "SHOP", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
   auto& coins = ui::coinBadge(c, "Coins", {1, 1}, {-150, -56}, 210);
-  ui::soundButton(c, *s.sound, {1, 1}, {-310, -56}, 76);
-
-  auto& gridArea = ui::region(c, "GridArea", 24, 24, 510, 110);
-  auto& back = ui::card(gridArea, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.35f});
-  back.get<eng::RectTransform>()->stretch();
-  back.get<ui::RoundedImage>()->shadowOpacity = 0;
-  auto& content = buildTileGrid(gridArea);
-  auto& templates = e.create("TileTemplates", &c);
-  templates.add<eng::RectTransform>();
-  buildEggTiles(templates, TileText::Price, [&shop](int i) { shop.buttonPressed(i); });
 
   auto& card = ui::card(c, "Detail", {1, 0.5f}, {-258, -44}, {460, 610});
   auto& display = ui::picture(card, "Display", eng::Sprite{}, {0.5f, 1}, {-120, -112}, {150, 192});
@@ -99,8 +90,8 @@ void buildShopScene(eng::Engine& e) {
   auto& picker = buildPicker(card);
 
   // 4. Wiring by named fields.
-  shop.prent = &templates;
-  shop.cont = &content;
+  shop.prent = grid.templates;
+  shop.cont = grid.content;
   shop.goldTog = &picker;
   shop.coinText = &coins;
   shop.buyButton = &buy.object();

@@ -24,19 +24,9 @@ void buildStatsScene(eng::Engine& e) {
   auto& stats = e.create("StatsController").add<StatsController>();
 
   // 3. The widgets.
+  auto grid = buildEggGridTop(
+      s, "STATS", 60, TileText::Name, [&stats] { stats.OnBack(); }, [&stats](int i) { stats.OnClick(i); });
   eng::SceneObject& c = *s.canvas;
-  ui::backButton(c, [&stats] { stats.OnBack(); });
-  ui::inkTitle(c, "Title", "STATS", {0.5f, 1}, {0, -58}, {400, 80}, 60).color = pal::white;
-  ui::soundButton(c, *s.sound, {1, 1}, {-60, -56}, 76);
-
-  auto& gridArea = ui::region(c, "GridArea", 24, 24, 510, 110);
-  auto& back = ui::card(gridArea, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1, 1, 0.35f});
-  back.get<eng::RectTransform>()->stretch();
-  back.get<ui::RoundedImage>()->shadowOpacity = 0;
-  auto& content = buildTileGrid(gridArea);
-  auto& templates = e.create("TileTemplates", &c);
-  templates.add<eng::RectTransform>();
-  buildEggTiles(templates, TileText::Name, [&stats](int i) { stats.OnClick(i); });
 
   auto& card = ui::card(c, "Records", {1, 0.5f}, {-258, -44}, {460, 610});
   ui::iconFace(card, "Icon", art::Icon::Stats, {0.5f, 1}, {0, -80}, {100, 100});
@@ -50,9 +40,9 @@ void buildStatsScene(eng::Engine& e) {
   // 4. Wiring by named fields.
   stats.nam = &name;
   stats.t = &records;
-  stats.par = &content;
-  stats.prent = &templates;
-  stats.cont = &content;
+  stats.par = grid.content;
+  stats.prent = grid.templates;
+  stats.cont = grid.content;
 }
 
 }  // namespace game

@@ -609,8 +609,12 @@ Screen screen(eng::Engine& e, const ScreenOptions& options) {
   bg.add<eng::SpriteRenderer>();
   const bool isDusk = options.backdrop == Backdrop::Dusk;
   auto scenery = [isDusk] {
-    static const eng::Sprite meadow = eng::Sprite::fromImage(art::menuBackdrop(960, 540, false));
-    static const eng::Sprite dusk = eng::Sprite::fromImage(art::menuBackdrop(960, 540, true));
+    // Painted on first sight: a menu that is left before it is drawn (a launch straight into a run)
+    // never paints its scenery, and each look is painted once per process.
+    static const eng::Sprite meadow =
+        eng::Sprite::painted(960, 540, [] { return art::menuBackdrop(960, 540, false); });
+    static const eng::Sprite dusk =
+        eng::Sprite::painted(960, 540, [] { return art::menuBackdrop(960, 540, true); });
     return isDusk ? dusk : meadow;
   };
   bg.add<BackdropFit>().make = scenery;

@@ -14,16 +14,23 @@
 namespace nettest {
 namespace {
 
+/// Every line a TestScript of this process heard, kept when its object goes: a peer that leaves
+/// takes its player object on every other peer with it, possibly in the frame its last message
+/// arrived.
+std::vector<std::string>& heardInProcess() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 /// A networked component handling the test messages the way the game's player script does.
 class TestScript : public NetBehaviour {
  public:
   TestScript() : NetBehaviour("TestScript") {
     handle(CmdSay, [this](const std::string& s, int i) {
-      heard.push_back("cmd " + s + " " + std::to_string(i) + " from " + std::to_string(caller()));
+      hear("cmd " + s + " " + std::to_string(i) + " from " + std::to_string(caller()));
       sendRpc(RpcSay, s, i);
     });
-    handle(RpcSay,
-           [this](const std::string& s, int i) { heard.push_back("rpc " + s + " " + std::to_string(i)); });
+    handle(RpcSay, [this](const std::string& s, int i) { hear("rpc " + s + " " + std::to_string(i)); });
   }
   void created() override { createdAsServer = isServer(); }
   void startAuthority() override {
@@ -33,6 +40,12 @@ class TestScript : public NetBehaviour {
   std::vector<std::string> heard;
   bool createdAsServer = false, startedBeforeAuthority = false;
   int authorityCalls = 0;
+
+ private:
+  void hear(const std::string& line) {
+    heard.push_back(line);
+    heardInProcess().push_back(line);
+  }
 };
 
 const eng::Template& playerTemplate() {
@@ -220,6 +233,7 @@ namespace {
 bool runPeer(const std::function<void(SessionManager&)>& begin,
              const std::function<bool(eng::Engine&, SessionManager&)>& done) {
   playerTemplate();
+  heardInProcess().clear();  // a forked peer starts with what the tests before it heard
   eng::Engine engine;
   eng::SceneObject& lobby = engine.create("Lobby");
   auto& mgr = lobby.add<SessionManager>();
@@ -236,18 +250,14 @@ bool runPeer(const std::function<void(SessionManager&)>& begin,
   return false;
 }
 
-std::vector<std::string> heardOn(eng::Engine& e) {
-  std::vector<std::string> all;
-  for (auto* o : e.findAllWithTag("OnlinePlayer"))
-    for (const auto& h : o->get<TestScript>()->heard) all.push_back(h);
-  return all;
-}
 bool hasLine(const std::vector<std::string>& v, const std::string& prefix) {
   return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
 }
 
 /// Host and two clients in three processes: objects on every peer, commands to the host, RPCs to
-/// every client, a client that leaves, the host's stop reaching the other client.
+/// every client, a client that leaves, the host's stop reaching the other client. The host stops
+/// only once the staying client said it heard both RPCs: a goodbye that arrives together with
+/// messages not yet handed out drops them.
 TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
   int portPipe[2];
   ASSERT_EQ(pipe(portPipe), 0);
@@ -270,12 +280,12 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
           for (int i = 0; i < 2; ++i) (void)!write(portPipe[1], &port, sizeof port);
         },
         [&](eng::Engine& e, SessionManager& m) {
-          // Both clients' commands arrived, then one client left: stop hosting.
-          const auto heard = heardOn(e);
-          const int cmds = static_cast<int>(std::count_if(
-              heard.begin(), heard.end(), [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }));
-          bothHeard = bothHeard || cmds == 2;  // (the leaving client's copy takes its line with it)
-          if (!stopped && bothHeard && m.connectionCount() == 2) {
+          // Both clients' commands arrived, the staying client heard both RPCs, the other one left:
+          // stop hosting.
+          const auto& heard = heardInProcess();
+          bothHeard = std::count_if(heard.begin(), heard.end(),
+                                    [](const std::string& s) { return s.rfind("cmd hello", 0) == 0; }) == 2;
+          if (!stopped && bothHeard && hasLine(heard, "cmd heard 2") && m.connectionCount() == 2) {
             m.stopHost();
             stopped = true;
           }
@@ -286,7 +296,7 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
     return child([&, leaves] {
       std::uint16_t port = 0;
       if (read(portPipe[0], &port, sizeof port) != sizeof port) return false;
-      bool sent = false, hostStopped = false, left = false, both = false;
+      bool sent = false, hostStopped = false, left = false, both = false, told = false;
       const bool ok = runPeer(
           [&](SessionManager& m) {
             m.onEvent = [&](const SessionEventInfo& ev) {
@@ -297,18 +307,21 @@ TEST(MultiProcess, HostAndTwoClientsShareARoomUntilTheHostStops) {
           },
           [&](eng::Engine& e, SessionManager& m) {
             auto players = e.findAllWithTag("OnlinePlayer");
-            if (!sent && players.size() == 3) {
+            auto say = [&](const char* what) {
               for (auto* o : players)
                 if (o->get<NetObject>()->isOwner())
-                  sent = o->get<TestScript>()->sendCommand(CmdSay, std::string("hello"), leaves ? 1 : 2);
-            }
+                  return o->get<TestScript>()->sendCommand(CmdSay, std::string(what), leaves ? 1 : 2);
+              return false;
+            };
+            if (!sent && players.size() == 3) sent = say("hello");
             // Each client hears both RPCs (its own and the other's, relayed by the host).
-            const auto heard = heardOn(e);
-            both = both || (hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2"));
+            const auto& heard = heardInProcess();
+            both = hasLine(heard, "rpc hello 1") && hasLine(heard, "rpc hello 2");
             if (leaves && both && !left) {
               m.stopClient();
               left = true;
             }
+            if (!leaves && both && !told) told = say("heard");
             return leaves ? left && players.empty() : both && hostStopped && players.empty();
           });
       return ok;

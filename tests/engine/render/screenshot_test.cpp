@@ -117,6 +117,39 @@ TEST_F(Frame, PivotRotationFlipAndDepthPlaceThePixels) {
   EXPECT_EQ(frame.at(175, 85), kGreen);
 }
 
+TEST_F(Frame, APaintedSpriteIsPaintedOnceWhenFirstDrawnOrRead) {
+  int paints = 0;
+  const eng::Sprite red = eng::Sprite::painted(
+      20, 10,
+      [&paints] {
+        ++paints;
+        return solid(20, 10, kRed).texture->image();
+      },
+      {0.5f, 0.5f}, 10);
+  ASSERT_TRUE(red.valid());
+  EXPECT_EQ(red.worldSize().x, 2.0f);
+  eng::SpriteRenderer& sr = sprite(red, {3, 2});
+  sr.setEnabled(false);
+  e.step(1 / 60.f);
+  renderer().capture();
+  EXPECT_EQ(paints, 0) << "laid out and culled, but never drawn";
+
+  sr.setEnabled(true);
+  EXPECT_EQ(renderer().capture().at(181, 66), kRed);
+  renderer().capture();
+  EXPECT_EQ(paints, 1);
+
+  // Read before any draw: the pixels are there, painted once as well.
+  int reads = 0;
+  const eng::Sprite green = eng::Sprite::painted(4, 2, [&reads] {
+    ++reads;
+    return solid(4, 2, kGreen).texture->image();
+  });
+  EXPECT_EQ(eng::Image::pack(green.pixel(3, 1)), kGreen);
+  EXPECT_EQ(eng::Image::pack(green.pixel(0, 0)), kGreen);
+  EXPECT_EQ(reads, 1);
+}
+
 TEST_F(Frame, TextAndTrailsDrawInTheWorld) {
   eng::SceneObject& label = e.create("label");
   label.setPosition({-8, 5});

@@ -1,0 +1,79 @@
+#include "game/online/race_report.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/engine.h"
+#include "game/online/background_changer_online.h"
+#include "game/online/custom_hud.h"
+
+namespace game {
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+std::string RaceReport::bchangeDigest() {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      h ^= (bits >> (8 * i)) & 0xffu;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const auto& b : BackgroundChangerOnline::bchanges) {
+    mix(b.x_cor);
+    mix(b.changeTo.r);
+    mix(b.changeTo.g);
+    mix(b.changeTo.b);
+    mix(b.changeTo.a);
+  }
+  return fmt::format("{:016x}", h);
+}
+
+std::string RaceReport::state(eng::Engine& e) {
+  bool inRoom = false;
+  if (auto* lobby = e.find("Lobby"))
+    if (auto* hud = lobby->get<CustomHUD>()) inRoom = hud->inRoom();
+  const bool cloud = e.find("Cloud") != nullptr || e.findWithTag("Spiky") != nullptr;
+  std::string s = fmt::format(R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale,
+                              boolText(inRoom), e.findAllWithTag("OnlinePlayer").size(), boolText(cloud));
+  s += fmt::format(R"(,"bchanges":{},"bdigest":{},"bindex":{})", BackgroundChangerOnline::bchanges.size(),
+                   quoted(bchangeDigest()), BackgroundChangerOnline::currentInd);
+  s += fmt::format(R"(,"deaths":{},"deathGain":{})", deaths, deathGain);
+  return s;
+}
+
+std::string RaceReport::line(eng::Engine& e) {
+  return fmt::format(R"({{"t":{:.3f},{}}})", e.time.realtime, state(e));
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace game {
+
+/// What this peer of a room sees, as one line of JSON for programs that watch a race from outside
+/// (the multi-process tests, a bot's log): the clocks, the room, the course's background list, the
+/// cloud, and each networked player as drawn here. Read-only: building it changes nothing.
+///
+/// Keys: "t" (real seconds since launch, the game's clock), "scale" (time scale), "inRoom",
+/// "players" (networked player objects), "cloud" (the cloud or a spike holder exists),
+/// "bchanges" / "bdigest" / "bindex" (background change list: its length, a digest of its
+/// points in order, the changer's progress), "deaths" / "deathGain" (runs ended and the coins
+/// they credited, counted since launch).
+struct RaceReport {
+  /// Deaths seen through ControllerScript::onRunFinished (counted by whoever installs the hook).
+  static inline int deaths = 0, deathGain = 0;
+
+  /// The report of `e`'s loaded scene, without "t" (so two reports can be compared for change).
+  static std::string state(eng::Engine& e);
+  /// `state` with "t" in front: {"t":12.34,...}.
+  static std::string line(eng::Engine& e);
+  /// Digest of the background change list (FNV-1a over the points' floats, in order).
+  static std::string bchangeDigest();
+};
+
+}  // namespace game

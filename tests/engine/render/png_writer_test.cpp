@@ -1,0 +1,116 @@
+#include "engine/render/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t be32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // unfiltered rows
+  std::string error;
+};
+
+Decoded failed(std::string why) {
+  Decoded d;
+  d.error = std::move(why);
+  return d;
+}
+
+// A strict reader of what the writer produces: every chunk's CRC, one zlib stream over the IDATs
+// (zlib checks its adler32), 8-bit RGBA, rows with filter 0 (the writer uses no other).
+Decoded readPng(const std::string& path) {
+  Decoded d;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> f{std::istreambuf_iterator<char>(in), {}};
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (f.size() < 8 || !std::equal(sig, sig + 8, f.begin())) return failed("no signature");
+  std::vector<unsigned char> idat;
+  bool ended = false;
+  for (size_t i = 8; i + 12 <= f.size() && !ended;) {
+    const std::uint32_t n = be32(&f[i]);
+    if (i + 12 + n > f.size()) return failed("chunk past the end");
+    const std::string type(reinterpret_cast<const char*>(&f[i + 4]), 4);
+    const uLong crc = crc32(0, &f[i + 4], 4 + n);
+    if (crc != be32(&f[i + 8 + n])) return failed("bad CRC in " + type);
+    const unsigned char* data = &f[i + 8];
+    if (type == "IHDR") {
+      d.width = static_cast<int>(be32(data));
+      d.height = static_cast<int>(be32(data + 4));
+      if (data[8] != 8 || data[9] != 6 || data[12] != 0) return failed("not 8-bit RGBA");
+    } else if (type == "IDAT") {
+      idat.insert(idat.end(), data, data + n);
+    } else if (type == "IEND") {
+      ended = true;
+    }
+    i += 12 + n;
+  }
+  if (!ended) return failed("no IEND");
+  const size_t stride = static_cast<size_t>(d.width) * 4;
+  std::vector<unsigned char> raw((stride + 1) * static_cast<size_t>(d.height) + 1);
+  uLongf rawLength = raw.size();
+  if (uncompress(raw.data(), &rawLength, idat.data(), idat.size()) != Z_OK) return failed("bad zlib stream");
+  if (rawLength != raw.size() - 1) return failed("wrong amount of pixel data");
+  d.rgba.resize(stride * static_cast<size_t>(d.height));
+  for (int y = 0; y < d.height; ++y) {
+    const unsigned char* row = &raw[static_cast<size_t>(y) * (stride + 1)];
+    unsigned char* out = &d.rgba[static_cast<size_t>(y) * stride];
+    for (size_t x = 0; x < stride; ++x) {
+      const unsigned char up = y > 0 ? out[x - stride] : 0;
+      if (row[0] == 0)
+        out[x] = row[1 + x];
+      else if (row[0] == 2)
+        out[x] = static_cast<unsigned char>(row[1 + x] + up);
+      else
+        return failed("unexpected filter");
+    }
+  }
+  return d;
+}
+
+TEST(PngWriter, WritesEveryPixelBackThroughAStrictReader) {
+  struct Case {
+    int width, height, padding;  // padding: extra bytes at the end of each source row
+  };
+  // One pixel; an odd size; tall images that are cut into bands of rows (with padded rows too).
+  const Case cases[] = {{1, 1, 0}, {7, 5, 0}, {320, 500, 0}, {97, 1031, 12}};
+  const std::string path = (std::filesystem::temp_directory_path() / "td_png_writer.png").string();
+  for (const Case& c : cases) {
+    const int pitch = c.width * 4 + c.padding;
+    std::vector<std::uint8_t> src(static_cast<size_t>(pitch) * static_cast<size_t>(c.height), 0xEE);
+    std::vector<unsigned char> expected;
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width * 4; ++x) {
+        // Flat runs with a little noise: both matches and literals in the stream.
+        noise = noise * 1103515245u + 12345u;
+        const auto v =
+            static_cast<std::uint8_t>(x / 16 * 40 + y + ((noise >> 16) % 7 == 0 ? noise >> 24 : 0));
+        src[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x)] = v;
+        expected.push_back(v);
+      }
+    std::remove(path.c_str());
+    ASSERT_TRUE(eng::writePng(path, src.data(), c.width, c.height, pitch)) << c.width << "x" << c.height;
+    const Decoded d = readPng(path);
+    ASSERT_EQ(d.error, "") << c.width << "x" << c.height;
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    EXPECT_TRUE(d.rgba == expected) << c.width << "x" << c.height << ": pixels differ";
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace

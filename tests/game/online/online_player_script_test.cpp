@@ -1,0 +1,595 @@
+// The networked player in a race room: the race scene hosting on loopback, with joined peers that
+// have no engine and speak the race's messages directly.
+#include "game/online/online_player_script.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/net/net_object.h"
+#include "engine/net/session.h"
+#include "engine/net/session_manager.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
+#include "game/online/name_text_script.h"
+#include "game/online/race_messages.h"
+#include "game/online/spawn_script_online.h"
+#include "game/profile/constants.h"
+#include "game/profile/pref_keys.h"
+#include "game/run/egg_controller_script.h"
+#include "game/run/player_script.h"
+#include "game/version.h"
+#include "support/headless.h"
+
+namespace game {
+namespace {
+
+namespace msg = race_messages;
+using testsupport::HeadlessGame;
+using testsupport::inFreshProcess;
+
+struct GameModeMsg {
+  std::string gm;
+  int players = 0, egg = 0;
+  std::string ver;
+  int req = 0;
+  float y = 0;
+};
+
+/// A joined peer without an engine: records what the host tells it and sends commands on its own
+/// player object.
+class Joiner : public eng::net::SessionObserver {
+ public:
+  Joiner() : session(*this, config()) { msg::registerAll(); }
+  static eng::net::SessionConfig config() {
+    eng::net::SessionConfig c;
+    c.matchName = "Race room";
+    return c;
+  }
+  void objectSpawned(const eng::net::ObjectInfo& o) override { objects[o.netId] = o; }
+  void objectDespawned(const eng::net::ObjectInfo& o) override { objects.erase(o.netId); }
+  void callReceived(const eng::net::ObjectInfo& o, const eng::net::Call& c, eng::net::ConnId) override {
+    using eng::net::invokeWith;
+    const std::uint32_t id = c.decl->id;
+    if (id == msg::RpcSetName.id)
+      invokeWith(msg::RpcSetName, c, [&](const std::string& n, int lv) { names[o.netId] = {n, lv}; });
+    if (id == msg::RpcSetSprite.id)
+      invokeWith(msg::RpcSetSprite, c, [&](int egg, int ind) { sprites[o.netId] = {egg, ind}; });
+    if (id == msg::RpcUpdateGameMode.id)
+      invokeWith(msg::RpcUpdateGameMode, c,
+                 [&](const std::string& gm, int players, int egg, const std::string& ver, int req, float y) {
+                   modes.push_back({gm, players, egg, ver, req, y});
+                 });
+    if (id == msg::RpcUpdateTimer.id)
+      invokeWith(msg::RpcUpdateTimer, c, [&](float t, int end) { timers.emplace_back(t, end); });
+    if (id == msg::RpcSomeoneWon.id)
+      invokeWith(msg::RpcSomeoneWon, c, [&](const std::string& n) { wins.push_back(n); });
+  }
+  std::uint32_t own() const {
+    for (const auto& [id, o] : objects)
+      if (o.owner == session.localConnection()) return id;
+    return 0;
+  }
+  /// Floor pieces and yolk sites: every networked object but the players.
+  std::map<std::uint32_t, eng::net::ObjectInfo> course() const {
+    const int player = eng::TemplateCatalogue::find(kOnlinePlayerTemplate)->id;
+    std::map<std::uint32_t, eng::net::ObjectInfo> out;
+    for (const auto& [id, o] : objects)
+      if (o.templateId != player) out[id] = o;
+    return out;
+  }
+
+  eng::net::Session session;
+  std::map<std::uint32_t, eng::net::ObjectInfo> objects;
+  std::map<std::uint32_t, std::pair<std::string, int>> names;
+  std::map<std::uint32_t, std::pair<int, int>> sprites;
+  std::vector<GameModeMsg> modes;
+  std::vector<std::pair<float, int>> timers;
+  std::vector<std::string> wins;
+};
+
+/// The race scene hosting a room on loopback (as the lobby's Start does, without a matchmaker).
+class Room {
+ public:
+  explicit Room(const std::string& mode, int raceEnd = -1, bool eggOnly = false) {
+    g.load("OnlineScene");
+    g.step();
+    Constants::playerName = "Ann";
+    Constants::online_gamemode = mode;
+    Constants::raceMode_end = raceEnd;
+    Constants::myEggOnly = eggOnly;
+    mgr = g.engine().findComponent<eng::net::SessionManager>();
+    mgr->bindAddress = "127.0.0.1";
+    EXPECT_TRUE(mgr->startHost(0));
+    EXPECT_TRUE(run([&] { return host() != nullptr; }));
+  }
+  ~Room() {
+    for (auto& j : joiners) j.session.disconnect();
+    if (mgr) mgr->stopHost();
+  }
+
+  Joiner& join() {
+    Joiner& j = joiners.emplace_back();
+    EXPECT_TRUE(j.session.join("127.0.0.1", mgr->port()));
+    EXPECT_TRUE(run([&] { return j.own() != 0 && copyOf(j.own()) != nullptr; }));
+    return j;
+  }
+  /// Steps the host a frame at a time (1/60 s of game and real time) and services the joiners.
+  bool run(const std::function<bool()>& done, double seconds = 4) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      frame();
+      if (done()) return true;
+    }
+    return done();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void frame() {
+    g.step();
+    for (auto& j : joiners) j.session.poll();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+
+  /// The host's own player object.
+  OnlinePlayerScript* host() {
+    eng::SceneObject* o = EggControllerScript::PlayerOnline.get();
+    return o ? o->get<OnlinePlayerScript>() : nullptr;
+  }
+  /// The host's copy of the object with network id `id`.
+  OnlinePlayerScript* copyOf(std::uint32_t id) {
+    eng::SceneObject* o = mgr->objectOf(id);
+    return o ? o->get<OnlinePlayerScript>() : nullptr;
+  }
+  std::uint32_t hostId() { return host()->netObject()->netId(); }
+
+  HeadlessGame g;
+  eng::net::SessionManager* mgr = nullptr;
+  std::deque<Joiner> joiners;
+};
+
+/// Every experience point egg `egg` ever gained: its levels' worth and its progress.
+long totalXp(int egg) {
+  const auto i = static_cast<std::size_t>(egg);
+  long sum = Constants::experience_points[i];
+  for (int l = 0; l < Constants::egg_levels[i]; ++l) sum += Constants::xpToNextLevel(l);
+  return sum;
+}
+
+bool hasSprite(const OnlinePlayerScript& s) {
+  auto* r = s.object().get<eng::SpriteRenderer>();
+  return r && r->sprite.texture;
+}
+
+TEST(PlayerRoom, NamesEggsAndLabelsReachEveryPeerAndALabelIsRebuiltOnlyOnAChange) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    Joiner& bob = room.join();
+    const std::uint32_t b = bob.own();
+    // The host announces itself every second of real time.
+    ASSERT_TRUE(room.run([&] { return bob.names.count(room.hostId()) && bob.sprites.count(room.hostId()); }));
+    EXPECT_EQ(bob.names[room.hostId()].first, "Ann");
+
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetName, std::string("Bob"), 2));
+    ASSERT_TRUE(room.run([&] { return bob.names.count(b) && room.copyOf(b)->made; }));
+    EXPECT_EQ(bob.names[b], (std::pair<std::string, int>{"Bob", 2}));
+    OnlinePlayerScript& copy = *room.copyOf(b);
+    NameTextScript* label = copy.made.get();
+    EXPECT_EQ(label->nam, "Bob");
+    EXPECT_EQ(label->object().child(0).get<eng::TextLabel>()->text, "Level 3");
+    EXPECT_EQ(label->follow.get(), &copy.object());
+
+    // The same name and level every second change nothing; a new level redraws the same label.
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetName, std::string("Bob"), 2));
+    room.frames(30);
+    EXPECT_EQ(room.g.log().count("rpc setting name to Bob"), 1);
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetName, std::string("Bob"), 4));
+    ASSERT_TRUE(room.run([&] { return copy.myLev == 4; }));
+    EXPECT_EQ(copy.made.get(), label);
+    room.frames(2);
+    EXPECT_EQ(label->object().child(0).get<eng::TextLabel>()->text, "Level 5");
+    EXPECT_EQ(room.g.engine().findAllWithTag("OnlinePlayer").size(), 2u);
+
+    // Egg and crack stage: drawn on the other peers, never on the owner's own copy.
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetSprite, 1, 2));
+    ASSERT_TRUE(room.run([&] { return bob.sprites[b] == std::pair<int, int>{1, 2}; }));
+    room.frames(2);
+    EXPECT_TRUE(hasSprite(copy));
+    EXPECT_FALSE(hasSprite(*room.host()));
+  }));
+}
+
+TEST(PlayerRoom, AnEggOrCrackStageOutsideTheCatalogueIsIgnored) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    Joiner& bob = room.join();
+    const std::uint32_t b = bob.own();
+    OnlinePlayerScript& copy = *room.copyOf(b);
+    const int eggs = static_cast<int>(Constants::Eggs.size());
+    for (auto [egg, ind] : {std::pair{eggs, 0}, {-1, 0}, {0, -1}, {0, 4}, {0, 1000}}) {
+      ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetSprite, egg, ind));
+      ASSERT_TRUE(room.run([&] { return bob.sprites[b] == std::pair<int, int>{egg, ind}; }));
+      room.frames(2);
+      EXPECT_FALSE(hasSprite(copy)) << egg << " " << ind;
+    }
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetSprite, eggs - 1, 3));
+    ASSERT_TRUE(room.run([&] { return hasSprite(copy); }));
+  }));
+}
+
+TEST(PlayerRoom, TheDailyRaceHostIsInvisibleOnEveryPeer) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    Joiner& h = room.join();
+    const std::uint32_t id = h.own();
+    ASSERT_TRUE(h.session.sendCommand(id, msg::CmdSetSprite, 0, 0));
+    ASSERT_TRUE(h.session.sendCommand(id, msg::CmdSetName, std::string("_host"), 0));
+    OnlinePlayerScript& copy = *room.copyOf(id);
+    ASSERT_TRUE(room.run([&] { return copy.made && h.names.count(id); }));
+    room.frames(70);  // its sprite announced again after the name
+    EXPECT_FALSE(hasSprite(copy));
+    EXPECT_FALSE(copy.made->object().get<eng::TextLabel>()->enabled());
+  }));
+}
+
+TEST(PlayerRoom, TheHostAnnouncesTheRoomSettingsEverySecond) {
+  struct Case {
+    const char* mode;
+    int raceEnd;
+    bool eggOnly, desktop;
+    int egg;          // expected egg rule
+    bool timer;       // RpcUpdateTimer follows
+    float countdown;  // the host's countdown at authority
+  };
+  const Case cases[] = {
+      {"OpenMode", -1, false, true, -1, false, 100}, {"OpenMode", -1, true, false, 2, false, 100},
+      {"RaceMode", 60, false, true, -1, true, 25},   {"DailyRace", 800, false, true, -1, true, 60},
+      {"ZenMode", -1, false, true, -1, false, 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(inFreshProcess([&c] {
+      OnlinePlayerScript::isDesktop = c.desktop;
+      {
+        Room room(c.mode, c.raceEnd, c.eggOnly);
+        Constants::currentEgg = 2;
+        EXPECT_NEAR(OnlinePlayerScript::race_timer, c.countdown, 0.1f) << c.mode;
+        Joiner& bob = room.join();
+        ASSERT_TRUE(room.run([&] { return !bob.modes.empty(); }, 3)) << c.mode;
+        const GameModeMsg& m = bob.modes.back();
+        EXPECT_EQ(m.gm, c.mode);
+        EXPECT_EQ(m.players, 2);
+        EXPECT_EQ(m.egg, c.egg) << c.mode;
+        EXPECT_EQ(m.ver, c.desktop ? "1." + std::to_string(Constants::MIN_COMPATIBLE_VERSION)
+                                   : std::string(appVersion()));
+        EXPECT_EQ(m.req, Constants::MIN_COMPATIBLE_VERSION);
+        EXPECT_EQ(m.y, SpawnScriptOnline::minY);
+        room.frames(5);
+        EXPECT_EQ(bob.timers.empty(), !c.timer) << c.mode;
+        if (c.timer) {
+          EXPECT_EQ(bob.timers.back().second, c.raceEnd);
+          EXPECT_LT(bob.timers.back().first, c.countdown);
+        }
+        const bool zen = std::string(c.mode) == "ZenMode";
+        EXPECT_EQ(Constants::is_zen_mode, zen);
+        EXPECT_EQ(room.g.engine().find("Cloud") == nullptr, zen) << c.mode;
+        EXPECT_EQ(room.g.engine().findWithTag("Spiky") == nullptr, zen) << c.mode;
+      }
+    })) << c.mode;
+  }
+}
+
+/// One copy of the host's object on a client, as the room-settings message finds it.
+struct ClientCopy {
+  HeadlessGame g;
+  OnlinePlayerScript* s = nullptr;
+  ClientCopy() {
+    g.load("OnlineScene");
+    g.step();
+    auto& o = g.engine().create("HostsPlayer");
+    s = &o.add<OnlinePlayerScript>();
+    g.engine().activate(o);
+  }
+  void settings(int egg, const std::string& ver = "1." + std::to_string(Constants::MIN_COMPATIBLE_VERSION)) {
+    s->onRpcUpdateGameMode("RaceMode", 3, egg, ver, Constants::MIN_COMPATIBLE_VERSION, -12.5f);
+  }
+};
+
+TEST(RaceClient, AnEggOnlyRoomSwitchesToTheHostsEggOnceIfOwnedOtherwiseToEggZero) {
+  struct Case {
+    bool owned;
+    int expect;
+  };
+  for (const Case& c : {Case{true, 3}, Case{false, 0}}) {
+    EXPECT_TRUE(inFreshProcess([&c] {
+      ClientCopy cl;
+      cl.g.prefs().setInt(keys::egg(3), c.owned ? 1 : 0);
+      Constants::currentEgg = 1;
+      cl.settings(3);
+      EXPECT_EQ(Constants::currentEgg, c.expect);
+      EXPECT_TRUE(OnlinePlayerScript::setUp);
+      EXPECT_EQ(Constants::online_gamemode, "RaceMode");
+      EXPECT_EQ(EggControllerScript::mostRecentSpawned, -12.5f);
+      // The player picks another egg; the rule, repeated every second, is not applied again.
+      Constants::currentEgg = 1;
+      cl.settings(3);
+      EXPECT_EQ(Constants::currentEgg, 1);
+    })) << c.owned;
+  }
+  EXPECT_TRUE(inFreshProcess([] {
+    ClientCopy cl;
+    Constants::currentEgg = 1;
+    cl.settings(-1);                                        // any egg
+    cl.settings(static_cast<int>(Constants::Eggs.size()));  // an egg this build lacks: not applied
+    EXPECT_EQ(Constants::currentEgg, 1);
+    EXPECT_FALSE(cl.s->currentEggChanged);
+    cl.g.prefs().setInt(keys::egg(2), 1);
+    cl.settings(2);
+    EXPECT_EQ(Constants::currentEgg, 2);
+  }));
+}
+
+TEST(RaceClient, AnIncompatibleHostStopsTimeAndAppliesNoEggRule) {
+  EXPECT_TRUE(inFreshProcess([] {
+    ClientCopy cl;
+    cl.g.prefs().setInt(keys::egg(3), 1);
+    Constants::currentEgg = 1;
+    cl.g.engine().time.timeScale = 1;
+    cl.settings(3, "1." + std::to_string(Constants::MIN_COMPATIBLE_VERSION - 1));
+    EXPECT_EQ(cl.g.engine().time.timeScale, 0);
+    EXPECT_EQ(Constants::currentEgg, 1);
+    EXPECT_FALSE(cl.s->currentEggChanged);
+  }));
+}
+
+TEST(PlayerRoom, AnEggFarBelowTheNewestPieceLosesTenLifeAFrame) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    room.frames(12);  // the course stands 40 beyond the egg: no more pieces for now
+    eng::SceneObject* egg = EggControllerScript::Player.get();
+    ASSERT_NE(egg, nullptr);
+    auto* ps = egg->get<PlayerScript>();
+    ps->immune = false;
+    ps->immuneTime = -1;
+    struct Case {
+      float belowNewest;
+      float lossPerFrame;
+    };
+    for (const Case& c : {Case{45, 10}, Case{39, 0}}) {
+      const float life = ps->lifeOn;
+      EggControllerScript::mostRecentSpawned = egg->position().y + c.belowNewest;
+      SpawnScriptOnline::minY = EggControllerScript::mostRecentSpawned;
+      room.frames(3);
+      EXPECT_NEAR(life - ps->lifeOn, 3 * c.lossPerFrame, 0.01f) << c.belowNewest;
+    }
+  }));
+}
+
+TEST(PlayerRoom, EveryRacersFurthestPositionExtendsTheOneCourseEveryPeerSees) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("RaceMode", 400);
+    room.frames(10);
+    auto* gen = room.g.engine().find("Spawner")->get<SpawnScriptOnline>();
+    ASSERT_TRUE(gen->started);
+    EXPECT_GE(gen->on.x, 40 - 1.0f);  // 40 beyond the host's egg
+    const float start = gen->on.x;
+
+    // A late joiner gets every piece made so far; a report further on adds one piece per report.
+    Joiner& bob = room.join();
+    const std::uint32_t b = bob.own();
+    ASSERT_TRUE(room.run([&] { return !bob.course().empty(); }));
+    for (int i = 0; i < 200 && gen->on.x < 240; ++i) {
+      ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetMaxX, 200.0f));
+      room.frame();
+    }
+    EXPECT_GE(gen->on.x, 240);
+    EXPECT_GT(gen->on.x, start);
+    EXPECT_EQ(room.copyOf(b)->maxX, 200);
+    room.frames(20);
+    const auto hosts = room.g.engine().findAllWithTag("Floor");
+    const auto damaging = room.g.engine().findAllWithTag("DamageFloor");
+    std::vector<eng::Vec2> floors;
+    for (auto* list : {&hosts, &damaging})
+      for (auto* f : *list)
+        if (f->get<eng::net::NetObject>()) floors.push_back(f->position());
+    ASSERT_FALSE(floors.empty());
+    std::vector<eng::Vec2> seen;
+    for (const auto& [id, o] : bob.course()) seen.push_back(o.position);
+    for (eng::Vec2 f : floors) {
+      bool found = false;
+      for (eng::Vec2 s : seen) found = found || (std::abs(s.x - f.x) < 0.02f && std::abs(s.y - f.y) < 0.02f);
+      EXPECT_TRUE(found) << f.x << "," << f.y;
+    }
+  }));
+}
+
+TEST(PlayerRoom, AForgedOrShortWinClaimChangesNothingAndAnHonestOneEndsTheRoom) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("RaceMode", 60);
+    Joiner& bob = room.join();
+    Joiner& cat = room.join();
+    const std::uint32_t b = bob.own();
+    // Short of the length (its furthest report is 250 < 300), then on another's object.
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetMaxX, 250.0f));
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSomeoneWon, std::string("Bob")));
+    ASSERT_TRUE(cat.session.sendCommand(b, msg::CmdSomeoneWon, std::string("Cat")));
+    room.frames(30);
+    EXPECT_FALSE(OnlinePlayerScript::someone_has_won);
+    EXPECT_TRUE(bob.wins.empty());
+    EXPECT_TRUE(cat.wins.empty());
+    EXPECT_EQ(room.g.engine().time.timeScale, 1);
+
+    // Past it: everyone hears of the win, time stops, and the host leaves 2 s of real time later.
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSetMaxX, 300.5f));
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSomeoneWon, std::string("Bob")));
+    ASSERT_TRUE(bob.session.sendCommand(b, msg::CmdSomeoneWon, std::string("Bob")));  // once only
+    ASSERT_TRUE(room.run([&] { return !cat.wins.empty() && !bob.wins.empty(); }));
+    room.frames(10);
+    EXPECT_EQ(cat.wins, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(bob.wins, std::vector<std::string>{"Bob"});
+    EXPECT_TRUE(OnlinePlayerScript::someone_has_won);
+    EXPECT_EQ(room.g.engine().time.timeScale, 0);
+    room.frames(90);  // 1.5 s
+    EXPECT_TRUE(room.mgr->isServer());
+    ASSERT_TRUE(room.run([&] { return !room.mgr->isServer(); }, 3));
+    EXPECT_EQ(room.g.log().count("SERVER disconnect"), 1);
+  }));
+}
+
+TEST(PlayerRoom, TheHostWhoWinsIsRewardedTellsEveryoneAndStays) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("RaceMode", 60);
+    Joiner& bob = room.join();
+    Joiner& cat = room.join();
+    room.frames(70);  // the count of three has reached the host
+    const int coins = Constants::GetCoins();
+    const int egg = Constants::currentEgg;
+    const long xp = totalXp(egg);
+    eng::SceneObject* me = EggControllerScript::Player.get();
+    ASSERT_NE(me, nullptr);
+    me->setPosition({300.0f, me->position().y});  // a distance of 60 is no win yet
+    room.frames(1);
+    EXPECT_FALSE(OnlinePlayerScript::someone_has_won);
+    me->setPosition({301.0f, EggControllerScript::mostRecentSpawned + 5});
+    ASSERT_TRUE(room.run([&] { return !bob.wins.empty() && !cat.wins.empty(); }));
+    EXPECT_EQ(bob.wins.front(), "Ann");
+    EXPECT_EQ(Constants::GetCoins() - coins, 2 * 3 * 60);
+    EXPECT_EQ(totalXp(egg) - xp, 3 * 60);
+    EXPECT_EQ(room.g.log().count("PLAYER NO = 3"), 1);
+    room.frames(200);
+    EXPECT_TRUE(room.mgr->isServer());
+    EXPECT_EQ(bob.wins.size(), 1u);
+  }));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+/// The networked floor pieces this peer has: (x, y) of each.
+std::vector<eng::Vec2> networkedFloors(eng::Engine& e) {
+  std::vector<eng::Vec2> out;
+  for (const char* tag : {"Floor", "DamageFloor"})
+    for (auto* f : e.findAllWithTag(tag))
+      if (f->get<eng::net::NetObject>()) out.push_back(f->position());
+  return out;
+}
+
+/// A host and a joined player, each the race scene in its own process: the joiner races on the
+/// host's course (every piece the host made, where the host made it) and builds none itself, and it
+/// draws the host's egg where the host's egg is.
+TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
+  int toClient[2], snap[2];
+  ASSERT_EQ(pipe(toClient), 0);
+  ASSERT_EQ(pipe(snap), 0);
+  std::fflush(nullptr);
+  const pid_t host = fork();
+  if (host == 0) {
+    alarm(20);  // never outlive the test
+    eng::setConsoleLog(false);
+    bool ok = false;
+    {
+      Room room("OpenMode");
+      const std::uint16_t port = room.mgr->port();
+      (void)!write(toClient[1], &port, sizeof port);
+      // Wait for the joiner, let it race a little, then send it what this host has built.
+      ok = room.run([&] { return room.mgr->connectionCount() == 2; }, 8);
+      room.run([] { return false; }, 1.5);
+      std::string lines;
+      for (eng::Vec2 f : networkedFloors(room.g.engine())) lines += fmt::format("{} {}\n", f.x, f.y);
+      const eng::Vec2 me = room.host()->object().position();
+      lines += fmt::format("egg {} {}\n.\n", me.x, me.y);
+      (void)!write(snap[1], lines.data(), lines.size());
+      room.run([&] { return room.mgr->connectionCount() < 2; }, 4);  // open while the joiner compares
+    }
+    _exit(ok ? 0 : 1);
+  }
+  EXPECT_TRUE(inFreshProcess([&] {
+    std::uint16_t port = 0;
+    ASSERT_EQ(read(toClient[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    HeadlessGame g;
+    g.load("OnlineScene");
+    g.step();
+    Constants::playerName = "Bob";
+    auto* mgr = g.engine().findComponent<eng::net::SessionManager>();
+    ASSERT_TRUE(mgr->startClient("127.0.0.1", port));
+    auto frame = [&] {
+      g.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    };
+    // Read the host's list while racing (the pipe is read once it is complete).
+    std::string got;
+    fcntl(snap[0], F_SETFL, O_NONBLOCK);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    while (got.find(".\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+      frame();
+      char buf[4096];
+      const ssize_t n = read(snap[0], buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(got.find(".\n"), std::string::npos) << "the host never sent its course";
+    for (int i = 0; i < 20; ++i) frame();  // what the host made last is on its way
+
+    std::istringstream in(got);
+    std::vector<eng::Vec2> hosts;
+    eng::Vec2 hostEgg{};
+    std::string first;
+    while (in >> first && first != ".") {
+      if (first == "egg") {
+        in >> hostEgg.x >> hostEgg.y;
+        continue;
+      }
+      eng::Vec2 f{std::stof(first), 0};
+      in >> f.y;
+      hosts.push_back(f);
+    }
+    ASSERT_GE(hosts.size(), 5u);
+    const auto mine = networkedFloors(g.engine());
+    for (eng::Vec2 f : hosts) {
+      const bool found = std::any_of(mine.begin(), mine.end(), [&](eng::Vec2 m) {
+        return std::abs(m.x - f.x) < 0.02f && std::abs(m.y - f.y) < 0.02f;
+      });
+      EXPECT_TRUE(found) << "host's piece at " << f.x << "," << f.y << " missing here";
+    }
+    // Every floor here came from the host; this peer's generator never started.
+    EXPECT_EQ(g.engine().findAllWithTag("Floor").size() + g.engine().findAllWithTag("DamageFloor").size(),
+              mine.size());
+    if (auto* spawner = g.engine().find("Spawner")) {
+      EXPECT_FALSE(spawner->get<SpawnScriptOnline>()->started);
+    }
+
+    // The host's egg, drawn here near where the host had it (shown a little in the past).
+    OnlinePlayerScript* hostsCopy = nullptr;
+    for (auto* o : g.engine().findAllWithTag("OnlinePlayer"))
+      if (!o->get<eng::net::NetObject>()->isOwner()) hostsCopy = o->get<OnlinePlayerScript>();
+    ASSERT_NE(hostsCopy, nullptr);
+    EXPECT_EQ(hostsCopy->myName, "Ann");
+    EXPECT_TRUE(hasSprite(*hostsCopy));
+    EXPECT_LT(std::abs(hostsCopy->object().position().x - hostEgg.x), 8.0f);
+    mgr->stopClient();
+  }));
+  int status = 0;
+  waitpid(host, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "host process";
+  for (int fd : {toClient[0], toClient[1], snap[0], snap[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace game

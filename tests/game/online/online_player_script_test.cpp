@@ -26,6 +26,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "game/online/name_text_script.h"
+#include "game/online/online_controller_script.h"
 #include "game/online/race_messages.h"
 #include "game/online/spawn_script_online.h"
 #include "game/profile/constants.h"
@@ -116,6 +117,7 @@ class Room {
     mgr->bindAddress = "127.0.0.1";
     EXPECT_TRUE(mgr->startHost(0));
     EXPECT_TRUE(run([&] { return host() != nullptr; }));
+    OnlineControllerScript::beg();  // the host presses Begin
   }
   ~Room() {
     for (auto& j : joiners) j.session.disconnect();

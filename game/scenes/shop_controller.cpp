@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/store/prefs.h"
@@ -16,7 +14,7 @@
 #include "game/run/mission_log.h"
 #include "game/scenes/egg_templates.h"
 #include "game/scenes/game_setup.h"
-#include "game/screens/scroll_to_normalized.h"
+#include "game/screens/egg_grid.h"
 
 namespace game {
 
@@ -38,12 +36,6 @@ void setText(eng::SceneObject* o, const std::string& s) {
 }
 
 }  // namespace
-
-float ShopController::scrollFor(int pos, int count) {
-  // With two or fewer tiles the whole grid is in view: the formula would divide by zero or turn.
-  if (count <= 2) return 1;
-  return std::clamp(1.0f - static_cast<float>(pos) / static_cast<float>(count - 2), 0.0f, 1.0f);
-}
 
 std::string ShopController::detailLine(int line, int i, int L) {
   const Egg& e = egg(i);
@@ -83,39 +75,17 @@ std::string ShopController::detailLine(int line, int i, int L) {
 }
 
 void ShopController::start() {
-  // Build the grid in shop order: every template tile moves into the content (a tile is shown in
-  // one place only, so moving it is copying it and removing the template).
-  std::vector<eng::SceneObject*> templates;
-  if (prent)
-    for (int i = 0; i < prent->childCount(); ++i) templates.push_back(&prent->child(i));
-  int pos = -1, count = 0;
-  for (int e : Constants::shopOrder) {
-    if (e < 0 || static_cast<size_t>(e) >= templates.size() || !cont) continue;
-    eng::SceneObject* tile = templates[static_cast<size_t>(e)];
-    tile->setParent(cont, false);
-    if (e == Constants::currentEgg) pos = count;
-    if (tile->activeSelf()) ++count;
-  }
+  const GridFill fill = fillGridInShopOrder(prent, cont);
   selected = Constants::currentEgg;
   updateCoins();
   setTexts();
   updateAfford();
   changeDisplay(selected);
   if (buyButton) buyButton->setActive(false);
-  if (auto* view = engine().find("Scroll View")) {
-    auto* s = view->get<ScrollToNormalized>();
-    if (!s) s = &view->add<ScrollToNormalized>();
-    s->verticalNormalizedPosition = scrollFor(pos, count);
-  }
+  scrollGridTo(engine(), fill);
 }
 
-eng::SceneObject* ShopController::getI(int i) const {
-  if (!cont) return nullptr;
-  const auto& order = Constants::shopOrder;
-  const auto it = std::find(order.begin(), order.end(), i);
-  const auto at = static_cast<int>(it - order.begin());
-  return it != order.end() && at < cont->childCount() ? &cont->child(at) : nullptr;
-}
+eng::SceneObject* ShopController::getI(int i) const { return tileInShopOrder(cont, i); }
 
 void ShopController::updateCoins() {
   if (coinText) coinText->text = std::to_string(Constants::GetCoins());

@@ -48,9 +48,6 @@ class ShopController : public eng::Component {
   /// The tile of egg i in the grid.
   eng::SceneObject* getI(int i) const;
 
-  /// Where the grid starts scrolled: 1 - pos / (count - 2) for `pos` visible tiles before the current
-  /// egg's of `count` visible tiles, kept within 0..1; the top (1) when two or fewer tiles show.
-  static float scrollFor(int pos, int count);
   /// The detail lines of egg i at level L (the texts of statBox's children 0 to 4; line 4 is empty
   /// for eggs that are not mission eggs).
   static std::string detailLine(int line, int egg, int level);

@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/engine.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_text.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
-#include "game/screens/scroll_to_normalized.h"
+#include "game/screens/egg_grid.h"
 
 namespace game {
 
@@ -23,40 +20,17 @@ std::string StatsController::records(int i) {
 }
 
 void StatsController::start() {
-  // The grid as the shop builds it: the template tiles move into the content in shop order.
-  std::vector<eng::SceneObject*> templates;
-  if (prent)
-    for (int i = 0; i < prent->childCount(); ++i) templates.push_back(&prent->child(i));
-  int pos = -1, count = 0;
-  for (int e : Constants::shopOrder) {
-    if (e < 0 || static_cast<size_t>(e) >= templates.size() || !cont) continue;
-    eng::SceneObject* tile = templates[static_cast<size_t>(e)];
-    tile->setParent(cont, false);
-    if (e == Constants::currentEgg) pos = count;
-    if (tile->activeSelf()) ++count;
-  }
+  // The grid as the shop builds it.
+  const GridFill fill = fillGridInShopOrder(prent, cont);
   const int n = par ? par->childCount() : 0;
   for (int i = 0; i < n && i < Constants::eggNo; ++i)
     if (eng::SceneObject* tile = getI(i); tile && tile->childCount() > 2)
       tile->child(2).setActive(eng::Prefs::current().getInt(keys::egg(i), 0) == 0);
   OnClick(Constants::currentEgg);
-  if (auto* view = engine().find("Scroll View")) {
-    auto* s = view->get<ScrollToNormalized>();
-    if (!s) s = &view->add<ScrollToNormalized>();
-    // With two or fewer tiles everything is in view: the top.
-    s->verticalNormalizedPosition =
-        count <= 2 ? 1.0f
-                   : std::clamp(1.0f - static_cast<float>(pos) / static_cast<float>(count - 2), 0.0f, 1.0f);
-  }
+  scrollGridTo(engine(), fill);
 }
 
-eng::SceneObject* StatsController::getI(int i) const {
-  if (!cont) return nullptr;
-  const auto& order = Constants::shopOrder;
-  const auto it = std::find(order.begin(), order.end(), i);
-  const auto at = static_cast<int>(it - order.begin());
-  return it != order.end() && at < cont->childCount() ? &cont->child(at) : nullptr;
-}
+eng::SceneObject* StatsController::getI(int i) const { return tileInShopOrder(cont, i); }
 
 void StatsController::OnClick(int i) {
   if (i < 0 || i >= Constants::eggNo || static_cast<size_t>(i) >= Constants::Eggs.size()) return;

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/profile/constants.h"
 #include "game/run/mission_log.h"
+#include "game/screens/egg_grid.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(ShopController, ScrollPositionKeepsTheCurrentTileInViewAndSmallGridsAtTheTo
   const Case cases[] = {{0, 26, 1}, {24, 26, 0}, {12, 26, 0.5f}, {25, 26, 0},
                         {0, 2, 1},  {1, 2, 1},   {0, 1, 1}};
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(ShopController::scrollFor(c.pos, c.count), c.expected) << c.pos << " of " << c.count;
+    EXPECT_FLOAT_EQ(game::gridScrollFor(c.pos, c.count), c.expected) << c.pos << " of " << c.count;
 }
 
 TEST(ShopController, DetailLinesAtLevelZeroAndTen) {

@@ -21,17 +21,6 @@ struct Exit {
   std::string out, err;
 };
 
-std::string slurp(const std::string& file) {
-  std::string s;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
-}
-
 // Runs the game with `args` (after --headless and a scratch profile), for at most 60 s.
 Exit play(const std::string& profileDir, const std::vector<std::string>& args) {
   testsupport::TempDir io;
@@ -62,8 +51,8 @@ Exit play(const std::string& profileDir, const std::vector<std::string>& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   e.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  e.out = slurp(io.file("out"));
-  e.err = slurp(io.file("err"));
+  e.out = testsupport::fileText(io.file("out"));
+  e.err = testsupport::fileText(io.file("err"));
   return e;
 }
 

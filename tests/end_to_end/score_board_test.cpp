@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "engine/ui/ui_image.h"
@@ -16,15 +14,9 @@
 #include "game/leaderboard/score_entry_script.h"
 #include "support/child_process.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(ScoreBoard, AHeadlessRunPostsAndTheLeaderboardHighlightsIt) {
   testsupport::TempDir dir;
@@ -33,15 +25,16 @@ TEST(ScoreBoard, AHeadlessRunPostsAndTheLeaderboardHighlightsIt) {
   testsupport::ChildProcess server(
       {TD_SCOREBOARD_BIN, "--listen", host, "--store", "sqlite:" + dir.file("scores.db")},
       dir.file("server.log"));
-  ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10))) << readFile(dir.file("server.log"));
+  ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10)))
+      << testsupport::fileText(dir.file("server.log"));
 
   const std::string profile = dir.file("profile");
   testsupport::ChildProcess run(
       {TD_GAME_BIN, "--headless", "--autoplay", "--no-skills", "--runs", "1", "--seed", "5", "--profile-dir",
        profile, "--score-server", host, "--verbose"},
       dir.file("game.log"));
-  ASSERT_EQ(run.wait(std::chrono::seconds(120)), 0) << readFile(dir.file("game.log"));
-  const std::string out = readFile(dir.file("game.log"));
+  ASSERT_EQ(run.wait(std::chrono::seconds(120)), 0) << testsupport::fileText(dir.file("game.log"));
+  const std::string out = testsupport::fileText(dir.file("game.log"));
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, std::regex("run 1: egg (\\d+) score (\\d+)"))) << out;
   EXPECT_NE(out.find("Posted successfully"), std::string::npos) << out;

@@ -7,10 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
+
+/// The whole content of `file`, byte for byte ("" when it cannot be read): a child's log, a profile.
+inline std::string fileText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 /// A directory removed when the object goes.
 class TempDir {

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -22,6 +20,7 @@
 #include "game/run/run_result.h"
 #include "support/faulty_vfs.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -92,11 +91,6 @@ bool movedAside(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().filename().string().find(".broken") != std::string::npos) return true;
   return false;
-}
-
-std::string bytes(const std::string& file) {
-  std::ifstream f(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
 }
 
 // The next launch: no tampering reported, nothing moved aside, every hash good.
@@ -282,7 +276,7 @@ TEST(ProfileFaults, PassingConditionsAtOpenLeaveTheFileAlone) {
         EXPECT_TRUE(runEnd().saved);
       }));
     }
-    const std::string before = bytes(dir.file("profile.db"));
+    const std::string before = testsupport::fileText(dir.file("profile.db"));
     {
       auto held = c.hold(dir.path());
       EXPECT_TRUE(inFreshProcess([&] {
@@ -298,7 +292,7 @@ TEST(ProfileFaults, PassingConditionsAtOpenLeaveTheFileAlone) {
         EXPECT_EQ(Constants::GetCoins(), (c.withProfile ? 2 : 1) * kGain) << c.what;
       })) << c.what;
     }
-    EXPECT_EQ(bytes(dir.file("profile.db")), before) << c.what << ": the file was written";
+    EXPECT_EQ(testsupport::fileText(dir.file("profile.db")), before) << c.what << ": the file was written";
     expectCleanLaunch(dir.path(), c.what);
     if (c.withProfile) {
       EXPECT_EQ(runsIn(stored(dir.path()), c.what), 1) << c.what;

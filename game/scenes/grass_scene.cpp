@@ -86,7 +86,10 @@ eng::SceneObject& buildSkillBar(eng::SceneObject& canvas) {
   sc.spawnButton = eng::TemplateCatalogue::find("SkillButton");
   static const std::vector<eng::Sprite> icons = [] {
     std::vector<eng::Sprite> v;
-    for (int k = 0; k < kSkillCount; ++k) v.push_back(eng::Sprite::fromImage(art::skillIcon(k)));
+    // Painted when a button first shows one: most eggs use two or three of them.
+    constexpr int kIconPx = 96;
+    for (int k = 0; k < kSkillCount; ++k)
+      v.push_back(eng::Sprite::painted(kIconPx, kIconPx, [k] { return art::skillIcon(k, kIconPx); }));
     return v;
   }();
   sc.images = icons;

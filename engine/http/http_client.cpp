@@ -1,19 +1,13 @@
 #include "engine/http/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cassert>
-#include <mutex>
+
+#include "engine/http/curl_library.h"
 
 namespace eng {
 
 namespace {
-
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 long millis(float seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0f)); }
 
@@ -29,8 +23,11 @@ struct HttpClient::Impl {
     char errbuf[CURL_ERROR_SIZE] = {};
   };
 
+  // Made with the first request (curl is loaded then).
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> open;
+  // Requests that could not start (no curl): they complete on the next poll().
+  std::vector<HttpRequestPtr> refused;
 
   static size_t onData(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -44,23 +41,25 @@ struct HttpClient::Impl {
   }
 
   void release(Transfer& t) {
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-    curl_slist_free_all(t.headers);
+    const CurlLibrary& curl = curlLibrary();
+    curl.multi_remove_handle(multi, t.easy);
+    curl.easy_cleanup(t.easy);
+    curl.slist_free_all(t.headers);
     t.easy = nullptr;
     t.headers = nullptr;
   }
 
   void complete(Transfer& t, CURLcode code) {
     HttpRequest& r = *t.req;
+    const CurlLibrary& curl = curlLibrary();
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status_ = static_cast<int>(status);
     if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
       r.error_ = "response body larger than " + std::to_string(t.cap) + " bytes";
       r.body_.clear();
     } else if (code != CURLE_OK) {
-      r.error_ = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
+      r.error_ = t.errbuf[0] ? t.errbuf : curl.easy_strerror(code);
     } else if (status >= 400) {
       r.error_ = "HTTP " + std::to_string(status);
     }
@@ -68,10 +67,7 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()), settings_(settings) {
-  globalInit();
-  impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>()), settings_(settings) {}
 
 HttpClient::~HttpClient() {
   for (auto& t : impl_->open) {
@@ -79,7 +75,11 @@ HttpClient::~HttpClient() {
     t->req->error_ = "cancelled";
     t->req->done_ = true;
   }
-  curl_multi_cleanup(impl_->multi);
+  for (auto& r : impl_->refused) {
+    r->error_ = "cancelled";
+    r->done_ = true;
+  }
+  if (impl_->multi) curlLibrary().multi_cleanup(impl_->multi);
 }
 
 HttpRequestPtr HttpClient::get(std::string url, HttpRequest::Callback onDone) {
@@ -94,50 +94,60 @@ HttpRequestPtr HttpClient::send(HttpMethod method, std::string url, std::string 
   req->requestBody_ = std::move(jsonBody);
   req->onDone_ = std::move(onDone);
 
+  const CurlLibrary& curl = curlLibrary();
+  if (curl.loaded && !impl_->multi) impl_->multi = curl.multi_init();
+  CURL* e = impl_->multi ? curl.easy_init() : nullptr;
+  if (!e) {
+    req->error_ = curl.loaded ? "request not started: curl has no handle for it" : curl.error;
+    impl_->refused.push_back(req);
+    return req;
+  }
   auto t = std::make_unique<Impl::Transfer>();
   t->req = req;
   t->cap = settings_.maxBodyBytes;
-  t->easy = curl_easy_init();
-  CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, req->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM from the resolver: this is the main thread
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(settings_.connectTimeout));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(settings_.totalTimeout));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+  t->easy = e;
+  curl.easy_setopt(e, CURLOPT_URL, req->url_.c_str());
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM from the resolver: this is the main thread
+  curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(settings_.connectTimeout));
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(settings_.totalTimeout));
+  curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onData);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
   switch (method) {
     case HttpMethod::Get:
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
       break;
     case HttpMethod::Post:
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl.easy_setopt(e, CURLOPT_POST, 1L);
       break;
     case HttpMethod::Delete:
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+      curl.easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
       break;
   }
   if (!req->requestBody_.empty() || method == HttpMethod::Post) {
-    t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, req->requestBody_.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->requestBody_.size()));
+    t->headers = curl.slist_append(t->headers, "Content-Type: application/json");
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    curl.easy_setopt(e, CURLOPT_POSTFIELDS, req->requestBody_.c_str());
+    curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->requestBody_.size()));
   }
-  curl_multi_add_handle(impl_->multi, e);
+  curl.multi_add_handle(impl_->multi, e);
   impl_->open.push_back(std::move(t));
   return req;
 }
 
 void HttpClient::poll() {
-  if (impl_->open.empty()) return;
+  if (impl_->open.empty() && impl_->refused.empty()) return;
+  std::vector<HttpRequestPtr> finished = std::move(impl_->refused);
+  impl_->refused.clear();
+  for (auto& r : finished) r->done_ = true;
+  const CurlLibrary& curl = curlLibrary();
   int running = 0;
-  curl_multi_perform(impl_->multi, &running);
-  std::vector<HttpRequestPtr> finished;
+  if (!impl_->open.empty()) curl.multi_perform(impl_->multi, &running);
   int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(impl_->multi, &left)) {
+  while (CURLMsg* m = impl_->multi ? curl.multi_info_read(impl_->multi, &left) : nullptr) {
     if (m->msg != CURLMSG_DONE) continue;
     auto it = std::find_if(impl_->open.begin(), impl_->open.end(),
                            [&](const auto& t) { return t->easy == m->easy_handle; });
@@ -158,13 +168,14 @@ void HttpClient::poll() {
 
 void HttpClient::waitAndPoll(int timeoutMs) {
   if (!impl_->open.empty()) {
+    const CurlLibrary& curl = curlLibrary();
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
-    curl_multi_poll(impl_->multi, nullptr, 0, timeoutMs, nullptr);
+    curl.multi_perform(impl_->multi, &running);
+    curl.multi_poll(impl_->multi, nullptr, 0, timeoutMs, nullptr);
   }
   poll();
 }
 
-std::size_t HttpClient::inFlight() const { return impl_->open.size(); }
+std::size_t HttpClient::inFlight() const { return impl_->open.size() + impl_->refused.size(); }
 
 }  // namespace eng

@@ -39,6 +39,7 @@ namespace {
 constexpr eng::Color kDim{0, 0, 0, 0.55f};
 constexpr eng::Color kCard = ui::palette::night;
 constexpr eng::Color kGold = ui::palette::gold;
+constexpr eng::Color kPlate{0.08f, 0.06f, 0.12f, 0.6f};
 
 /// A white disc the size of a skill icon's face: the cooldown cover takes its shape.
 eng::Sprite coverDisc() {
@@ -136,10 +137,14 @@ void buildGrassScene(eng::Engine& e) {
 
   // ---- HUD ----
   auto& hud = ui::canvas("Canvas");
-  auto& scoreText = ui::text(hud, "ScoreText", "SCORE : 0", {0, 1}, {190, -40}, {340, 60}, 40);
+  // A dark plate under the score, the best and the life bar keeps white text readable over the
+  // palest skies and snow.
+  auto& plate = ui::panel(hud, "ScorePlate", {0, 1}, {174, -79}, {336, 146}, kPlate);
+  plate.get<eng::UIImage>()->catchesTouches = false;
+  auto& scoreText = ui::text(hud, "ScoreText", "SCORE : 0", {0, 1}, {178, -40}, {316, 60}, 40);
   scoreText.anchor = eng::TextAnchor::MiddleLeft;
   scoreText.bold = true;
-  auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {190, -90}, {340, 40}, 28);
+  auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {178, -90}, {316, 40}, 28);
   best.anchor = eng::TextAnchor::MiddleLeft;
 
   // Life bar under the best score: a dark frame, the part just lost in pale red, the life left.
@@ -160,7 +165,9 @@ void buildGrassScene(eng::Engine& e) {
       hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },
       ui::palette::grey);
 
-  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-230, -54}, 200).object().parent();
+  // Shown with the death menu in the corner the hidden pause button leaves, clear of the notices
+  // that come down the middle of the top edge.
+  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-124, -54}, 200).object().parent();
   coins.setActive(false);
 
   auto& skillBar = buildSkillBar(hud);
@@ -188,27 +195,34 @@ void buildGrassScene(eng::Engine& e) {
   pause.setActive(false);
 
   // Death menu. The controller addresses children 0 (new best), 1 (score), 2 (gain) and 6 (XP).
-  auto& death = ui::card(hud, "DeathMenu", {0.5f, 0.5f}, {0, 0}, {600, 500}, kCard, 30);
-  auto& newBest = ui::title(death, "NewBest", "NEW BEST!", {0.5f, 1}, {0, -44}, {500, 50}, 40);
-  newBest.color = kGold;
-  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -104}, {500, 50}, 42).color = ui::palette::white;
-  ui::text(death, "Gain", "0", {0.5f, 1}, {70, -166}, {200, 50}, 38).color = kGold;
-  auto& gainLabel = ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-70, -166}, {200, 50}, 36);
+  // Rows from the top edge down: score, coins gained, XP, the cause; then the buttons. The new-best
+  // ribbon sits across the top edge, outside the rows, so that a run without one leaves no gap.
+  auto& death = ui::card(hud, "DeathMenu", {0.5f, 0.5f}, {0, -10}, {600, 448}, kCard, 30);
+  auto& newBest = ui::card(death, "NewBest", {0.5f, 1}, {0, 0}, {280, 56}, kGold, 28);
+  newBest.get<ui::RoundedImage>()->catchesTouches = false;
+  ui::title(newBest, "Text", "NEW BEST!", {0.5f, 0.5f}, {0, 0}, {260, 50}, 36).color = ui::palette::ink;
+  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -62}, {500, 50}, 42).color = ui::palette::white;
+  // The coins row reads left to right: the coin, "Coins +", the amount.
+  auto& gain = ui::title(death, "Gain", "0", {0.5f, 1}, {126, -122}, {140, 50}, 38);
+  gain.color = kGold;
+  gain.anchor = eng::TextAnchor::MiddleLeft;
+  auto& gainLabel = ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-24, -122}, {140, 50}, 36);
   gainLabel.color = ui::palette::white;
+  gainLabel.anchor = eng::TextAnchor::MiddleLeft;
   ui::iconButton(
-      death, "Restart", art::Icon::Restart, "Restart", {0.5f, 0}, {-140, 134}, {250, 76},
+      death, "Restart", art::Icon::Restart, "Restart", {0.5f, 0}, {-140, 154}, {250, 76},
       [&ctl] { ctl.restart(); }, ui::palette::green);
   ui::iconButton(
-      death, "MainMenu", art::Icon::Home, "Menu", {0.5f, 0}, {140, 134}, {250, 76},
+      death, "MainMenu", art::Icon::Home, "Menu", {0.5f, 0}, {140, 154}, {250, 76},
       [&ctl] { ctl.mainMenu(); }, ui::palette::orange);
-  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -222}, {500, 50}, 32).color = ui::palette::white;
+  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -173}, {500, 40}, 32).color = ui::palette::white;
   // The way to spend what the run earned.
   ui::iconButton(
-      death, "Shop", art::Icon::Shop, "Shop", {0.5f, 0}, {0, 46}, {250, 70}, [&e] { e.loadScene("Shop"); },
+      death, "Shop", art::Icon::Shop, "Shop", {0.5f, 0}, {0, 65}, {250, 70}, [&e] { e.loadScene("Shop"); },
       ui::palette::gold);
-  ui::glyph(death, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-150, -166}, {46, 46});
+  ui::glyph(death, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-125, -122}, {46, 46});
   // Why the run ended, under the numbers: the first thing to learn from a lost run.
-  auto& cause = ui::text(death, "Cause", "", {0.5f, 1}, {0, -280}, {520, 50}, 34);
+  auto& cause = ui::text(death, "Cause", "", {0.5f, 1}, {0, -221}, {520, 44}, 34);
   cause.color = {1, 0.55f, 0.45f, 1};
   cause.bold = true;
   death.setActive(false);

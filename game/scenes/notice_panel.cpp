@@ -23,7 +23,8 @@ UnlockPanelScript& addNoticePanel(eng::SceneObject* canvas) {
   look.catchesTouches = false;
   auto& own = strip.add<eng::UIText>("", 30);
   own.color = {0, 0, 0, 0};  // the panel's own copy stays invisible; child 1 shows the notice
-  ui::glyph(strip, "Icon", art::Icon::Level, {0, 0.5f}, {46, 0}, {56, 56}, ui::palette::gold);
+  // A star for a level reached, the egg itself for an egg unlocked; painted when first shown.
+  auto& icon = ui::picture(strip, "Icon", eng::Sprite{}, {0, 0.5f}, {46, 0}, {56, 56});
   auto& shown = ui::text(strip, "Text", "", {0.5f, 0.5f}, {-20, 0}, {420, 60}, 30);
   shown.color = ui::palette::white;
   shown.bold = true;
@@ -33,6 +34,10 @@ UnlockPanelScript& addNoticePanel(eng::SceneObject* canvas) {
       strip, "TryIt", art::Icon::Play, "Try it", {1, 0.5f}, {-90, 0}, {150, 60}, [p] { p->tryEgg(); },
       ui::palette::green);
   panel.tryButton = tryIt.object().ref();
+  panel.picture = &icon;
+  panel.pictureFor = [](int egg) {
+    return egg >= 0 ? ui::eggPortrait(egg) : ui::glyphPicture(art::Icon::Level, ui::palette::gold);
+  };
   panel.moveTo = -100;
   panel.moveSpd = 420;
   panel.stayOnScreenFor = 3.0f;

@@ -1,9 +1,12 @@
 #include "game/screens/unlock_panel_script.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -20,6 +23,20 @@ void UnlockPanelScript::init() {
   moving_ = 0;
   move = {};
   if (auto* b = tryButton.get()) b->setActive(false);
+  if (auto* img = picture.get())
+    if (auto* r = img->object().get<eng::RectTransform>()) pictureBox_ = r->sizeDelta;
+}
+
+void UnlockPanelScript::showPicture(int egg) {
+  auto* img = picture.get();
+  if (!img || !pictureFor) return;
+  img->sprite = pictureFor(egg);
+  auto* r = img->object().get<eng::RectTransform>();
+  if (!r || img->sprite.width() <= 0 || img->sprite.height() <= 0) return;
+  // Fitted into the box, keeping the picture's shape: an egg is taller than it is wide.
+  const float w = static_cast<float>(img->sprite.width()), h = static_cast<float>(img->sprite.height());
+  const float k = std::min(pictureBox_.x / w, pictureBox_.y / h);
+  r->sizeDelta = {w * k, h * k};
 }
 
 // Level-ups may announce themselves before the scene's first frame, so the panel readies itself
@@ -43,12 +60,14 @@ void UnlockPanelScript::showNotif(const std::string& notif) {
   moving_ = -1;
   offered_ = -1;
   if (auto* b = tryButton.get()) b->setActive(false);
+  showPicture(-1);
 }
 
 void UnlockPanelScript::offerTry(int egg) {
   if (egg < 0 || egg >= Constants::eggNo) return;
   offered_ = egg;
   if (auto* b = tryButton.get()) b->setActive(true);
+  showPicture(egg);
 }
 
 void UnlockPanelScript::tryEgg() {

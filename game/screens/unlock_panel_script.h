@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 namespace eng {
 class UIText;
+class UIImage;
 class RectTransform;
+struct Sprite;
 }  // namespace eng
 
 namespace game {
@@ -39,6 +42,11 @@ class UnlockPanelScript : public eng::Component {
 
   /// Shown while a notice offers an egg. May be unset.
   eng::ObjRef tryButton;
+  /// The notice's picture. It shows pictureFor(egg) while a notice offers that egg, and
+  /// pictureFor(-1) for any other notice, fitted into its rectangle with the picture's own shape.
+  /// Either may be unset.
+  eng::CompRef<eng::UIImage> picture;
+  std::function<eng::Sprite(int egg)> pictureFor;
   /// Waits `stayOnScreenFor` real seconds, then slides the panel back up.
   eng::Routine moveBack();
 
@@ -56,12 +64,14 @@ class UnlockPanelScript : public eng::Component {
   void init();
   float y() const;
   void moveBy(float dy);
+  void showPicture(int egg);
 
   eng::CompRef<eng::UIText> myT1, myT2;
   eng::CompRef<eng::RectTransform> myR;
   float moveFrom_ = 0;
   int moving_ = 0;
   eng::Vec2 move{};
+  eng::Vec2 pictureBox_{};
   bool init_ = false;
   int offered_ = -1;
   std::vector<std::string> shown_;

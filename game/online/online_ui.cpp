@@ -22,6 +22,9 @@ namespace {
 
 const char* boolText(bool b) { return b ? "True" : "False"; }
 
+/// What the countdown label shows once the countdown is over (instead of a tenth of a second).
+constexpr int kGoShown = -1000;
+
 void setLabel(eng::SceneObject& o, const std::string& s) {
   if (auto* t = o.getInChildren<eng::UIText>()) t->text = s;
 }
@@ -128,6 +131,10 @@ void OnlineUI::updateButton() {
   if (timer < 0) {
     if (beginB) beginB->interactable = true;
     shownReady_ = true;
+    if (raceTimerObj && shownTenths_ != kGoShown) {
+      shownTenths_ = kGoShown;
+      setLabel(*raceTimerObj, "GO!");
+    }
   } else {
     if (beginB) beginB->interactable = false;
     // The label changes ten times a second; the text is made only then.

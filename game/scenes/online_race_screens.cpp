@@ -6,6 +6,7 @@
 #include "engine/net/session_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/activate_begin_script.h"
 #include "game/online/background_changer_online.h"
@@ -110,6 +111,17 @@ class GoalBadge : public eng::Component {
   }
 };
 
+/// The win panel's line for the players who did not win: shown while the rewards are hidden.
+class WinLook : public eng::Component {
+ public:
+  eng::SceneObject* announcement = nullptr;
+  void update() override {
+    auto& panel = object();
+    const bool rewards = panel.childCount() > 1 && panel.child(1).activeSelf();
+    if (announcement && announcement->activeSelf() == rewards) announcement->setActive(!rewards);
+  }
+};
+
 /// Runs `wire` when the scene goes live, after everything built before it was created.
 class Wiring : public eng::Component {
  public:
@@ -127,6 +139,20 @@ void addBot(eng::net::SessionManager* manager) {
   o.matchSize = manager->matchSize;
   o.roomPlayers = manager->connectionCount();
   if (launchBot(o)) eng::logf("A bot is joining the room ({} running)", runningBots());
+}
+
+/// A race restarts in place: the death menu gets a Restart beside its way out.
+void addRestart(ControllerScript& run) {
+  eng::SceneObject* death = run.deathMenu;
+  if (!death || death->findChild("Restart")) return;
+  if (auto* leave = death->findChild("Leave"))
+    if (auto* rt = leave->get<eng::RectTransform>()) {
+      rt->anchoredPosition.x = 145;
+      rt->sizeDelta.x = 260;
+    }
+  ui::iconButton(
+      *death, "Restart", art::Icon::Restart, "Restart", {0.5f, 0}, {-145, 70}, {260, 76},
+      [&run] { run.restart(); }, pal::green);
 }
 
 /// A dark veil over the screen with a card in the middle (a modal panel).
@@ -188,10 +214,15 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   winCoins.color = pal::gold;
   ui::iconFace(win, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-110, -210}, {56, 56});
   ui::text(win, "XP", "XP : 0", {0.5f, 1}, {0, -270}, {500, 44}, 32).color = pal::white;
-  auto& closeWin = ui::iconButton(win, "Close", art::Icon::Check, "Close", {0.5f, 0}, {-140, 64}, {240, 76},
+  auto& over =
+      ui::text(win, "Over", "The race is over: everyone has stopped.", {0.5f, 1}, {0, -236}, {540, 80}, 30);
+  over.color = pal::white;
+  over.wrap = true;
+  win.add<WinLook>().announcement = &over.object();
+  auto& closeWin = ui::iconButton(win, "Close", art::Icon::Check, "Close", {0.5f, 0}, {-145, 64}, {260, 76},
                                   {}, pal::grey);
   ui::iconButton(
-      win, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {140, 64}, {240, 76},
+      win, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {145, 64}, {260, 76},
       [] {
         leaveRoom();
         eng::engine().time.timeScale = 1;
@@ -217,20 +248,20 @@ void buildOnlineRaceScreens(eng::Engine& e) {
 
   // ---- the host has gone ----
   eng::SceneObject* leftCard = nullptr;
-  auto& left = modal(canvas, "HostLeft", {640, 360}, leftCard);
+  auto& left = modal(canvas, "HostLeft", {640, 320}, leftCard);
   ui::title(*leftCard, "Title", "THE HOST HAS LEFT", {0.5f, 1}, {0, -64}, {560, 60}, 42).color = pal::gold;
   auto& leftText = ui::text(*leftCard, "Text", "The room has closed.", {0.5f, 1}, {0, -136}, {560, 70}, 30);
   leftText.color = pal::white;
   leftText.wrap = true;
   ui::iconButton(
-      *leftCard, "Lobby", art::Icon::Online, "Lobby", {0.5f, 0}, {-140, 64}, {240, 76},
+      *leftCard, "Lobby", art::Icon::Online, "Lobby", {0.5f, 0}, {-145, 64}, {260, 76},
       [] {
         eng::engine().time.timeScale = 1;
         eng::engine().loadScene("OnlineScene");
       },
       pal::blue);
   ui::iconButton(
-      *leftCard, "Menu", art::Icon::Home, "Main menu", {0.5f, 0}, {140, 64}, {240, 76},
+      *leftCard, "Menu", art::Icon::Home, "Main menu", {0.5f, 0}, {145, 64}, {260, 76},
       [] {
         eng::engine().time.timeScale = 1;
         eng::engine().loadScene("MainMenu");
@@ -284,7 +315,13 @@ void buildOnlineRaceScreens(eng::Engine& e) {
     CustomHUD* hud = lobbyHud();
     eng::net::SessionManager* manager = hud ? hud->manager : nullptr;
     if (auto* c = e.find("Controller"))
-      if (auto* cs = c->get<ControllerScript>()) cs->online = true;
+      if (auto* cs = c->get<ControllerScript>()) {
+        cs->online = true;
+        addRestart(*cs);
+        // A race's score is its place in the ranking: the run's own score line stays unwritten.
+        if (cs->scoreText) cs->scoreText->object().setActive(false);
+        if (auto* best = e.find("BestText")) best->setActive(false);
+      }
     screen.manager = manager;
     row.manager = manager;
     bot.onClick = [manager] { addBot(manager); };

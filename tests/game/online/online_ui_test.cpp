@@ -90,7 +90,7 @@ TEST_F(Screen, BeginWaitsForTheCountTheSettingsAndTheCountdown) {
       // A lone race host: count 1, the countdown from 25, then Begin.
       {"RaceMode", 1, true, 25, "Players : 1", "Begin", false, "Begin in 25.0", "Race to 400"},
       {"RaceMode", 1, true, 0.04f, "Players : 1", "Begin", false, "Begin in 0.0", "Race to 400"},
-      {"RaceMode", 1, true, -0.01f, "Players : 1", "Begin", true, "", "Race to 400"},
+      {"RaceMode", 1, true, -0.01f, "Players : 1", "Begin", true, "GO!", "Race to 400"},
       // The daily race leaves its unattended host out of the count.
       {"DailyRace", 3, true, 42.36f, "Players : 2", "Begin", false, "Begin in 42.4",
        "Daily race : first to 800"},

@@ -175,7 +175,7 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
   cloud.spikesPublic = spikes;
   cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
 
-  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {190, -190}, {340, 300}, 26);
+  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {190, -280}, {340, 300}, 26);
   ranking.anchor = eng::TextAnchor::UpperLeft;
   ranking.color = pal::white;
   ranking.object().add<ScoreTextOnline>();

@@ -13,6 +13,8 @@ std::size_t utf8Length(std::string_view s);
 bool hasControlChars(std::string_view s);
 /// Every byte is visible ASCII (0x21 to 0x7E): no space, no control, nothing above 0x7E.
 bool isVisibleAscii(std::string_view s);
+/// Exactly `length` characters, each 0-9 or a-f (a digest or a token as the servers print them).
+bool isLowerHex(std::string_view s, std::size_t length);
 /// A decimal integer (an optional '-' then 1 to 18 digits, nothing else) within [min, max].
 std::optional<long long> parseDecimal(std::string_view s, long long min, long long max);
 /// Compares without an early exit, so the time taken does not tell how much of a secret matched.

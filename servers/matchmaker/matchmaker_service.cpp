@@ -23,12 +23,7 @@ std::optional<std::uint64_t> parseId(std::string_view s) {
   return v;
 }
 
-bool isToken(std::string_view t) {
-  if (t.size() != 32) return false;
-  for (char c : t)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
+bool isToken(std::string_view t) { return servers::isLowerHex(t, 32); }
 
 std::string randomHex(std::size_t bytes) {
   std::string raw(bytes, '\0');

@@ -42,13 +42,6 @@ std::optional<long long> canonicalDecimal(std::string_view s, long long min, lon
   return v;
 }
 
-bool lowerHex32(std::string_view s) {
-  if (s.size() != 32) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 }  // namespace
 
 int checkAddScore(std::string_view target, const ScoreboardConfig& cfg, ScoreEntry& out,
@@ -83,7 +76,7 @@ int checkAddScore(std::string_view target, const ScoreboardConfig& cfg, ScoreEnt
     reason = "egg and score must be decimal integers";
     return 400;
   }
-  if (!lowerHex32(hash)) {
+  if (!servers::isLowerHex(hash, 32)) {
     reason = "hash must be 32 lower-case hexadecimal digits";
     return 400;
   }

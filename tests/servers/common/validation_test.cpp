@@ -49,6 +49,16 @@ TEST(Validation, ControlCharactersAndVisibleAscii) {
   EXPECT_FALSE(servers::isVisibleAscii("nl\n"));
 }
 
+TEST(Validation, LowerHexOfTheExactLengthOnly) {
+  const std::string digest = "0123456789abcdef0123456789abcdef";
+  EXPECT_TRUE(servers::isLowerHex(digest, 32));
+  EXPECT_FALSE(servers::isLowerHex(digest, 31));
+  EXPECT_FALSE(servers::isLowerHex(digest.substr(1), 32));
+  for (const char* bad : {"0123456789ABCDEF0123456789abcdef", "0123456789abcdeg0123456789abcdef",
+                          "0123456789abcdef 123456789abcdef", "-123456789abcdef0123456789abcdef"})
+    EXPECT_FALSE(servers::isLowerHex(bad, 32)) << bad;
+}
+
 TEST(Validation, DecimalsAreStrict) {
   struct Case {
     const char* text;

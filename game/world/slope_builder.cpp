@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "game/world/joint_fill.h"
 
 namespace game {
 
@@ -96,6 +97,13 @@ void SlopeBuilder::genNewZone() {
     r -= zones[k].zoneProb;
   }
   zone = next;
+}
+
+void SlopeBuilder::joinToLast(eng::SceneObject& piece, float tilt) {
+  if (eng::SceneObject* last = lastPiece_.get())
+    if (auto* joint = last->get<JointFill>()) joint->bend = tilt - lastTilt_;
+  lastPiece_ = piece.ref();
+  lastTilt_ = tilt;
 }
 
 eng::Vec2 SlopeBuilder::yolkSpot(eng::Vec2 a, eng::Vec2 b, float dist) {

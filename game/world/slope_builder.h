@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/template.h"
 #include "game/world/zone.h"
@@ -74,6 +75,13 @@ class SlopeBuilder : public eng::Component {
   void placeScenery(const Piece& p);
   /// Moves the next piece's start to this piece's end; a used-up zone makes way for a new one.
   void advance(const Piece& p);
+  /// Tells the piece laid before `piece` (tilted `tilt` degrees) how the slope bends at their joint,
+  /// so that the earth under the joint is drawn whole.
+  void joinToLast(eng::SceneObject& piece, float tilt);
+
+ private:
+  eng::ObjRef lastPiece_;
+  float lastTilt_ = 0;
 };
 
 }  // namespace game

@@ -48,6 +48,7 @@ eng::Vec2 SpawnScript::GenNew() {
     eng::SceneObject& piece = engine().spawn(*p.F, p.S, p.A);
     piece.setDepth(p.sDepth);
     push(piece.ref());
+    joinToLast(piece, p.A);
   }
   placeScenery(p);
   advance(p);

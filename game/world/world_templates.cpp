@@ -13,6 +13,7 @@
 #include "game/world/bird_script.h"
 #include "game/world/draw_layers.h"
 #include "game/world/ground_fill.h"
+#include "game/world/joint_fill.h"
 #include "game/world/left_behind_script.h"
 #include "game/world/mist_script.h"
 #include "game/world/prop_pictures.h"
@@ -73,6 +74,10 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
     fill.length = length;
     fill.colour = under;        // the colour of the picture's bottom row
     fill.sortingOffset = 0.5f;  // behind the piece's own picture
+    auto& joint = o.add<JointFill>();
+    joint.length = length;
+    joint.thickness = thickness;
+    joint.sortingOffset = 0.25f;  // over the earth of both pieces, under their pictures
     // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
     // an egg rolling over a joint meets a lip under it, never the next piece's square corner
     // (which would bounce it as if it had landed).

@@ -211,11 +211,9 @@ void OnlinePlayerScript::update() {
   eng::logDebugf("TIMESCALE : {}", e.time.timeScale);
 
   auto* renderer = object().get<eng::SpriteRenderer>();
-  if (myName == RacerView::kHostName) {
-    // The daily race's unattended host is invisible everywhere (its label hides itself).
-    if (renderer && renderer->sprite.texture) renderer->sprite = {};
-    return;
-  }
+  // The daily race's unattended host is invisible everywhere (its label hides itself); its own
+  // copy still reports like any owner's.
+  if (myName == RacerView::kHostName && renderer && renderer->sprite.texture) renderer->sprite = {};
   if (!isOwner()) return;
 
   if (eng::SceneObject* egg = EggControllerScript::Player.get())
@@ -300,7 +298,12 @@ void OnlinePlayerScript::onCmdSomeoneWon(const std::string& winName) {
   if (!WinClaimCheck::accept(c)) return;
   someone_has_won = true;
   sendRpc(RpcSomeoneWon, winName);
-  startRoutine(leaveAfterWin());
+  // On the host's own object: the winner's copy goes when the winner leaves, and the room must
+  // close all the same.
+  OnlinePlayerScript* me = this;
+  if (eng::SceneObject* own = EggControllerScript::PlayerOnline.get())
+    if (auto* s = own->get<OnlinePlayerScript>()) me = s;
+  me->startRoutine(me->leaveAfterWin());
 }
 
 eng::Routine OnlinePlayerScript::leaveAfterWin() {

@@ -248,6 +248,18 @@ TEST(PlayerRoom, TheDailyRaceHostIsInvisibleOnEveryPeer) {
     EXPECT_FALSE(hasSprite(copy));
     EXPECT_FALSE(copy.made->object().get<eng::TextLabel>()->enabled());
   }));
+  // On its own peer the invisible host still feeds the course with its position.
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("DailyRace", 800);
+    Constants::playerName = "_host";
+    ASSERT_TRUE(room.run([&] { return room.host()->myName == "_host"; }));
+    auto* gen = room.g.engine().find("Spawner")->get<SpawnScriptOnline>();
+    eng::SceneObject* egg = EggControllerScript::Player.get();
+    ASSERT_NE(egg, nullptr);
+    egg->setPosition({100, EggControllerScript::mostRecentSpawned + 5});
+    EXPECT_TRUE(room.run([&] { return gen->on.x >= 140; }, 2));
+    EXPECT_FALSE(hasSprite(*room.host()));
+  }));
 }
 
 TEST(PlayerRoom, TheHostAnnouncesTheRoomSettingsEverySecond) {
@@ -444,6 +456,8 @@ TEST(PlayerRoom, AForgedOrShortWinClaimChangesNothingAndAnHonestOneEndsTheRoom) 
     room.frames(10);
     EXPECT_EQ(cat.wins, std::vector<std::string>{"Bob"});
     EXPECT_EQ(bob.wins, std::vector<std::string>{"Bob"});
+    bob.session.disconnect();  // the winner goes at once; the room closes all the same
+    ASSERT_TRUE(room.run([&] { return room.copyOf(b) == nullptr; }, 1));
     EXPECT_TRUE(OnlinePlayerScript::someone_has_won);
     EXPECT_EQ(room.g.engine().time.timeScale, 0);
     room.frames(90);  // 1.5 s

@@ -204,8 +204,11 @@ void Session::stopHost() {
     if (clientActive_ || joining_) disconnect();
     return;
   }
+  // "Later": the goodbye follows what is still queued for each client (the last RPCs of a race,
+  // a win sent just before stopping). A plain disconnect drops the queue, and a client that gets
+  // the goodbye in the same datagram as those messages drops them too.
   for (auto& [id, c] : conns_)
-    enet_peer_disconnect(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   enet_host_flush(server_);
   conns_.clear();
   removeAllReplicas();
@@ -224,7 +227,7 @@ void Session::disconnectAllClients() {
   for (ConnId id : ids) {
     auto it = conns_.find(id);
     if (it == conns_.end()) continue;
-    enet_peer_disconnect(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    enet_peer_disconnect_later(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
     const bool was = it->second.welcomed;
     conns_.erase(it);
     despawnOwnedBy(id);
@@ -239,7 +242,7 @@ void Session::disconnect() {
     return;
   }
   if (!serverPeer_ || (!clientActive_ && !joining_)) return;
-  enet_peer_disconnect(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
+  enet_peer_disconnect_later(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   enet_host_flush(client_);
   drainUntil_ = now() + kDrainTime;
   finishClient(CloseReason::Leaving);

@@ -171,6 +171,21 @@ TEST_F(RoomTest, TheHostsStopReachesEveryClient) {
   }
 }
 
+TEST_F(RoomTest, WhatTheHostSentJustBeforeStoppingStillArrives) {
+  // A race's last words (the win, the final settings) are sent in the frame the host stops.
+  constexpr int kLast = 20;
+  const std::uint32_t on = host.own();
+  for (int i = 0; i < kLast; ++i) ASSERT_TRUE(host.session.sendRpc(on, RpcSay, std::string("bye"), i));
+  host.session.stopHost();
+  ASSERT_TRUE(pumpUntil(all(), [&] { return !a.session.active() && !b.session.active(); }));
+  for (auto* p : {&a, &b}) {
+    for (int i = 0; i < kLast; ++i)
+      EXPECT_EQ(p->count("RpcSay on " + std::to_string(on) + " from 0: bye " + std::to_string(i)), 1)
+          << "message " << i;
+    EXPECT_EQ(p->events.back().reason, CloseReason::HostStopped);
+  }
+}
+
 TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   std::map<std::uint32_t, eng::Vec2> seenByB, seenByA;
   b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {

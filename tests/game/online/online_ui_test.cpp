@@ -17,6 +17,7 @@
 #include "game/online/online_player_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
+#include "game/screens/game_mode_controller.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
@@ -186,7 +187,10 @@ TEST_F(Screen, AWrongVersionStopsTimeAndSaysBothVersions) {
 
 /// The matchmaking service, answering every request at once.
 struct InstantService : game::RoomService {
-  void createRoom(const std::string&, int, int, CreateDone done) override {
+  /// The name of the last room asked for.
+  static inline std::string created;
+  void createRoom(const std::string& name, int, int, CreateDone done) override {
+    created = name;
     hosting_ = true;
     done(true, "");
   }
@@ -202,11 +206,14 @@ struct InstantService : game::RoomService {
 
 /// The online scene, hosting a room of `mode` alone on loopback.
 struct Room : ::testing::Test {
-  void host(const std::string& mode, int length = 400) {
+  void load() {
     game::CustomHUD::makeService = [] { return std::make_unique<InstantService>(); };
     g.load("OnlineScene");
     hud = g.engine().find("Lobby")->get<game::CustomHUD>();
     hud->manager->bindAddress = "127.0.0.1";
+  }
+  void host(const std::string& mode, int length = 400) {
+    load();
     g.step(2);
     hud->pressHost();
     Constants::online_gamemode = mode;
@@ -363,6 +370,58 @@ TEST_F(Room, ADeathInARaceRestartsInPlace) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->enabled());
   EXPECT_NEAR(egg->position().x, -1, 0.5f);
+}
+
+TEST_F(Room, TheSetUpMenusStartRacesOverTheTypedOrTheStoredLength) {
+  struct Case {
+    std::string typed;  // empty: the field is left as it shows
+    int stored, race, storedAfter;
+  };
+  const Case cases[] = {
+      {"5", 400, 10, 10},
+      {"250", 400, 250, 250},
+      {"far", 120, 400, 120},
+      {"", 120, 120, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    g.prefs().setInt(game::keys::RACE_LENGTH, c.stored);
+    load();
+    g.step(2);
+    hud->pressHost();
+    g.step(2);
+    hud->hostSetUpMenu->getInChildren<game::GameModeController>()->changeGM(1);
+    ASSERT_EQ(Constants::online_gamemode, "RaceMode");
+    auto* field = g.engine().find("RaceLength")->getInChildren<eng::InputField>();
+    ASSERT_NE(field, nullptr);
+    if (!c.typed.empty()) field->text = c.typed;
+    g.engine().find("StartButton")->get<eng::Button>()->click();
+    g.step(2);
+    EXPECT_EQ(InstantService::created, "Room name\n-1\nRaceMode");
+    EXPECT_EQ(Constants::raceMode_end, c.race);
+    EXPECT_EQ(g.prefs().getInt(game::keys::RACE_LENGTH, 0), c.storedAfter);
+  }
+}
+
+TEST_F(Room, ARaceStarterBuildOpensTheDailyRaceAsItsInvisibleHostAndQuitsWhenItCloses) {
+  load();
+  Constants::IS_RACE_STARTER = true;
+  g.step(3);
+  Constants::IS_RACE_STARTER = false;
+  EXPECT_EQ(InstantService::created, "Daily Race\n-1\nDailyRace");
+  EXPECT_TRUE(hud->inRoom());
+  EXPECT_EQ(hud->manager->matchSize, 15);
+  EXPECT_EQ(Constants::playerName, "_host");
+  EXPECT_NE(g.prefs().getString(game::keys::PLAYER_NAME, ""), "_host") << "the host's name is not stored";
+  EXPECT_EQ(Constants::raceMode_end, 800);
+  EXPECT_EQ(Constants::online_gamemode, "DailyRace");
+  wait(1.5f);
+  EXPECT_EQ(OnlineUI::instance()->p_tex->text, "Players : 0");
+  EXPECT_FALSE(g.engine().quitRequested());
+  hud->manager->stopHost();
+  g.step(3);
+  EXPECT_TRUE(g.engine().quitRequested());
+  Constants::playerName = "Name";
 }
 
 }  // namespace

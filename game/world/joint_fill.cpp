@@ -5,53 +5,127 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/world/ground_fill.h"
 
 namespace game {
 
-eng::Vec2 JointFill::joint() const { return object().transformPoint({length, 0}); }
+namespace {
+constexpr float kDeg = 3.1415927f / 180.0f;
+constexpr float kOverlap = 0.06f;  // world units
+}  // namespace
 
-eng::Vec2 JointFill::ray(float deg) const {
-  // Straight down from the surface, in the piece's own frame, turned towards the next piece.
-  const float a = deg * 3.1415927f / 180.0f;
-  return object().transformPoint({length + thickness * std::sin(a), -thickness * std::cos(a)});
+void JointFill::created() {
+  eng::Drawable::created();
+  picture_ = object().get<eng::SpriteRenderer>();
+  earth_ = object().get<GroundFill>();
+}
+
+void JointFill::setBend(float degrees) {
+  bend_ = std::clamp(degrees, -kMaxBend, kMaxBend);
+  // Upwards the wedge lies between the pictures, over the earth; downwards it covers the next
+  // piece's picture.
+  sortingOffset = bend_ > 0 ? 0.25f : -0.25f;
+}
+
+eng::Vec2 JointFill::world(eng::Vec2 local) const { return object().transformPoint(local); }
+
+int JointFill::outline(eng::Vec2 (&pts)[16]) const {
+  const float L = length, T = thickness;
+  int n = 0;
+  pts[n++] = {L, 0};
+  if (bend_ > 0) {
+    // The fan from straight down to the next piece's start, every kStep degrees.
+    const int steps = static_cast<int>(std::ceil(bend_ / kStep));
+    for (int i = 0; i <= steps; ++i) {
+      const float a = bend_ * kDeg * static_cast<float>(i) / static_cast<float>(steps);
+      pts[n++] = {L + T * std::sin(a), -T * std::cos(a)};
+    }
+  } else if (bend_ < 0) {
+    // A little past the next piece's edges, onto what this piece draws there anyway, so that no
+    // pixel of those edges shows through.
+    const float b = -bend_ * kDeg, m = kOverlap;
+    pts[n++] = {L - T * std::sin(b) - m, -T * std::cos(b)};  // the next piece's start, at its bottom
+    pts[n++] = {L - T * std::sin(b) + T * std::tan(b * 0.5f) * std::cos(b) - m, -T};  // its bottom meets ours
+    pts[n++] = {L, -T};
+    pts[n++] = {L, -T / std::cos(b) - m};  // its bottom passes under the joint
+  }
+  return n;
 }
 
 eng::Rect JointFill::bounds() const {
-  if (!(bend > 0)) return {};
-  const eng::Vec2 j = joint();
-  float x0 = j.x, x1 = j.x, y0 = j.y, y1 = j.y;
-  const int n = static_cast<int>(std::ceil(bend / kStep));
-  for (int i = 0; i <= n; ++i) {
-    const eng::Vec2 p = ray(bend * static_cast<float>(i) / static_cast<float>(n));
+  eng::Vec2 pts[16];
+  const int n = outline(pts);
+  if (n < 2) return {};
+  const eng::Vec2 first = world(pts[0]);
+  float x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
+  for (int i = 1; i < n; ++i) {
+    const eng::Vec2 p = world(pts[i]);
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void JointFill::draw(eng::DrawContext& ctx) {
-  if (!(bend > 0)) return;
-  const auto* picture = object().get<eng::SpriteRenderer>();
-  if (!picture || !picture->sprite.valid()) return;
-  SDL_Texture* tex = picture->sprite.texture->sdlTexture();
-  if (!tex) return;
-  const eng::Sprite& s = picture->sprite;
+SDL_FPoint JointFill::uv(eng::Vec2 local) const {
+  const eng::Sprite& s = picture_->sprite;
   const float tw = static_cast<float>(s.texture->width()), th = static_cast<float>(s.texture->height());
-  // The picture's last column of pixels, top to bottom, swept round the joint.
-  const float u = (static_cast<float>(s.rectX + s.width()) - 0.5f) / tw;
-  const float v0 = static_cast<float>(s.rectY) / th, v1 = static_cast<float>(s.rectY + s.height()) / th;
-  const SDL_Color c = eng::toSdl(picture->color);
-  const int n = static_cast<int>(std::ceil(bend / kStep));
+  const float px = std::clamp(local.x * s.pixelsPerUnit, 0.5f, static_cast<float>(s.width()) - 0.5f);
+  const float py = std::clamp(-local.y * s.pixelsPerUnit, 0.0f, static_cast<float>(s.height()));
+  return {(static_cast<float>(s.rectX) + px) / tw, (static_cast<float>(s.rectY) + py) / th};
+}
+
+void JointFill::draw(eng::DrawContext& ctx) {
+  if (bend_ == 0 || !picture_ || !picture_->sprite.valid()) return;
+  SDL_Texture* tex = picture_->sprite.texture->sdlTexture();
+  if (!tex) return;
+  if (bend_ > 0)
+    drawUpward(ctx, tex);
+  else
+    drawDownward(ctx, tex);
+}
+
+void JointFill::drawUpward(eng::DrawContext& ctx, SDL_Texture* tex) {
+  // The picture's last column, top to bottom, swept round the joint: the strata bend with it.
+  eng::Vec2 pts[16];
+  const int n = outline(pts);
+  const SDL_Color c = eng::toSdl(picture_->color);
+  const SDL_FPoint top = uv({length, 0}), bottom = uv({length, -thickness});
   ctx.vertices.clear();
   ctx.indices.clear();
-  const eng::Vec2 j = ctx.toScreen(joint());
-  ctx.vertices.push_back({{j.x, j.y}, c, {u, v0}});
-  for (int i = 0; i <= n; ++i) {
-    const eng::Vec2 p = ctx.toScreen(ray(bend * static_cast<float>(i) / static_cast<float>(n)));
-    ctx.vertices.push_back({{p.x, p.y}, c, {u, v1}});
-    if (i > 0) ctx.indices.insert(ctx.indices.end(), {0, i, i + 1});
+  for (int i = 0; i < n; ++i) {
+    const eng::Vec2 p = ctx.toScreen(world(pts[i]));
+    ctx.vertices.push_back({{p.x, p.y}, c, i == 0 ? top : bottom});
+    if (i >= 2) ctx.indices.insert(ctx.indices.end(), {0, i - 1, i});
   }
   SDL_RenderGeometry(ctx.sdl, tex, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
                      ctx.indices.data(), static_cast<int>(ctx.indices.size()));
+}
+
+void JointFill::drawDownward(eng::DrawContext& ctx, SDL_Texture* tex) {
+  // pts: 0 the joint, 1 the next piece's start at its bottom, 2 where its bottom meets ours,
+  // 3 our bottom under the joint, 4 its bottom under the joint.
+  eng::Vec2 pts[16];
+  outline(pts);
+  const SDL_Color c = eng::toSdl(picture_->color);
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  // Our own picture over the part of the next one that lies on it.
+  for (int i = 0; i < 4; ++i) {
+    const eng::Vec2 p = ctx.toScreen(world(pts[i]));
+    ctx.vertices.push_back({{p.x, p.y}, c, uv(pts[i])});
+  }
+  ctx.indices.insert(ctx.indices.end(), {0, 1, 2, 0, 2, 3});
+  SDL_RenderGeometry(ctx.sdl, tex, ctx.vertices.data(), 4, ctx.indices.data(), 6);
+  if (!earth_) return;
+  // Our earth over its corner hanging below our picture.
+  const SDL_Color e = eng::toSdl(earth_->colour);
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  for (int i : {2, 3, 4}) {
+    const eng::Vec2 p = ctx.toScreen(world(pts[i]));
+    ctx.vertices.push_back({{p.x, p.y}, e, {0, 0}});
+  }
+  ctx.indices.insert(ctx.indices.end(), {0, 1, 2});
+  SDL_RenderGeometry(ctx.sdl, nullptr, ctx.vertices.data(), 3, ctx.indices.data(), 3);
 }
 
 }  // namespace game

@@ -2,31 +2,54 @@
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
 
+namespace eng {
+class SpriteRenderer;
+}
+
 namespace game {
 
-/// The earth at a joint where the slope bends upwards (the next piece is tilted up from this
-/// one). Both pieces' pictures end square to their own surface, which leaves a wedge under the
-/// joint between this piece's end and the next piece's start. This fills it with the strata of
-/// this piece's end, bent round the joint, so the ground runs on without a seam. Drawn in front
-/// of the earth under the pieces and behind their pictures.
+class GroundFill;
+
+/// The earth under the joint between this floor piece and the next one. Both pieces' pictures
+/// end square to their own surface, so where the slope bends the two pictures leave a seam:
+/// - bending upwards (the next piece tilted up from this one), a wedge opens under the joint
+///   between this piece's end and the next one's start. It is filled with the strata of this
+///   piece's end, bent round the joint, drawn behind both pictures;
+/// - bending downwards, the next piece's square start lies over the end of this one, and its
+///   corner hangs below this piece's bottom. Both are covered, in front of the pictures, with
+///   this piece's own picture and earth up to the point straight under the joint.
 class JointFill : public eng::Drawable {
  public:
   float length = 1;     ///< the piece's length along its x axis, world units
   float thickness = 3;  ///< how deep its picture reaches below the surface, world units
-  /// The next piece's tilt minus this one's, degrees; set when the next piece is laid. Only a
-  /// bend upwards (positive) leaves a wedge.
-  float bend = 0;
 
-  /// Largest step of the fan, degrees.
+  /// The next piece's tilt minus this one's, degrees. Called when the next piece is laid; it
+  /// also sorts the fill behind the pictures (upwards) or in front of them (downwards).
+  void setBend(float degrees);
+  float bend() const { return bend_; }
+
+  /// Largest step of the fan of an upward bend, degrees.
   static constexpr float kStep = 6;
+  /// The steepest bend drawn (the course bends by at most 45 degrees).
+  static constexpr float kMaxBend = 80;
 
   eng::Rect bounds() const override;
   void draw(eng::DrawContext& ctx) override;
+  void created() override;
 
  private:
-  /// The joint and the ray of the fan at `deg` from this piece's end, scaled to `thickness`.
-  eng::Vec2 joint() const;
-  eng::Vec2 ray(float deg) const;
+  /// A point given in the piece's own frame (x along it from its start, y up from its surface).
+  eng::Vec2 world(eng::Vec2 local) const;
+  /// The points that bound what is drawn, in the piece's frame; returns how many.
+  int outline(eng::Vec2 (&pts)[16]) const;
+  void drawUpward(eng::DrawContext& ctx, SDL_Texture* tex);
+  void drawDownward(eng::DrawContext& ctx, SDL_Texture* tex);
+  /// Texture coordinates of a point in the piece's frame on its picture.
+  SDL_FPoint uv(eng::Vec2 local) const;
+
+  float bend_ = 0;
+  eng::SpriteRenderer* picture_ = nullptr;
+  GroundFill* earth_ = nullptr;
 };
 
 }  // namespace game

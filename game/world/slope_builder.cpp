@@ -101,7 +101,7 @@ void SlopeBuilder::genNewZone() {
 
 void SlopeBuilder::joinToLast(eng::SceneObject& piece, float tilt) {
   if (eng::SceneObject* last = lastPiece_.get())
-    if (auto* joint = last->get<JointFill>()) joint->bend = tilt - lastTilt_;
+    if (auto* joint = last->get<JointFill>()) joint->setBend(tilt - lastTilt_);
   lastPiece_ = piece.ref();
   lastTilt_ = tilt;
 }

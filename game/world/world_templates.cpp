@@ -77,7 +77,6 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
     auto& joint = o.add<JointFill>();
     joint.length = length;
     joint.thickness = thickness;
-    joint.sortingOffset = 0.25f;  // over the earth of both pieces, under their pictures
     // The surface reaches a little past the end of the piece and starts a hair low, ramping up:
     // an egg rolling over a joint meets a lip under it, never the next piece's square corner
     // (which would bounce it as if it had landed).

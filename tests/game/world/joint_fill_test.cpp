@@ -1,4 +1,5 @@
-// The earth under a joint where the slope bends upwards: drawn whole, with nothing in the sky.
+// The earth under the joint of two floor pieces: drawn whole where the slope bends up or down,
+// with nothing in the sky.
 #include "game/world/joint_fill.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr std::uint32_t kPicture = 0xFF2020E0u;  // red
-const eng::Color kEarth{0, 0, 1, 1};
+constexpr std::uint32_t kPicture = 0xFF2020E0u, kNextPicture = 0xFF20E020u;  // red, green
+const eng::Color kEarth{0, 0, 1, 1}, kNextEarth{1, 1, 0, 1};
 const eng::Color kSky{0.2f, 0.8f, 0.2f, 1};
 constexpr float kLength = 6, kThickness = 3, kDeg = 3.1415927f / 180.0f;
 
@@ -37,32 +38,37 @@ struct Frame {
   }
   bool opened = false;
   /// A floor piece as the course lays them: its picture hangs below its surface from its start.
-  eng::SceneObject& piece(eng::Vec2 start, float tilt) {
+  eng::SceneObject& piece(eng::Vec2 start, float tilt, std::uint32_t look, eng::Color earth) {
     auto& o = e.create("Piece");
     o.setPosition(start);
     o.setRotation(tilt);
     o.setDepth(-1);
     eng::Image img(static_cast<int>(kLength * 10), static_cast<int>(kThickness * 10));
-    for (auto& p : img.pixels) p = kPicture;
+    for (auto& p : img.pixels) p = look;
     o.add<eng::SpriteRenderer>(eng::Sprite::fromImage(std::move(img), {0, 1}, 10));
     auto& fill = o.add<game::GroundFill>();
     fill.length = kLength;
-    fill.colour = kEarth;
+    fill.colour = earth;
     fill.sortingOffset = 0.5f;
     auto& joint = o.add<game::JointFill>();
     joint.length = kLength;
     joint.thickness = kThickness;
-    joint.sortingOffset = 0.25f;
     e.activate(o);
     return o;
   }
   /// Two pieces meeting at the origin, the second tilted `bend` degrees up from the first.
   eng::Image draw(float tilt, float bend) {
     const eng::Vec2 back{std::cos(tilt * kDeg), std::sin(tilt * kDeg)};
-    piece(back * -kLength, tilt).get<game::JointFill>()->bend = bend;
-    piece({0, 0}, tilt + bend);
+    piece(back * -kLength, tilt, kPicture, kEarth).get<game::JointFill>()->setBend(bend);
+    piece({0, 0}, tilt + bend, kNextPicture, kNextEarth);
     e.step(1 / 60.0f);
     return e.system<eng::Renderer>().capture();
+  }
+  /// The pixel at (dx, dy) from the joint in the frame of a piece tilted `tilt` degrees.
+  static std::uint32_t inFrame(const eng::Image& img, float tilt, float dx, float dy) {
+    const float c = std::cos(tilt * kDeg), s = std::sin(tilt * kDeg);
+    const float x = dx * c - dy * s, y = dx * s + dy * c;
+    return img.at(static_cast<int>(std::lround(160 + 10 * x)), static_cast<int>(std::lround(90 - 10 * y)));
   }
   /// The pixel at `r` world units from the joint, `deg` degrees from straight down (towards +x).
   static std::uint32_t at(const eng::Image& img, float r, float deg) {
@@ -86,6 +92,22 @@ TEST(JointFill, BendUpwardsIsFilledWithThePiecesEarthAndNothingAbove) {
     for (float r : {1.2f, 1.9f, 2.6f}) EXPECT_EQ(Frame::at(img, r, mid), kPicture) << "r " << r;
     EXPECT_EQ(Frame::at(img, 0.5f, 180), eng::Image::pack(kSky)) << "above the joint";
     EXPECT_EQ(Frame::at(img, 6, mid), eng::Image::pack(kEarth)) << "below the pictures, the earth";
+  }
+}
+
+TEST(JointFill, BendDownwardsKeepsTheUpperPiecesEarthUpToUnderTheJoint) {
+  for (const float bend : {-40.0f, -20.0f}) {
+    SCOPED_TRACE(testing::Message() << "bend " << bend);
+    Frame f;
+    ASSERT_TRUE(f.opened);
+    const float tilt = -5;
+    const eng::Image img = f.draw(tilt, bend);
+    // Where the next piece's square start lies over this piece's picture, and its corner below it.
+    EXPECT_EQ(Frame::inFrame(img, tilt, -0.3f, -1.5f), kPicture);
+    EXPECT_EQ(Frame::inFrame(img, tilt, -0.3f, -kThickness - 0.15f), eng::Image::pack(kEarth));
+    // Past the point under the joint, the next piece as it is.
+    EXPECT_EQ(Frame::inFrame(img, tilt, 0.4f, -1.5f), kNextPicture);
+    EXPECT_EQ(Frame::at(img, 0.5f, 180), eng::Image::pack(kSky)) << "above the joint";
   }
 }
 
@@ -115,10 +137,10 @@ TEST(JointFillOnTheCourse, EachPieceKnowsTheBendToTheNext) {
   const std::vector<eng::SceneObject*> pieces = e.findAllWithTag("Floor");
   ASSERT_EQ(pieces.size(), 12u);
   for (size_t i = 0; i + 1 < pieces.size(); ++i)
-    EXPECT_NEAR(pieces[i]->get<game::JointFill>()->bend, pieces[i + 1]->rotation() - pieces[i]->rotation(),
+    EXPECT_NEAR(pieces[i]->get<game::JointFill>()->bend(), pieces[i + 1]->rotation() - pieces[i]->rotation(),
                 1e-4f)
         << "piece " << i;
-  EXPECT_EQ(pieces.back()->get<game::JointFill>()->bend, 0) << "the newest piece has no next one yet";
+  EXPECT_EQ(pieces.back()->get<game::JointFill>()->bend(), 0) << "the newest piece has no next one yet";
   game::EggControllerScript::Player = {};
 }
 

@@ -35,6 +35,7 @@ void OnlineAutoplay::start() {
     ControllerScript::onRunFinished = [chained = ControllerScript::onRunFinished](const RunResult& r) {
       ++RaceReport::deaths;
       RaceReport::deathGain += r.gain;
+      if (r.saved && !r.zen) RaceReport::deathXp += r.score;
       eng::logf("Run ended: score {} gain {}", r.score, r.gain);
       if (chained) chained(r);
     };
@@ -111,10 +112,12 @@ void OnlineAutoplay::update() {
 void OnlineAutoplay::report(bool now) {
   const double t = engine().time.realtime;
   std::string state = RaceReport::state(engine());
-  if (state == lastReport_ || (!now && t < nextReportAt_)) return;
+  // A report repeats now and then even when nothing changed: a watcher can tell a still room
+  // from a program that stopped.
+  if (!now && state == lastReport_ && t < lastReportAt_ + kReportAtLeastEvery) return;
   eng::logLine("race report: " + RaceReport::line(engine()));
   lastReport_ = std::move(state);
-  nextReportAt_ = t + kReportEvery;
+  lastReportAt_ = t;
 }
 
 }  // namespace game

@@ -34,7 +34,7 @@ struct OnlinePlan {
 /// ends, or the wanted room never shows, it ends the program.
 ///
 /// It also logs what this peer sees ("race report: " and RaceReport's JSON) whenever that
-/// changes, at most every kReportEvery real seconds, and once more just before it quits.
+/// changes, at least every kReportAtLeastEvery real seconds, and once more just before it quits.
 class OnlineAutoplay : public eng::Component {
  public:
   static inline OnlinePlan plan;
@@ -45,14 +45,14 @@ class OnlineAutoplay : public eng::Component {
   /// The index in `rooms` of the room the plan asks for, or -1 while it is not listed or full.
   static int wantedRoom(const std::vector<eng::MatchInfo>& rooms);
 
-  static constexpr double kReportEvery = 0.25;     ///< real seconds between two reports
-  static constexpr double kLingerAfterRoom = 1.0;  ///< real seconds from the room's end to quitting
+  static constexpr double kReportAtLeastEvery = 1;  ///< real seconds, when nothing changes
+  static constexpr double kLingerAfterRoom = 1.0;   ///< real seconds from the room's end to quitting
 
  private:
   void report(bool now);
   CustomHUD* hud_ = nullptr;
   std::string lastReport_;
-  double nextReportAt_ = 0, quitAt_ = -1;
+  double lastReportAt_ = -1e9, quitAt_ = -1;
   static inline double firstStart_ = -1;
   double nextTry_ = 0, nextReport_ = 0;
   bool wasInRoom_ = false, joined_ = false;

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "engine/core/engine.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
 #include "game/online/background_changer_online.h"
 #include "game/online/custom_hud.h"
+#include "game/online/name_text_script.h"
+#include "game/online/online_player_script.h"
+#include "game/profile/constants.h"
 
 namespace game {
 namespace {
@@ -68,7 +73,27 @@ std::string RaceReport::state(eng::Engine& e) {
                               boolText(inRoom), e.findAllWithTag("OnlinePlayer").size(), boolText(cloud));
   s += fmt::format(R"(,"bchanges":{},"bdigest":{},"bindex":{})", BackgroundChangerOnline::bchanges.size(),
                    quoted(bchangeDigest()), BackgroundChangerOnline::currentInd);
-  s += fmt::format(R"(,"deaths":{},"deathGain":{})", deaths, deathGain);
+  s += fmt::format(R"(,"deaths":{},"deathGain":{},"deathXp":{})", deaths, deathGain, deathXp);
+  s += fmt::format(R"(,"mode":{},"length":{},"won":{})", quoted(Constants::online_gamemode),
+                   Constants::raceMode_end, boolText(OnlinePlayerScript::someone_has_won));
+  // Each networked player as this peer draws it: its name, whether its egg sprite and its name
+  // label show, and whether it is this peer's own.
+  s += R"(,"racers":[)";
+  bool first = true;
+  for (eng::SceneObject* o : e.findAllWithTag("OnlinePlayer")) {
+    auto* ps = o->get<OnlinePlayerScript>();
+    if (!ps) continue;
+    auto* r = o->get<eng::SpriteRenderer>();
+    bool label = false;
+    if (NameTextScript* n = ps->made.get())
+      if (auto* t = n->object().get<eng::TextLabel>())
+        label = t->enabled() && n->object().activeInHierarchy();
+    s += fmt::format(R"({}{{"name":{},"own":{},"sprite":{},"label":{}}})", first ? "" : ",",
+                     quoted(ps->myName), boolText(ps->isOwner()), boolText(r && r->sprite.texture),
+                     boolText(label));
+    first = false;
+  }
+  s += "]";
   return s;
 }
 

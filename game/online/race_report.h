@@ -14,11 +14,13 @@ namespace game {
 /// Keys: "t" (real seconds since launch, the game's clock), "scale" (time scale), "inRoom",
 /// "players" (networked player objects), "cloud" (the cloud or a spike holder exists),
 /// "bchanges" / "bdigest" / "bindex" (background change list: its length, a digest of its
-/// points in order, the changer's progress), "deaths" / "deathGain" (runs ended and the coins
-/// they credited, counted since launch).
+/// points in order, the changer's progress), "deaths" / "deathGain" / "deathXp" (runs ended and
+/// the coins and experience they credited, counted since launch), "mode", "length" (race
+/// length), "won" (a win was decided), "racers" (each networked player: "name", "own", whether
+/// its "sprite" and its name "label" show here).
 struct RaceReport {
   /// Deaths seen through ControllerScript::onRunFinished (counted by whoever installs the hook).
-  static inline int deaths = 0, deathGain = 0;
+  static inline int deaths = 0, deathGain = 0, deathXp = 0;
 
   /// The report of `e`'s loaded scene, without "t" (so two reports can be compared for change).
   static std::string state(eng::Engine& e);

@@ -41,6 +41,7 @@
 #include "game/profile/pref_keys.h"
 #include "game/run/controller_script.h"
 #include "game/scenes/game_setup.h"
+#include "game/version.h"
 
 namespace {
 
@@ -201,10 +202,15 @@ int main(int argc, char** argv) {
   app.add_option("--mode", plan.mode, "With --online host: the game mode (OpenMode, RaceMode, ZenMode)")
       ->check(CLI::IsMember({"OpenMode", "RaceMode", "ZenMode"}));
   app.add_option("--race-length", raceLength,
-                 "With --online host --mode RaceMode: the race length (10 or more)");
+                 "With --online host --mode RaceMode: the race length (10 or more); developer: with "
+                 "--race-starter, race to this length instead of 800");
   app.add_flag("--egg-only", plan.eggOnly, "With --online host: every player races with the host's egg");
   app.add_option("--room", room, "With --online join: the room at this index of the listing (default 0)");
-  std::string roomId, playerName;
+  std::string roomId, playerName, pretendVersion;
+  app.add_flag("--forge-win-claims", plan.forgeWinClaims,
+               "Developer: with --online join, send the host two false win claims to try its checks");
+  app.add_option("--pretend-version", pretendVersion,
+                 "Developer: report and compare this version string instead of the build's (e.g. 1.2)");
   app.add_option("--room-name", plan.roomName,
                  "With --online join: the first listed room of this name (or title) instead");
   app.add_option("--room-id", roomId, "With --online join: the listed room of this network id instead");
@@ -259,6 +265,10 @@ int main(int argc, char** argv) {
     bad = "--room wants a room index from 0 to 1000, not \"" + room + "\"";
   else if (app.count("--room-id") && !cli::networkId(roomId, plan.roomId))
     bad = "--room-id wants a network id (a whole number above 0), not \"" + roomId + "\"";
+  else if (app.count("--pretend-version") &&
+           (pretendVersion.empty() || pretendVersion.size() > 32 ||
+            pretendVersion.find_first_not_of("0123456789.") != std::string::npos))
+    bad = "--pretend-version wants a version such as 1.2, not \"" + pretendVersion + "\"";
   else if (app.count("--player-name") && !cli::playerName(playerName))
     bad = "--player-name wants 1 to 24 printable characters other than \"_host\"";
   else if (app.count("--room-title") &&
@@ -273,7 +283,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbledown: --race-starter hosts the daily race by itself; leave out --online\n");
     return 2;
   }
-  if (o.raceStarter) o.headless = true;
+  if (!pretendVersion.empty()) game::pretendAppVersion(pretendVersion);
+  if (o.raceStarter) {
+    o.headless = true;
+    plan.role = game::OnlinePlan::Role::Watch;
+  }
   game::setRaceStarter(o.raceStarter);
 
   std::error_code ec;

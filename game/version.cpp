@@ -1,5 +1,16 @@
 #include "game/version.h"
 
+#include <string>
+
 namespace game {
-const char* appVersion() { return TD_APP_VERSION; }
+namespace {
+std::string& pretended() {
+  static std::string v;
+  return v;
+}
+}  // namespace
+
+const char* appVersion() { return pretended().empty() ? TD_APP_VERSION : pretended().c_str(); }
+
+void pretendAppVersion(const std::string& version) { pretended() = version; }
 }  // namespace game

@@ -1,13 +1,21 @@
 #include "game/online/online_autoplay.h"
 
+#include <tuple>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/net/session.h"
 #include "engine/net/session_manager.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "game/bot/autoplay.h"
 #include "game/online/custom_hud.h"
+#include "game/online/online_player_script.h"
+#include "game/online/online_ui.h"
+#include "game/online/race_messages.h"
 #include "game/online/race_report.h"
+#include "game/online/race_rules.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/controller_script.h"
@@ -31,17 +39,6 @@ int OnlineAutoplay::wantedRoom(const std::vector<eng::MatchInfo>& rooms) {
 void OnlineAutoplay::start() {
   hud_ = object().get<CustomHUD>();
   if (!hud_) return;
-  static const bool countingDeaths = [] {
-    ControllerScript::onRunFinished = [chained = ControllerScript::onRunFinished](const RunResult& r) {
-      ++RaceReport::deaths;
-      RaceReport::deathGain += r.gain;
-      if (r.saved && !r.zen) RaceReport::deathXp += r.score;
-      eng::logf("Run ended: score {} gain {}", r.score, r.gain);
-      if (chained) chained(r);
-    };
-    return true;
-  }();
-  (void)countingDeaths;
   // A failed join reloads the lobby: the time allowed counts from the first one.
   if (firstStart_ < 0) firstStart_ = engine().time.realtime;
   if (plan.role == OnlinePlan::Role::Host) {
@@ -96,6 +93,8 @@ void OnlineAutoplay::update() {
     eng::logf("room: {} networked players, {} connections", n,
               hud_->manager ? hud_->manager->connectionCount() : 0);
   }
+  countDeaths(now);
+  if (in) race(now);
   report(false);
   if (wasInRoom_ && !in) {
     // What the end of the room shows (the host-left panel, the run's end) comes a frame or more later.
@@ -107,6 +106,60 @@ void OnlineAutoplay::update() {
     report(true);
     engine().requestQuit();
   }
+}
+
+void OnlineAutoplay::countDeaths(double now) {
+  // A run's end is recorded (onDie) before its death menu shows, and a run ended by the host's
+  // departure never shows one (time stops): the recorded result is what counts.
+  const RunResult& r = ControllerScript::lastRun;
+  auto key = [](const RunResult& x) {
+    return std::tuple(x.time, x.score, x.gain, x.maxSpeed, x.maxDamage, x.egg);
+  };
+  if (key(r) == key(RunResult{}) || key(r) == key(lastDeath_)) return;
+  lastDeath_ = r;
+  ++RaceReport::deaths;
+  RaceReport::deathGain += r.gain;
+  if (r.saved && !r.zen) RaceReport::deathXp += r.score;
+  eng::logf("Run ended: score {} gain {}", r.score, r.gain);
+  diedAt_ = now;
+}
+
+void OnlineAutoplay::race(double now) {
+  // The daily race host, made to race a shorter length (tests): the length it sends every second.
+  if (plan.role == OnlinePlan::Role::Watch && plan.raceLength > 0 &&
+      Constants::online_gamemode == RaceRules::DailyRace)
+    Constants::raceMode_end = plan.raceLength;
+  if (plan.forgeWinClaims && !forged_ && OnlinePlayerScript::setUp) forgeClaims();
+  if (!Autoplay::enabled || plan.role == OnlinePlan::Role::Watch) return;
+  // Begin as soon as the waiting screen lets this player, as a keen player would.
+  OnlineUI* ui = OnlineUI::instance();
+  if (!pressedBegin_ && ui && ui->beginReady()) {
+    pressedBegin_ = true;
+    eng::logLine("Autoplay presses Begin");
+    ui->beginB->click();
+  }
+  // After a break, back on the course in place once the death menu is up (as Restart does).
+  if (diedAt_ >= 0 && now >= diedAt_ + kRestartAfter && !OnlinePlayerScript::someone_has_won &&
+      engine().time.timeScale > 0) {
+    diedAt_ = -1;
+    if (eng::SceneObject* c = engine().find("Controller"))
+      if (auto* cs = c->get<ControllerScript>()) {
+        eng::logLine("Autoplay restarts the run");
+        cs->restart();
+      }
+  }
+}
+
+void OnlineAutoplay::forgeClaims() {
+  OnlinePlayerScript *own = nullptr, *other = nullptr;
+  for (eng::SceneObject* o : engine().findAllWithTag("OnlinePlayer"))
+    if (auto* ps = o->get<OnlinePlayerScript>()) (ps->isOwner() ? own : other) = ps;
+  eng::net::Session* s = own && other ? own->netObject()->session() : nullptr;
+  if (!s) return;
+  forged_ = true;
+  eng::logLine("Autoplay sends two forged win claims");
+  own->sendCommand(race_messages::CmdSomeoneWon, std::string("Forger"));
+  s->sendCommand(other->netObject()->netId(), race_messages::CmdSomeoneWon, std::string("Forger"));
 }
 
 void OnlineAutoplay::report(bool now) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/matchmaking/matchmaker_client.h"
+#include "game/run/run_result.h"
 
 namespace game {
 
@@ -12,12 +13,14 @@ class CustomHUD;
 
 /// What the command line asks the lobby to do by itself (for tests and bots).
 struct OnlinePlan {
-  enum class Role { None, Host, Join };
+  /// Watch: the lobby is driven by someone else (the daily race host); only the reports and the
+  /// developer's race length apply.
+  enum class Role { None, Host, Join, Watch };
   Role role = Role::None;
   // Host
   std::string title = "Room name";
   std::string mode = "OpenMode";
-  int raceLength = -1;  ///< -1: the stored one
+  int raceLength = -1;  ///< -1: the stored one (Watch: the daily race's own)
   bool eggOnly = false;
   // Join: the first listed room whose name (or title line) is `roomName`, else the one whose
   // network id is `roomId`, else the room at index `room` of the listing.
@@ -26,12 +29,18 @@ struct OnlinePlan {
   std::uint64_t roomId = 0;
   /// Seconds of listing again while the room at `room` is not (yet) there.
   double giveUpAfter = 30;
+  /// Developer: once in a room, send the host two false win claims (one on this player's own
+  /// object while short of the length, one on another player's object), to try its checks.
+  bool forgeWinClaims = false;
 };
 
 /// Drives the lobby on the same object through its own operations, as a player would press its
 /// buttons: hosts the planned room, or lists the rooms (again, until the wanted one shows) and
 /// joins one. In a room it logs the networked players it sees every two seconds; when the room
 /// ends, or the wanted room never shows, it ends the program.
+///
+/// With --autoplay it races: presses Begin as soon as the waiting screen allows, and after a
+/// break restarts the run in place (kRestartAfter real seconds later) while nobody has won.
 ///
 /// It also logs what this peer sees ("race report: " and RaceReport's JSON) whenever that
 /// changes, at least every kReportAtLeastEvery real seconds, and once more just before it quits.
@@ -47,9 +56,16 @@ class OnlineAutoplay : public eng::Component {
 
   static constexpr double kReportAtLeastEvery = 1;  ///< real seconds, when nothing changes
   static constexpr double kLingerAfterRoom = 1.0;   ///< real seconds from the room's end to quitting
+  static constexpr double kRestartAfter = 1.5;      ///< real seconds from a break to the restart
 
  private:
+  void countDeaths(double now);
+  void race(double now);
+  static inline RunResult lastDeath_;
   void report(bool now);
+  static inline double diedAt_ = -1;
+  bool pressedBegin_ = false, forged_ = false;
+  void forgeClaims();
   CustomHUD* hud_ = nullptr;
   std::string lastReport_;
   double lastReportAt_ = -1e9, quitAt_ = -1;

@@ -8,11 +8,16 @@
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
+#include "engine/ui/ui_text.h"
 #include "game/online/background_changer_online.h"
 #include "game/online/custom_hud.h"
 #include "game/online/name_text_script.h"
+#include "game/online/online_controller_script.h"
 #include "game/online/online_player_script.h"
+#include "game/online/online_ui.h"
+#include "game/online/score_text_online.h"
 #include "game/profile/constants.h"
+#include "game/run/controller_script.h"
 
 namespace game {
 namespace {
@@ -41,6 +46,19 @@ std::string quoted(const std::string& s) {
 }
 
 const char* boolText(bool b) { return b ? "true" : "false"; }
+
+bool shown(const eng::SceneObject* o) { return o && o->activeInHierarchy(); }
+
+std::string label(eng::SceneObject& o) {
+  auto* t = o.getInChildren<eng::UIText>();
+  return t ? t->text : std::string();
+}
+
+/// The text of a shown child `i` of `o`, or null.
+std::string childText(eng::SceneObject* o, int i) {
+  if (!shown(o) || o->childCount() <= i || !shown(&o->child(i))) return "null";
+  return quoted(label(o->child(i)));
+}
 
 }  // namespace
 
@@ -94,6 +112,26 @@ std::string RaceReport::state(eng::Engine& e) {
     first = false;
   }
   s += "]";
+
+  // The race screen.
+  OnlineUI* ui = OnlineUI::instance();
+  bool dead = false;
+  if (eng::SceneObject* c = e.find("Controller"))
+    if (auto* cs = c->get<ControllerScript>()) dead = cs->dead();
+  s += fmt::format(R"(,"dead":{})", boolText(dead));
+  s += fmt::format(R"(,"begun":{},"playerNo":{},"count":{},"ranking":{})",
+                   boolText(OnlineControllerScript::begun), OnlineUI::playerNo,
+                   ui && ui->p_tex ? quoted(ui->p_tex->text) : "null", [&] {
+                     eng::SceneObject* o = e.find("ScoreTextOnline");
+                     auto* st = o ? o->get<ScoreTextOnline>() : nullptr;
+                     return st && st->myT ? quoted(st->myT->text) : std::string("null");
+                   }());
+  eng::SceneObject* win = ui ? ui->winPanel : nullptr;
+  s += fmt::format(R"(,"winTitle":{},"winCoins":{},"winXp":{})", childText(win, 0), childText(win, 1),
+                   childText(win, 3));
+  s += fmt::format(R"(,"wrongVersion":{},"hostLeft":{})",
+                   shown(OnlineUI::wrongVer.get()) ? quoted(label(*OnlineUI::wrongVer.get())) : "null",
+                   boolText(shown(OnlineUI::serverLeftWindow.get())));
   return s;
 }
 

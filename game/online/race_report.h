@@ -17,9 +17,14 @@ namespace game {
 /// points in order, the changer's progress), "deaths" / "deathGain" / "deathXp" (runs ended and
 /// the coins and experience they credited, counted since launch), "mode", "length" (race
 /// length), "won" (a win was decided), "racers" (each networked player: "name", "own", whether
-/// its "sprite" and its name "label" show here).
+/// its "sprite" and its name "label" show here), "dead" (this peer's run has ended and not
+/// restarted), "begun" (this peer's race began), "playerNo"
+/// and "count" (the room's count and the waiting screen's text), "ranking" (the ranking's text),
+/// "winTitle" / "winCoins" / "winXp" (the win panel's texts while shown, else null),
+/// "wrongVersion" (the wrong-version panel's text while shown, else null), "hostLeft" (the
+/// host-left panel shows).
 struct RaceReport {
-  /// Deaths seen through ControllerScript::onRunFinished (counted by whoever installs the hook).
+  /// Runs ended on this peer and what they credited (counted by the online autoplay).
   static inline int deaths = 0, deathGain = 0, deathXp = 0;
 
   /// The report of `e`'s loaded scene, without "t" (so two reports can be compared for change).

@@ -72,6 +72,25 @@ TEST_F(RaceProcesses, AClientWinsTheRaceIsRewardedOnceAndTheHostLeavesTwoSeconds
   EXPECT_NEAR(leftAt - wonAt, 2.0, 0.2) << logs();
   EXPECT_NE(peers["Host"].log().find("SERVER disconnect"), std::string::npos);
 
+  // Every peer shows the winner's name; only the winner's own panel carries the rewards.
+  for (auto& [who, p] : peers) {
+    const std::string log = p.log();
+    EXPECT_NE(log.find("WINNER : Ann\n"), std::string::npos) << who;
+    const int rewarded = racetest::count(log, "winnings : ") - racetest::count(log, "winnings : -1\n");
+    EXPECT_EQ(rewarded, who == "Ann" ? 1 : 0) << who << logs();
+    bool panel = false;
+    for (const auto& r : p.reports())
+      if (r["winTitle"] == "WINNER\nAnn") {
+        panel = true;
+        if (who == "Ann")
+          EXPECT_EQ(r["winCoins"], "480") << who;
+        else
+          EXPECT_TRUE(r["winCoins"].is_null()) << who;
+      }
+    EXPECT_TRUE(panel) << who << " never showed the win panel\n" << logs();
+  }
+  EXPECT_NE(peers["Ann"].log().find("winnings : 480\nxp reward : 240"), std::string::npos);
+
   // Everyone stopped at the win: time scale 0 on every peer, the winner decided everywhere.
   for (auto& [who, p] : peers) {
     bool stopped = false;
@@ -133,6 +152,149 @@ TEST_F(RaceProcesses, TheHostWinsAndStaysInTheRoom) {
   const auto f = racetest::readProfile(peers["Host"].dir, std::stoi(kBotEgg));
   EXPECT_EQ(f.coins, 2 * players * kLength + last.value("deathGain", 0));
   EXPECT_EQ(f.xp, players * kLength + last.value("deathXp", 0));
+}
+
+struct NoWinnerCase {
+  const char* mode;
+  bool cloud;
+};
+
+class NoWinnerModes : public RaceRoom, public ::testing::WithParamInterface<NoWinnerCase> {};
+
+TEST_P(NoWinnerModes, RacersPassTheLengthWithoutAWinner) {
+  const auto c = GetParam();
+  start("Host", {"--online", "host", "--room-title", "Loopback Run", "--mode", c.mode, "--race-length",
+                 std::to_string(kLength)});
+  for (const char* b : {"Ann", "Bob"}) start(b, bot());
+
+  // Someone gets well past the length a race would end at.
+  auto far = [](const nlohmann::json& r) {
+    if (!r["ranking"].is_string()) return false;
+    const std::string t = r["ranking"];
+    const auto colon = t.find(" : ");
+    return colon != std::string::npos && std::stoi(t.substr(colon + 3)) > kLength + 10;
+  };
+  ASSERT_TRUE(waitForReport("Host", far, 60)) << logs();
+  for (const char* who : {"Host", "Ann", "Bob"}) {
+    SCOPED_TRACE(who);
+    const std::string log = peers[who].log();
+    EXPECT_EQ(log.find("WINNER : "), std::string::npos) << logs();
+    EXPECT_EQ(log.find("PLAYER NO = "), std::string::npos);
+    const auto last = peers[who].lastReport();
+    EXPECT_FALSE(last.value("won", true));
+    EXPECT_EQ(last.value("scale", 0.0), 1.0);
+    // The cloud chases in open mode and is gone on every peer in zen mode, from the moment the
+    // peer knows the mode (removal takes effect at the end of that frame).
+    double knownAt = -1;
+    int seen = 0;
+    for (const auto& r : peers[who].reports()) {
+      if (knownAt < 0 && r["mode"] == c.mode) knownAt = r["t"];
+      if (knownAt < 0 || r.value("t", 0.0) < knownAt + 0.5) continue;
+      ++seen;
+      EXPECT_EQ(r["cloud"].get<bool>(), c.cloud) << r.dump();
+    }
+    EXPECT_GT(seen, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceProcesses, NoWinnerModes,
+                         ::testing::Values(NoWinnerCase{"OpenMode", true}, NoWinnerCase{"ZenMode", false}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+TEST_F(RaceProcesses, AJoinerOfAnotherVersionIsToldSoAndItsTimeStops) {
+  start("Host", raceHost());
+  start("Old", {"--online", "join", "--autoplay", "--pretend-version", "1.2"});
+  const auto panel = waitForReport(
+      "Old", [](const nlohmann::json& r) { return r["wrongVersion"].is_string(); }, 40);
+  ASSERT_TRUE(panel) << logs();
+  EXPECT_NE(peers["Old"].log().find("WRONG VERSION"), std::string::npos);
+  EXPECT_EQ((*panel)["wrongVersion"], "Please update the game\n\nYour version : 1.2\nHost's version : 1.15");
+  // It stays stopped: the panel comes again with every room-settings message.
+  const double at = (*panel)["t"];
+  ASSERT_TRUE(waitForReport(
+      "Old", [&](const nlohmann::json& r) { return r.value("t", 0.0) > at + 3; }, 20));
+  const auto last = peers["Old"].lastReport();
+  EXPECT_EQ(last.value("scale", 1.0), 0.0);
+  EXPECT_TRUE(last["wrongVersion"].is_string());
+  EXPECT_FALSE(last.value("begun", true)) << "a joiner of another version began a race";
+}
+
+TEST_F(RaceProcesses, ALateJoinerForgedClaimsAndAKilledHostInARaceNobodyFinishes) {
+  // Nobody reaches 1000 in this test: the race goes on until the host is killed.
+  start("Host",
+        {"--online", "host", "--room-title", "Long Cup", "--mode", "RaceMode", "--race-length", "1000"});
+  start("Ann", bot());
+
+  // Ann races far enough for the course to have changed colour at least twice (each point is
+  // twice in the host's own list).
+  const auto before = waitForReport(
+      "Host", [](const nlohmann::json& r) { return r["bchanges"] >= 4; }, 60);
+  ASSERT_TRUE(before) << logs();
+  const int annIndex = peers["Ann"].lastReport().value("bindex", 0);
+
+  // A late joiner gets the host's list as it is, duplicates included; so does everyone else, and
+  // their changers keep their places.
+  start("Zed", {"--online", "join", "--forge-win-claims"});
+  const auto synced = waitForReport(
+      "Zed", [](const nlohmann::json& r) { return r["bchanges"] > 0; }, 40);
+  ASSERT_TRUE(synced) << logs();
+  std::set<std::string> hostLists;
+  for (const auto& r : peers["Host"].reports())
+    hostLists.insert(r["bdigest"].get<std::string>() + "/" + std::to_string(r["bchanges"].get<int>()));
+  EXPECT_TRUE(hostLists.count((*synced)["bdigest"].get<std::string>() + "/" +
+                              std::to_string((*synced)["bchanges"].get<int>())))
+      << "the late joiner's list is none the host had\n"
+      << logs();
+  EXPECT_EQ((*synced)["bchanges"].get<int>() % 2, 0) << "the host's duplicates are missing";
+  EXPECT_GE(peers["Ann"].lastReport().value("bindex", 0), annIndex);
+
+  // Zed's forged claims (one on its own player, short of the length; one on Ann's player) are
+  // dropped by the host, each with one line, and change nothing anywhere.
+  ASSERT_TRUE(waitForLine("Zed", "Autoplay sends two forged win claims", 30)) << logs();
+  ASSERT_TRUE(waitForLine("Host", "Win claim for \"Forger\"", 10)) << logs();
+  ASSERT_TRUE(waitForLine("Host", "CmdSomeoneWon", 10)) << logs();
+  const double claimedAt = peers["Host"].lastReport().value("t", 0.0);
+  ASSERT_TRUE(waitForReport(
+      "Host", [&](const nlohmann::json& r) { return r.value("t", 0.0) > claimedAt + 2; }, 10));
+  for (const char* who : {"Host", "Ann", "Zed"}) {
+    const auto last = peers[who].lastReport();
+    EXPECT_FALSE(last.value("won", true)) << who << logs();
+    EXPECT_EQ(last.value("scale", 0.0), 1.0) << who;
+    EXPECT_EQ(peers[who].log().find("WINNER : "), std::string::npos) << who;
+  }
+  EXPECT_EQ(racetest::count(peers["Host"].log(), "Win claim for \"Forger\""), 1);
+  EXPECT_EQ(racetest::count(peers["Host"].log(), "Command CmdSomeoneWon on object"), 1);
+
+  // The host dies mid-race. Its players see the host-left panel; a run that was going ends as a
+  // death, recorded once; time stops.
+  group.signal(peers["Host"].pid, /*hard=*/true);
+  ASSERT_TRUE(waitAllEnded(60)) << logs();
+  for (const char* who : {"Ann", "Zed"}) {
+    SCOPED_TRACE(who);
+    const std::string log = peers[who].log();
+    EXPECT_EQ(racetest::count(log, "Server left us ;("), 1) << logs();
+    const auto last = peers[who].lastReport();
+    EXPECT_TRUE(last.value("hostLeft", false)) << logs();
+    EXPECT_EQ(last.value("scale", 1.0), 0.0);
+  }
+  // Ann's run ends with the host, unless its egg had just broken and not yet restarted.
+  nlohmann::json atLeave;
+  int endedAfter = -1;
+  for (const auto& line : racetest::linesAfter(peers["Ann"].log(), "")) {
+    if (endedAfter < 0 && line.rfind("race report: ", 0) == 0)
+      atLeave = nlohmann::json::parse(line.substr(13));
+    if (line == "Server left us ;(") endedAfter = 0;
+    if (endedAfter >= 0 && line.rfind("Run ended: ", 0) == 0) ++endedAfter;
+  }
+  ASSERT_TRUE(atLeave.value("begun", false)) << logs();
+  EXPECT_EQ(endedAfter, atLeave.value("dead", true) ? 0 : 1) << logs();
+  const auto annLast = peers["Ann"].lastReport();
+  // Zed never began: nothing to end.
+  EXPECT_EQ(peers["Zed"].lastReport().value("deaths", -1), 0);
+  // Every death is in the profile exactly once.
+  const auto f = racetest::readProfile(peers["Ann"].dir, std::stoi(kBotEgg));
+  EXPECT_EQ(f.coins, annLast.value("deathGain", -1));
+  EXPECT_EQ(f.xp, annLast.value("deathXp", -1));
 }
 
 }  // namespace

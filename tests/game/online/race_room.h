@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -220,18 +222,73 @@ class RaceRoom : public ::testing::Test {
     return waitUntil([&] { return peers[who].log().find(part) != std::string::npos; }, seconds);
   }
 
+  /// Waits until every game has ended by itself.
+  bool waitAllEnded(double seconds) {
+    return waitUntil(
+        [&] {
+          for (auto& [who, p] : peers)
+            if (group.running(p.pid)) return false;
+          return true;
+        },
+        seconds);
+  }
+  /// Asks every game still running to stop (SIGTERM) and waits for it.
+  void stopGames() {
+    for (auto& [who, p] : peers)
+      if (group.running(p.pid)) group.signal(p.pid);
+    for (auto& [who, p] : peers) group.waitEnded(p.pid, std::chrono::seconds(10));
+  }
+  /// The first report of `who` for which `pred` holds, waiting up to `seconds` for it.
+  std::optional<nlohmann::json> waitForReport(const std::string& who,
+                                              const std::function<bool(const nlohmann::json&)>& pred,
+                                              double seconds) {
+    std::optional<nlohmann::json> found;
+    waitUntil(
+        [&] {
+          for (const auto& r : peers[who].reports())
+            if (pred(r)) {
+              found = r;
+              return true;
+            }
+          return false;
+        },
+        seconds);
+    return found;
+  }
+
   /// The tail of every log, for a failure's message.
   std::string logs(std::size_t tail = 4000) {
     std::string s;
     for (const auto& who : order) {
-      std::string l;
-      // The once-a-second chatter says nothing about a failure.
-      for (const auto& line : linesAfter(peers[who].log(), ""))
-        if (line != "Local player updating all" && line.rfind("room: ", 0) != 0) l += line + "\n";
+      std::string l, lastReport;
+      // The once-a-second chatter says nothing about a failure; of the reports, the last tells most.
+      for (const auto& line : linesAfter(peers[who].log(), "")) {
+        if (line.rfind("race report: ", 0) == 0)
+          lastReport = line;
+        else if (line != "Local player updating all" && line.rfind("room: ", 0) != 0)
+          l += line + "\n";
+      }
+      l += lastReport + "\n";
       if (l.size() > tail) l = "..." + l.substr(l.size() - tail);
       s += "\n===== " + who + " =====\n" + l;
     }
     return s;
+  }
+
+  void TearDown() override {
+    group.stopAll();
+    // RACE_LOGS=DIR keeps every log of a failed test there, for a closer look.
+    const char* keep = std::getenv("RACE_LOGS");
+    if (!keep || !HasFailure()) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string to = std::string(keep) + "/" + info->name();
+    for (char& c : to)
+      if (c == '/' && &c > to.data() + std::string(keep).size()) c = '_';
+    std::filesystem::create_directories(to);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().extension() == ".log")
+        std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
   }
 
   testsupport::TempDir dir;

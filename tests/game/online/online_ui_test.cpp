@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/net/net_fixture.h"
 #include "engine/net/session_manager.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
@@ -13,10 +16,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_text.h"
+#include "game/online/activate_begin_script.h"
 #include "game/online/custom_hud.h"
 #include "game/online/online_controller2.h"
 #include "game/online/online_controller_script.h"
 #include "game/online/online_player_script.h"
+#include "game/online/race_messages.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/controller_script.h"
@@ -435,6 +440,73 @@ TEST_F(Room, ARaceStarterBuildOpensTheDailyRaceAsItsInvisibleHostAndQuitsWhenItC
   g.step(3);
   EXPECT_TRUE(g.engine().quitRequested());
   Constants::playerName = "Name";
+}
+
+// ---------------------------------------------------------------- on a client
+
+/// The online scene joined to a bare host session on loopback that the test speaks for.
+TEST(ClientRoom, WaitsForTheHostsCountdownBeginsOnItsSignalAndEndsItsRunWhenTheHostGoes) {
+  namespace msg = game::race_messages;
+  msg::registerAll();
+  game::CustomHUD::makeService = [] { return std::make_unique<InstantService>(); };
+  testsupport::HeadlessGame g;
+  eng::net::SessionConfig cfg = nettest::FakePeer::defaultConfig();
+  cfg.playerTemplate = eng::TemplateCatalogue::find(game::kOnlinePlayerTemplate)->id;
+  nettest::FakePeer host(cfg);
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  g.load("OnlineScene");
+  auto* hud = g.engine().find("Lobby")->get<game::CustomHUD>();
+  ASSERT_TRUE(hud->manager->startClient("127.0.0.1", host.session.port()));
+  auto pump = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+      g.step(1, 0.05f);
+      host.session.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  for (int i = 0; i < 300 && g.engine().findAllWithTag("OnlinePlayer").size() < 2; ++i) {
+    pump(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(g.engine().findAllWithTag("OnlinePlayer").size(), 2u);
+  OnlineUI* screen = OnlineUI::instance();
+  pump(0.2f);
+  EXPECT_EQ(screen->beginB_text->text, "Loading") << "nothing heard from the host yet";
+
+  const std::uint32_t hostsPlayer = host.own();
+  const std::string version = "1." + std::to_string(Constants::MIN_COMPATIBLE_VERSION);
+  host.session.sendRpc(hostsPlayer, msg::RpcUpdateGameMode, std::string("RaceMode"), 3, -1, version,
+                       Constants::MIN_COMPATIBLE_VERSION, -12.5f);
+  host.session.sendRpc(hostsPlayer, msg::RpcUpdateTimer, 5.0f, 400);
+  pump(0.5f);
+  EXPECT_EQ(screen->p_tex->text, "Players : 3");
+  EXPECT_EQ(screen->beginB_text->text, "Begin");
+  EXPECT_FALSE(screen->beginB->interactable);
+  EXPECT_EQ(screen->raceToText->text, "Race to 400");
+  const std::string shown = textOf(*screen->raceTimerObj);
+  ASSERT_EQ(shown.rfind("Begin in ", 0), 0u) << shown;
+  const float left = std::stof(shown.substr(9));
+  EXPECT_GT(left, 3.9f);  // counted down here since the host's timer arrived
+  EXPECT_LT(left, 4.8f);
+  pump(5);
+  EXPECT_TRUE(screen->beginB->interactable) << "the host's countdown ran out here too";
+  EXPECT_FALSE(game::OnlineControllerScript::begun);
+
+  host.session.spawn(eng::TemplateCatalogue::find(game::kBeginSignalTemplate)->id, eng::net::kServerOwned,
+                     {0, 0});
+  pump(0.3f);
+  EXPECT_TRUE(g.log().has("hello hello"));
+  EXPECT_TRUE(game::OnlineControllerScript::begun);
+  EXPECT_TRUE(game::EggControllerScript::Player);
+  auto* run = g.engine().find("Controller")->get<game::ControllerScript>();
+  EXPECT_FALSE(run->dead());
+
+  host.session.stopHost();
+  pump(0.5f);
+  EXPECT_EQ(g.log().count("Server left us ;("), 1);
+  EXPECT_TRUE(run->dead());
+  EXPECT_EQ(g.engine().time.timeScale, 0);
+  game::CustomHUD::makeService = nullptr;
 }
 
 }  // namespace

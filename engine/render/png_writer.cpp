@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -27,10 +29,16 @@ namespace {
 constexpr int kMaxBands = 4;
 constexpr int kMinRowsPerBand = 96;
 
+// Room for the zlib header in front of the first band's output.
+constexpr size_t kHeadRoom = 2;
+
 struct Band {
   int firstRow = 0, rows = 0;
   bool last = false;
-  std::vector<unsigned char> out;
+  // The deflated rows start at out[kHeadRoom]. Left uninitialised: it is sized for the worst case,
+  // and only the few pages actually written are ever touched.
+  std::unique_ptr<unsigned char[]> out;
+  size_t outLength = 0;
   uLong adler = 1;  // adler32 of the band's raw bytes (filter byte + row, each row)
   uLong rawLength = 0;
   bool ok = false;
@@ -42,9 +50,14 @@ void deflateBand(Band& b, const std::uint8_t* pixels, int width, int pitch) {
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   const uLong rowBytes = static_cast<uLong>(width) * 4;
   b.rawLength = (rowBytes + 1) * static_cast<uLong>(b.rows);
-  b.out.resize(deflateBound(&z, b.rawLength) + 64);
-  z.next_out = b.out.data();
-  z.avail_out = static_cast<uInt>(b.out.size());
+  const size_t room = deflateBound(&z, b.rawLength) + 64;
+  b.out.reset(new (std::nothrow) unsigned char[kHeadRoom + room]);
+  if (!b.out) {
+    deflateEnd(&z);
+    return;
+  }
+  z.next_out = b.out.get() + kHeadRoom;
+  z.avail_out = static_cast<uInt>(room);
   const unsigned char filterNone = 0;
   bool ok = true;
   for (int r = 0; r < b.rows && ok; ++r) {
@@ -63,7 +76,7 @@ void deflateBand(Band& b, const std::uint8_t* pixels, int width, int pitch) {
     // The buffer holds the worst case, so deflate never runs out of room.
     ok = ok && z.avail_in == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK);
   }
-  b.out.resize(b.out.size() - z.avail_out);
+  b.outLength = room - z.avail_out;
   deflateEnd(&z);
   b.ok = ok;
 }
@@ -172,10 +185,12 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
   static const unsigned char kZlibHeader[2] = {0x78, 0x01};
   unsigned char checksum[4];
   put32(checksum, static_cast<std::uint32_t>(adler));
+  std::copy(kZlibHeader, kZlibHeader + kHeadRoom, bands[0].out.get());
   for (int i = 0; i < bandCount; ++i) {
-    std::vector<unsigned char>& out = bands[i].out;
-    if (i == 0) out.insert(out.begin(), kZlibHeader, kZlibHeader + 2);
-    png.chunk("IDAT", out.data(), out.size(), bands[i].last ? checksum : nullptr, bands[i].last ? 4 : 0);
+    const Band& b = bands[i];
+    const size_t from = i == 0 ? 0 : kHeadRoom;
+    png.chunk("IDAT", b.out.get() + from, kHeadRoom - from + b.outLength, b.last ? checksum : nullptr,
+              b.last ? 4 : 0);
   }
   png.chunk("IEND", nullptr, 0);
   int err = png.ok() ? 0 : (errno ? errno : EIO);

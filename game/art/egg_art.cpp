@@ -702,7 +702,7 @@ struct EggPainter {
   EggPainter(const EggLook& lk, int ppu_)
       : look(lk),
         ppu(std::max(ppu_, 8)),
-        base(px(kEggSpriteWidthUnits, ppu), px(kEggSpriteHeightUnits, ppu)),
+        base(eggSpriteSize(ppu).width, eggSpriteSize(ppu).height),
         accessory(base.width, base.height),
         frame(frameFor(base, ppu)),
         segs(crackNetwork(lk)),
@@ -748,6 +748,16 @@ const EggPainter& painterFor(const EggLook& lk, int ppu) {
 
 }  // namespace
 
+PixelSize eggSpriteSize(int ppu) {
+  ppu = std::max(ppu, 8);
+  return {px(kEggSpriteWidthUnits, ppu), px(kEggSpriteHeightUnits, ppu)};
+}
+
+PixelSize shellPieceSize(int ppu) {
+  ppu = std::max(ppu, 8);
+  return {px(0.4f, ppu), px(0.4f, ppu)};
+}
+
 eng::Image eggSprite(const EggLook& lk, int crackStage, int stages, int ppu) {
   const EggPainter& painter = painterFor(lk, ppu);
   CrackCover cover(painter.base.width, painter.base.height);
@@ -768,7 +778,7 @@ std::vector<eng::Image> eggSprites(const EggLook& lk, int stages, int ppu) {
 eng::Image shellPiece(const EggLook& lk, int variant, int ppu) {
   ppu = std::max(ppu, 8);
   variant = ((variant % kShellPieceVariants) + kShellPieceVariants) % kShellPieceVariants;
-  Image img(px(0.4f, ppu), px(0.4f, ppu));
+  Image img(shellPieceSize(ppu).width, shellPieceSize(ppu).height);
   const float c = static_cast<float>(img.width) * 0.5f, R = 0.15f * static_cast<float>(ppu);
   Rng rng(seedOf(lk) + static_cast<std::uint64_t>(variant) * 7919u);
   // A jagged outline: points alternately near the rim and pulled inwards.

@@ -74,6 +74,13 @@ inline constexpr float kEggSpriteHeightUnits = 1.6f;
 /// stands upright with its narrow end up. Call from one thread (it keeps the last shell).
 eng::Image eggSprite(const EggLook& look, int crackStage, int stages, int ppu = 64);
 
+/// A picture's size in pixels.
+struct PixelSize {
+  int width = 0, height = 0;
+};
+/// The size eggSprite paints at `ppu` (so that a sprite can be laid out before it is painted).
+PixelSize eggSpriteSize(int ppu = 64);
+
 /// All `stages` crack stages of an egg at once, stage 0 first: the same pictures as eggSprite
 /// gives one by one. (Asking for the stages of one look one after another is about as fast:
 /// the shell of the look asked for last is kept and not painted again.)
@@ -84,6 +91,8 @@ inline constexpr int kShellPieceVariants = 3;
 /// A jagged bit of shell in the look's colours, about 0.3 world units across.
 /// Size: round(0.4·ppu) square (26 × 26 at ppu 64). Pivot: centre. `variant` wraps round.
 eng::Image shellPiece(const EggLook& look, int variant, int ppu = 64);
+/// The size shellPiece paints at `ppu`.
+PixelSize shellPieceSize(int ppu = 64);
 
 /// A broken egg: a puddle of egg white with the yolk in it, seen from the side on flat ground.
 /// Size: round(1.6·ppu) × round(0.55·ppu) (102 × 35 at ppu 64). Pivot: bottom centre (where

@@ -31,7 +31,8 @@ constexpr int kCrackStages = 4;
 constexpr int kTrailEgg = 12;
 constexpr float kPuffDepth = -5;  // where PlayerScript puts its puffs
 
-/// Pictures of one egg kind, painted on first use.
+/// Pictures of one egg kind, each painted when first drawn: an egg that is spawned and never
+/// cracks (the menu's thrown eggs, most of a run) shows only its whole shell.
 struct EggPictures {
   std::vector<eng::Sprite> stages;
   std::vector<eng::Sprite> shells;
@@ -44,11 +45,15 @@ EggPictures& picturesFor(int index) {
   if (!p.painted) {
     p.painted = true;
     const art::EggLook look = art::eggLookFor(index);
+    const art::PixelSize egg = art::eggSpriteSize(kPpu), shell = art::shellPieceSize(kPpu);
     for (int s = 0; s < kCrackStages; ++s)
-      p.stages.push_back(
-          eng::Sprite::fromImage(art::eggSprite(look, s, kCrackStages, kPpu), {0.5f, 0.5f}, kPpu));
+      p.stages.push_back(eng::Sprite::painted(
+          egg.width, egg.height, [look, s] { return art::eggSprite(look, s, kCrackStages, kPpu); },
+          {0.5f, 0.5f}, kPpu));
     for (int v = 0; v < art::kShellPieceVariants; ++v)
-      p.shells.push_back(eng::Sprite::fromImage(art::shellPiece(look, v, kPpu), {0.5f, 0.5f}, kPpu));
+      p.shells.push_back(eng::Sprite::painted(
+          shell.width, shell.height, [look, v] { return art::shellPiece(look, v, kPpu); }, {0.5f, 0.5f},
+          kPpu));
   }
   return p;
 }

@@ -73,6 +73,8 @@ TEST_P(EggShape, IsAnUprightOpaqueEggCentredInItsSprite) {
     const eng::Image img = eggSprite(eggLookFor(index), 0, 4, ppu);
     ASSERT_EQ(img.width, static_cast<int>(std::lround(1.25f * static_cast<float>(ppu))));
     ASSERT_EQ(img.height, static_cast<int>(std::lround(1.6f * static_cast<float>(ppu))));
+    EXPECT_EQ(img.width, game::art::eggSpriteSize(ppu).width) << "the size promised before painting";
+    EXPECT_EQ(img.height, game::art::eggSpriteSize(ppu).height);
     EXPECT_EQ(img.alpha(img.width / 2, img.height / 2), 255);
     for (auto [x, y] :
          {std::pair{0, 0}, {img.width - 1, 0}, {0, img.height - 1}, {img.width - 1, img.height - 1}})
@@ -125,6 +127,8 @@ TEST(EggBits, ShellPiecesDifferAndTheSplatLiesOnItsPivot) {
   const EggLook look = eggLookFor(3);
   for (int v = 0; v < game::art::kShellPieceVariants; ++v) {
     const eng::Image a = game::art::shellPiece(look, v);
+    EXPECT_EQ(a.width, game::art::shellPieceSize().width);
+    EXPECT_EQ(a.height, game::art::shellPieceSize().height);
     EXPECT_EQ(a.alpha(a.width / 2, a.height / 2), 255);
     EXPECT_EQ(a.alpha(0, 0), 0);
     for (int w = v + 1; w < game::art::kShellPieceVariants; ++w)

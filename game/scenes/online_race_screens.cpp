@@ -74,6 +74,8 @@ class HostRow : public eng::Component {
   OnlineUI* screen = nullptr;
 
   void update() override {
+    // Only while the waiting screen is up: the bots' count asks the system about each child.
+    if (!OnlineUI::ui) return;
     const bool host = manager && manager->isServer();
     if (row && row->activeSelf() != host) row->setActive(host);
     if (!host) return;

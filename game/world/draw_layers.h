@@ -5,9 +5,9 @@
 //
 //   sky clouds and the egg's puffs  skyNear .. skyFar     behind everything on the ground
 //   scenery                         scenery              behind the ground, so its foot sinks in
-//   the earth under each piece      piece depth + 0.5
-//   a joint bending upwards         piece depth + 0.25   fills the wedge between two pictures
 //   the egg                         0
+//   the earth under each piece      piece depth + 0.5    (the egg never goes below the surface)
+//   a joint bending upwards         piece depth + 0.25   fills the wedge between two pictures
 //   floor pieces                    -1                   their grass tufts lap over the egg
 //   a joint bending downwards       piece depth - 0.25   covers the lower piece's square start
 //   the broken egg's splat          splat                on the ground, in front of it

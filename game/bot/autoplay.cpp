@@ -49,7 +49,7 @@ bool Autoplay::hitByCloud() const {
 
 void Autoplay::touched(const eng::Collision& c) {
   if (!isGround(c.other)) return;
-  lastGround_ = engine().time.time;
+  lastGround_ = stepClock_;
   if (c.pointCount > 0) groundNormal_ = c.normal;
 }
 
@@ -64,7 +64,6 @@ void Autoplay::update() {
     report();
     return;
   }
-  const eng::Vec2 v = rb->velocity();
 
   // Where the life went since the last frame: inside the cloud it was the cloud, else a knock.
   const float lost = prevLife_ - p->lifeOn;
@@ -74,9 +73,20 @@ void Autoplay::update() {
     if (inCloud) lastCloudHit_ = engine().time.time;
   }
 
+  prevLife_ = p->lifeOn;
+}
+
+void Autoplay::fixedUpdate() {
+  // Decisions are taken once per physics step, from the state that step starts with: the egg
+  // moves only in steps, so deciding per frame would make a bot on a fast screen react sooner
+  // (and press sooner) than one on a slow screen.
+  stepClock_ += engine().time.fixedDeltaTime;
+  auto* p = player.get();
+  auto* rb = rig.get();
+  if (!p || !rb || !p->enabled()) return;
+  const eng::Vec2 v = rb->velocity();
   steer(v, rb->angularVelocity());
   if (useSkills) useSkills_(v);
-  prevLife_ = p->lifeOn;
 }
 
 void Autoplay::steer(eng::Vec2 v, float spin) {
@@ -114,7 +124,7 @@ bool Autoplay::aimedDownSlope() const {
 
 bool Autoplay::wants(int skill, eng::Vec2 v, float landing) const {
   const PlayerScript* p = player.get();
-  const double now = engine().time.time;
+  const double now = stepClock_;
   const bool grounded = now - lastGround_ < 0.1;
   const bool airborne = now - lastGround_ > 0.25;
   const float gap = cloud.get() ? object().position().x - CloudScript::cloud_x : 1e9f;
@@ -143,7 +153,7 @@ bool Autoplay::wants(int skill, eng::Vec2 v, float landing) const {
 }
 
 void Autoplay::useSkills_(eng::Vec2 v) {
-  sinceSkill_ += engine().time.deltaTime;
+  sinceSkill_ += engine().time.fixedDeltaTime;
   SkillController* bar = SkillController::current();
   if (!bar || sinceSkill_ < skillGap) return;
   const auto* rb = rig.get();

@@ -19,7 +19,8 @@ class Regen;
 /// each when it helps: boost on the ground with the egg's top pointing down the slope, parachute,
 /// gravity and jet pack to soften a fall that would crack the shell, regen when hurt, immune
 /// before a hard landing or when the cloud is upon the egg, slow cloud when the cloud is close.
-/// Added to the egg when `enabled` is set. When the egg breaks it logs one line: how long the run
+/// Steering and skills are decided once per physics step, so the bot plays the same at any frame
+/// rate. Added to the egg when `enabled` is set. When the egg breaks it logs one line: how long the run
 /// lasted, what broke the egg and where its life went.
 class Autoplay : public eng::Component {
  public:
@@ -40,6 +41,7 @@ class Autoplay : public eng::Component {
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
   void destroyed() override;
   void collisionEnter(const eng::Collision& c) override;
   void collisionStay(const eng::Collision& c) override;
@@ -65,7 +67,8 @@ class Autoplay : public eng::Component {
   eng::PhysicsWorld* physics = nullptr;
   bool left_ = false, right_ = false;
   float sinceSkill_ = 0;
-  double lastGround_ = -1;
+  double stepClock_ = 0;    // game time counted in physics steps: what the decisions are timed by
+  double lastGround_ = -1;  // stepClock_ of the last touch of the ground
   eng::Vec2 groundNormal_{0, 1};
 
   // What the run summary reports.

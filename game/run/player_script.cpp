@@ -68,29 +68,41 @@ void PlayerScript::update() {
 
   if (speed > maxSpd) maxSpd = speed;
 
-  if (immuneTime < 0)
-    immune = false;
-  else
-    immuneTime -= time.deltaTime;
-
-  // Steering is tuned per 60 Hz frame: scaled by this frame's share of it, the torque and push
-  // per second are the same at any frame rate.
-  const float frames = time.referenceFrames();
-  hpow = pow * frames;
-  hpush = push * frames;
-
+  // Which way the player steers is read here, once a frame; the push itself goes in once a physics
+  // step (fixedUpdate).
+  touchSteer_ = 0;
   if (useTouch) {
     // The first finger that is steering: one that came down on a button (a skill, pause) works
     // that button, not the egg, for as long as it stays down.
     eng::UISystem* ui = engine().findSystem<eng::UISystem>();
     for (int i = 0, n = eng::Input::touchCount(); i < n; ++i) {
       if (ui && ui->touchOnControl(i)) continue;
-      if (eng::Input::touch(i).position.x < width * 0.5f)
-        steerLeft();
-      else
-        steerRight();
-      return;
+      touchSteer_ = eng::Input::touch(i).position.x < width * 0.5f ? -1 : 1;
+      break;
     }
+    if (touchSteer_ != 0) steered_ = true;
+  } else if (eng::Input::keyHeld(eng::Key::Left) || eng::Input::keyHeld(eng::Key::Right)) {
+    steered_ = true;
+  }
+}
+
+void PlayerScript::fixedUpdate() {
+  // Landings are felt in physics steps, so the bounce immunity counts them down too.
+  if (immuneTime < 0)
+    immune = false;
+  else
+    immuneTime -= engine().time.fixedDeltaTime;
+
+  // Steering is tuned per 60 Hz frame and goes in once per physics step as that step's share: the
+  // torque and push per second are the same at any frame rate, and a key pressed in one step (by
+  // the autoplay, say) pushes from the next step on, however long the frames are. Keys are state,
+  // so they are read here; a touch needs the UI's answer and is read in update().
+  const float frames = engine().time.fixedDeltaTime * eng::Time::kReferenceRate;
+  hpow = pow * frames;
+  hpush = push * frames;
+  if (useTouch) {
+    if (touchSteer_ < 0) steerLeft();
+    if (touchSteer_ > 0) steerRight();
   } else {
     if (eng::Input::keyHeld(eng::Key::Left)) steerLeft();
     if (eng::Input::keyHeld(eng::Key::Right)) steerRight();

@@ -24,8 +24,8 @@ namespace game {
 class PlayerScript : public eng::Component {
  public:
   // ---- set on the egg's template ----
-  float pow = 25;              ///< steering torque per 60 Hz frame, before time scaling
-  float sidePush = 4;          ///< sideways force per 60 Hz frame while steering
+  float pow = 25;              ///< steering torque per 60 Hz frame (applied as a rate, per physics step)
+  float sidePush = 4;          ///< sideways force per 60 Hz frame while steering (likewise)
   std::vector<int> skillList;  ///< skill numbers this egg offers
   float life = 40;             ///< maximum life; raised by the egg's level at scene start
   float lifeOn = 40;           ///< current life
@@ -75,6 +75,7 @@ class PlayerScript : public eng::Component {
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
   void collisionEnter(const eng::Collision& c) override;
   void collisionStay(const eng::Collision& c) override;
   void triggerEnter(eng::Collider& other) override;
@@ -91,8 +92,9 @@ class PlayerScript : public eng::Component {
   eng::CompRef<eng::SpriteRenderer> mySprite;
   eng::Vec2 dmgOffset{0, 0.3f};
   float dmgOffsetDepth = -5;
-  float hpow = 0;     // steering torque of this frame
-  eng::Vec2 hpush{};  // steering push of this frame
+  float hpow = 0;       // steering torque of one physics step
+  eng::Vec2 hpush{};    // steering push of one physics step
+  int touchSteer_ = 0;  // -1 left, +1 right, 0 none: this frame's steering finger
   float dmg = 0;
   int ind = 0;
   eng::ObjRef dmgO;

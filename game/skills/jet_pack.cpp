@@ -22,9 +22,11 @@ void JetPack::skillUsed() {
   }
 }
 
-void JetPack::update() {
+// In physics steps: each step gets the same thrust whatever the frame rate (added once a frame, a
+// step after a long frame got a lump and the next one none).
+void JetPack::fixedUpdate() {
   if (!jet) return;
-  const float dt = engine().time.deltaTime;
+  const float dt = engine().time.fixedDeltaTime;
   const eng::Vec2 up = eng::rotate({0, 1}, object().rotation());
   if (auto* r = rig.get()) r->addForce((up * jetPower + ad) * dt);
   timeOn -= dt;

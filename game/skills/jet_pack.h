@@ -12,7 +12,7 @@ namespace game {
 
 /// Skill 5: a thrust for `jetTime` seconds, with a flame carried by the egg. The thrust has a part
 /// along the egg's up direction (a third of the authored power) and a part straight up (half of
-/// it), both scaled by the frame time.
+/// it), both scaled by the step time.
 class JetPack : public Skill {
  public:
   /// The flame, made a child of the egg while the thrust lasts (may be null).
@@ -30,7 +30,7 @@ class JetPack : public Skill {
   eng::ObjRef sp;
 
   void start() override;
-  void update() override;
+  void fixedUpdate() override;
   void skillUsed() override;
 
  private:

@@ -59,8 +59,8 @@ void CloudScript::buildColumn() {
   } while (!(p.y < -k_y));
 }
 
-void CloudScript::update() {
-  const float dt = engine().time.deltaTime;
+void CloudScript::fixedUpdate() {
+  const float dt = engine().time.fixedDeltaTime;
   old_spd = cloud_spd;
   cloud_spd += acceleration * dt;
   cloud_x += dt * (old_spd + cloud_spd) / 2;
@@ -69,10 +69,10 @@ void CloudScript::update() {
   if (!target || !(target->position().x < cloud_x)) return;
   PlayerScript* egg = target->get<PlayerScript>();
   if (!egg || !egg->enabled()) return;
-  // Damage, healing and the shove are tuned per 60 Hz frame; as rates they are the same per
-  // second at any frame rate (and nothing while paused).
-  const float frames = engine().time.referenceFrames();
-  if (frames <= 0) return;
+  // Damage, healing and the shove are tuned per 60 Hz frame and go in as that step's share of them.
+  // The front moves and catches in physics steps, like the egg: checked once a frame, an egg on a
+  // slow screen would stay caught (and hurt) for longer before the shove reached it.
+  const float frames = dt * eng::Time::kReferenceRate;
   if (Constants::currentEgg == healingEgg) {
     const int level =
         healingEgg < static_cast<int>(Constants::egg_levels.size()) ? Constants::egg_levels[healingEgg] : 0;

@@ -9,7 +9,8 @@
 namespace game {
 
 /// The chasing cloud, on "Cloud". Its front is one x coordinate that advances ever faster; an egg
-/// behind it loses life at a steady rate and is shoved forward and up. Builds the leading column of
+/// behind it loses life at a steady rate and is shoved forward and up, all in physics steps
+/// (nothing while paused). Builds the leading column of
 /// spike holders; the holders fill in behind it. In zen mode it removes itself at scene start.
 class CloudScript : public eng::Component {
  public:
@@ -33,7 +34,7 @@ class CloudScript : public eng::Component {
   static constexpr float columnDepth = -8;
   /// Egg whose cloud heals it instead of hurting it.
   static constexpr int healingEgg = 25;
-  /// Damage to an egg behind the front per 60 Hz frame (300 a second) at time scale 1.
+  /// Damage to an egg behind the front per 60 Hz frame of game time (300 a second).
   static constexpr float damagePerFrame = 5;
   float old_spd = 0;
 
@@ -44,7 +45,7 @@ class CloudScript : public eng::Component {
   void resetCloud();
 
   void start() override;
-  void update() override;
+  void fixedUpdate() override;
   void destroyed() override;
 
  private:

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint64_t kExpectedHash = 0x8f9ac8b18e21375eull;  // score 61 at the end of the minute
+constexpr std::uint64_t kExpectedHash = 0x000419b086031419ull;  // score 52 at the end of the minute
 constexpr int kSeconds = 60;
 
 // Runs after the physics world in each step: hashes where the step left the egg, and its life

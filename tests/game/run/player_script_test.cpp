@@ -269,11 +269,12 @@ TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {
   p->pow = 25;
   p->sidePush = 4;
   p->start();  // pick up the push
+  // One physics step of 0.02 s is 1.2 frames of 60 Hz.
   const Case cases[] = {
-      {true, false, 0, 25, -4},
-      {false, true, 0, -25, 4},
+      {true, false, 0, 30, -4.8f},
+      {false, true, 0, -30, 4.8f},
       {true, true, 0, 0, 0},
-      {true, true, 1490, -25, 0},  // the left torque is withheld at the spin limit
+      {true, true, 1490, -30, 0},  // the left torque is withheld at the spin limit
   };
   for (const auto& c : cases) {
     eng::Input::reset();
@@ -282,7 +283,7 @@ TEST_F(EggFixture, ArrowKeysSteerWithTorqueAndSidePush) {
     rb->setAngularVelocity(c.spin);
     const float t0 = rb->pendingTorque();
     const float f0 = rb->pendingForce().x;
-    p->update();
+    p->fixedUpdate();
     EXPECT_FLOAT_EQ(rb->pendingTorque() - t0, c.torque);
     EXPECT_FLOAT_EQ(rb->pendingForce().x - f0, c.force);
   }
@@ -332,7 +333,7 @@ TEST_F(EggFixture, TouchSteersByScreenHalvesWithTheMiddleGoingRight) {
   p->pow = 25;
   p->sidePush = 4;
   p->start();  // takes the screen width and the touch mode
-  const Case cases[] = {{true, 10, 25}, {true, 639, 25}, {true, 640, -25}, {true, 1270, -25}, {false, 0, 0}};
+  const Case cases[] = {{true, 10, 30}, {true, 639, 30}, {true, 640, -30}, {true, 1270, -30}, {false, 0, 0}};
   for (const auto& c : cases) {
     eng::Input::reset();
     eng::Input::setTouchMode(true);
@@ -341,6 +342,7 @@ TEST_F(EggFixture, TouchSteersByScreenHalvesWithTheMiddleGoingRight) {
     rb->setAngularVelocity(0);
     const float t0 = rb->pendingTorque();
     p->update();
+    p->fixedUpdate();  // one physics step of it: 1.2 frames of 60 Hz
     EXPECT_FLOAT_EQ(rb->pendingTorque() - t0, c.torque) << "touch at " << c.x;
   }
   eng::Input::reset();
@@ -397,6 +399,7 @@ TEST_F(EggFixture, AFingerThatCameDownOnAButtonDoesNotSteer) {
     EXPECT_EQ(p->hasSteered(), c.torque != 0);
     const float t0 = rb->pendingTorque();
     p->update();  // one more frame of the same fingers
+    p->fixedUpdate();
     const float torque = rb->pendingTorque() - t0;
     EXPECT_EQ(torque > 0 ? 1 : torque < 0 ? -1 : 0, c.torque);
   }

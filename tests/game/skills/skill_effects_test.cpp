@@ -68,8 +68,8 @@ TEST(JetPack, ThrustsAThirdAlongTheEggAndHalfStraightUpThenStops) {
   jet->skillUsed();
   ASSERT_TRUE(jet->sp);
   EXPECT_EQ(jet->sp->parent(), r.egg);
-  r.step();
-  // The frame's force: dt × (20 along the egg's top + 30 straight up).
+  jet->fixedUpdate();
+  // One physics step's force: 0.02 s × (20 along the egg's top + 30 straight up).
   const eng::Vec2 f = r.body->pendingForce();
   const eng::Vec2 up = eng::rotate({0, 1}, r.egg->rotation());
   EXPECT_NEAR(f.x, kFrame * 20 * up.x, 1e-3f);

@@ -68,14 +68,13 @@ TEST_F(Cloud, HurtsAndPushesOnlyAnEggBehindTheFront) {
     float timeScale;
     int egg;
     int level;
-    float lifeChange;
+    float lifeChange;  ///< over one second of frames
   };
   const Case cases[] = {
-      {0, 1, 0, 0, 0},       // level with the front: untouched
-      {0.01f, 1, 0, 0, -5},  // 5 a frame
-      {0.01f, 0.5f, 0, 0, -2.5f},
-      {0.01f, 0, 0, 0, 0},    // paused
-      {0.01f, 1, 25, 4, +3},  // the cloud heals egg 25 by half its level plus one
+      {0, 1, 0, 0, 0},                                 // level with the front: untouched
+      {0.01f, 1, 0, 0, -300},                          // 5 a 60 Hz frame
+      {0.01f, 0.5f, 0, 0, -150}, {0.01f, 0, 0, 0, 0},  // paused
+      {0.01f, 1, 25, 4, +180},                         // the cloud heals egg 25 by half its level plus one
   };
   for (const Case& c : cases) {
     game::Constants::currentEgg = c.egg;
@@ -86,13 +85,13 @@ TEST_F(Cloud, HurtsAndPushesOnlyAnEggBehindTheFront) {
     g.step();  // starts
     egg.immune = false;
     egg.immuneTime = -1;
-    egg.lifeOn = egg.life - 100;
+    egg.lifeOn = egg.life - 500;
     CloudScript::cloud_x = -30;
     CloudScript::cloud_spd = 0;
     CloudScript::acceleration = 0;
     g.engine().time.timeScale = c.timeScale;
-    g.step();
-    EXPECT_NEAR(egg.lifeOn - (egg.life - 100), c.lifeChange, 1e-3)
+    g.step(50, 0.02f);  // a physics step a frame at time scale 1
+    EXPECT_NEAR(egg.lifeOn - (egg.life - 500), c.lifeChange, 1e-2)
         << "behind " << c.behind << " time scale " << c.timeScale << " egg " << c.egg;
     g.engine().time.timeScale = 1;
     g.engine().destroy(egg.object());

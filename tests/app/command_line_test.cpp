@@ -66,10 +66,21 @@ int lines(const std::string& s) {
 
 TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frame-dt", "nan"},  {"--frame-dt", "0.5"}, {"--seed", "-1"},  {"--seed", "18446744073709551616"},
-      {"--egg", "-1"},        {"--egg", ""},         {"--egg", "2x"},   {"--scene", ""},
-      {"--runs", "0"},        {"--frames", "-5"},    {"--size", "100"}, {"--no-such-option"},
-      {"--scene", "Nowhere"}, {"--egg", "999"},
+      {"--frame-dt", "nan"},
+      {"--frame-dt", "0.5"},
+      {"--seed", "-1"},
+      {"--seed", "18446744073709551616"},
+      {"--egg", "-1"},
+      {"--egg", ""},
+      {"--egg", "2x"},
+      {"--scene", ""},
+      {"--runs", "0"},
+      {"--frames", "-5"},
+      {"--size", "100"},
+      {"--no-such-option"},
+      {"--scene", "Nowhere"},
+      {"--egg", "999"},
+      {"--race-starter", "--online", "host"},
   };
   testsupport::TempDir dir;
   for (const auto& args : cases) {

@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/net/net_transform.h"
 #include "engine/net/session_manager.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/store/prefs.h"
@@ -276,9 +278,7 @@ void OnlinePlayerScript::onWin(int reward, int xpReward) {
   if (isServer()) {
     sendRpc(RpcSomeoneWon, name);
   } else {
-    // The server believes a claim only past the length it has seen: report the winning position
-    // first (the channel keeps the order).
-    sendCommand(CmdSetMaxX, object().position().x);
+    // The server believes it: the position this check passed went out in last frame's report.
     sendCommand(CmdSomeoneWon, name);
   }
   eng::logLine("PLAYER NO = " + std::to_string(OnlineUI::playerNo));
@@ -339,6 +339,12 @@ void registerOnlineTemplates() {
     o.setDepth(1);  // behind the local egg
     o.add<eng::SpriteRenderer>().color = {1, 1, 1, 0.8f};
     o.add<eng::net::NetTransform>();
+    // A touch area the size of an egg, so the race's yolks know another racer took them. The
+    // body only carries it (no gravity, nothing solid): the object is placed every frame.
+    auto& body = o.add<eng::RigidBody>();
+    body.gravityScale = 0;
+    body.mass = 0.1f;
+    o.add<eng::CircleCollider>(0.5f).isTrigger = true;
     o.add<OnlinePlayerScript>().nameLabel = eng::TemplateCatalogue::find(kNameLabelTemplate);
     o.add<OnlinePlayerExtras>();
   });

@@ -34,6 +34,7 @@
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
 #include "game/version.h"
+#include "game/world/world_templates.h"
 #include "support/headless.h"
 
 namespace game {
@@ -259,6 +260,21 @@ TEST(PlayerRoom, TheDailyRaceHostIsInvisibleOnEveryPeer) {
     egg->setPosition({100, EggControllerScript::mostRecentSpawned + 5});
     EXPECT_TRUE(room.run([&] { return gen->on.x >= 140; }, 2));
     EXPECT_FALSE(hasSprite(*room.host()));
+  }));
+}
+
+TEST(PlayerRoom, AYolkAnotherRacerTouchesLeavesThisPeersCourse) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    Joiner& bob = room.join();
+    const eng::Template* yolk = eng::TemplateCatalogue::find(world_templates::kYolkOnline);
+    ASSERT_NE(yolk, nullptr);
+    const eng::Vec2 at = room.copyOf(bob.own())->object().position();
+    eng::ObjRef touched = room.g.engine().spawn(*yolk, at).ref();
+    eng::ObjRef away = room.g.engine().spawn(*yolk, at + eng::Vec2{0, 30}).ref();
+    room.frames(5);
+    EXPECT_FALSE(touched);
+    EXPECT_TRUE(away);
   }));
 }
 

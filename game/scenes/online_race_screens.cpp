@@ -15,6 +15,7 @@
 #include "game/online/daily_race_starter.h"
 #include "game/online/online_controller2.h"
 #include "game/online/online_controller_script.h"
+#include "game/online/online_player_script.h"
 #include "game/online/online_ui.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
@@ -154,7 +155,11 @@ void addRestart(ControllerScript& run) {
     }
   ui::iconButton(
       *death, "Restart", art::Icon::Restart, "Restart", {0.5f, 0}, {-145, 70}, {260, 76},
-      [&run] { run.restart(); }, pal::green);
+      [&run] {
+        // Once someone has won the race is over for everyone: no new attempt starts the clock again.
+        if (!OnlinePlayerScript::someone_has_won) run.restart();
+      },
+      pal::green);
 }
 
 /// A dark veil over the screen with a card in the middle (a modal panel).

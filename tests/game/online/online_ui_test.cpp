@@ -375,7 +375,14 @@ TEST_F(Room, ADeathInARaceRestartsInPlace) {
   run->onDie();
   wait(2);
   EXPECT_TRUE(run->deathMenu->activeSelf());
-  run->restart();
+  auto* restartButton = run->deathMenu->findChild("Restart")->get<eng::Button>();
+  OnlinePlayerScript::someone_has_won = true;  // the race is over: no new attempt
+  g.engine().time.timeScale = 0;
+  restartButton->click();
+  EXPECT_TRUE(run->dead());
+  EXPECT_EQ(g.engine().time.timeScale, 0);
+  OnlinePlayerScript::someone_has_won = false;
+  restartButton->click();
   g.step(2);
   EXPECT_FALSE(run->dead());
   EXPECT_FALSE(run->deathMenu->activeSelf());

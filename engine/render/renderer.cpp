@@ -228,9 +228,16 @@ void Renderer::drawFrame() {
   if (!sdl_) return;
   const Viewport vp = viewport();
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  if (Camera* cam = mainCamera()) {
+  Camera* cam = mainCamera();
+  // The bars beside the world are black; with none (a 16:9 output) the camera's opaque background
+  // covers every pixel, and clearing first would only write the frame twice.
+  const bool bars =
+      vp.worldX > 0 || vp.worldY > 0 || vp.worldWidth < vp.outputWidth || vp.worldHeight < vp.outputHeight;
+  if (!cam || bars) {
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  }
+  if (cam) {
     const SDL_Rect world{vp.worldX, vp.worldY, vp.worldWidth, vp.worldHeight};
     const SDL_Color bg = toSdl(cam->background);
     fillRect(sdl_, surface_,

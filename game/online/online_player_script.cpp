@@ -65,6 +65,7 @@ void OnlinePlayerScript::resetStatics() {
 }
 
 void OnlinePlayerScript::created() {
+  renderer_ = object().get<eng::SpriteRenderer>();
   // Only the host's copies extend the course.
   if (!isServer()) return;
   maxX = -10;
@@ -177,7 +178,7 @@ void OnlinePlayerScript::onRpcSetSprite(int egg, int ind) {
   eng::logDebug("rpc setting sprite");
   shownEgg_ = egg;
   shownCrack_ = ind;
-  if (auto* r = object().get<eng::SpriteRenderer>()) r->sprite = *s;
+  if (auto* r = renderer_.get()) r->sprite = *s;
 }
 
 void OnlinePlayerScript::onRpcUpdateGameMode(const std::string& gm, int players, int egg,
@@ -212,7 +213,7 @@ void OnlinePlayerScript::update() {
   eng::Engine& e = engine();
   eng::logDebugf("TIMESCALE : {}", e.time.timeScale);
 
-  auto* renderer = object().get<eng::SpriteRenderer>();
+  eng::SpriteRenderer* renderer = renderer_.get();
   // The daily race's unattended host is invisible everywhere (its label hides itself); its own
   // copy still reports like any owner's.
   if (myName == RacerView::kHostName && renderer && renderer->sprite.texture) renderer->sprite = {};

@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/net/net_object.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace game {
 
@@ -111,6 +112,7 @@ class OnlinePlayerScript : public eng::net::NetBehaviour {
   eng::Routine leaveAfterWin();
   void reportMax(float x, const char* nullLine);
   int shownEgg_ = -1, shownCrack_ = -1;
+  eng::CompRef<eng::SpriteRenderer> renderer_;
 };
 
 /// Registers the networked player template and its name label (at start-up, before any scene:

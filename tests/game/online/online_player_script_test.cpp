@@ -25,6 +25,7 @@
 #include "engine/net/session_manager.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
+#include "game/online/background_changer_online.h"
 #include "game/online/name_text_script.h"
 #include "game/online/online_controller_script.h"
 #include "game/online/race_messages.h"
@@ -78,6 +79,8 @@ class Joiner : public eng::net::SessionObserver {
                  });
     if (id == msg::RpcUpdateTimer.id)
       invokeWith(msg::RpcUpdateTimer, c, [&](float t, int end) { timers.emplace_back(t, end); });
+    if (id == msg::RpcBC.id)
+      invokeWith(msg::RpcBC, c, [&](const eng::net::ColourStop& b) { stops.push_back(b); });
     if (id == msg::RpcSomeoneWon.id)
       invokeWith(msg::RpcSomeoneWon, c, [&](const std::string& n) { wins.push_back(n); });
   }
@@ -102,6 +105,7 @@ class Joiner : public eng::net::SessionObserver {
   std::vector<GameModeMsg> modes;
   std::vector<std::pair<float, int>> timers;
   std::vector<std::string> wins;
+  std::vector<eng::net::ColourStop> stops;
 };
 
 /// The race scene hosting a room on loopback (as the lobby's Start does, without a matchmaker).
@@ -431,6 +435,10 @@ TEST(PlayerRoom, EveryRacersFurthestPositionExtendsTheOneCourseEveryPeerSees) {
     EXPECT_GT(gen->on.x, start);
     EXPECT_EQ(room.copyOf(b)->maxX, 200);
     room.frames(20);
+    // A zone changed on the way: its colour change reached the joiner, and the host holds it twice.
+    ASSERT_FALSE(bob.stops.empty());
+    ASSERT_EQ(BackgroundChangerOnline::bchanges.size(), 2 * bob.stops.size());
+    EXPECT_EQ(BackgroundChangerOnline::bchanges[0].toWire(), bob.stops[0]);
     const auto hosts = room.g.engine().findAllWithTag("Floor");
     const auto damaging = room.g.engine().findAllWithTag("DamageFloor");
     std::vector<eng::Vec2> floors;

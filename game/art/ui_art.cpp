@@ -50,15 +50,17 @@ SlicedImage boxGloss(int radiusPx, int lipPx) {
   const float S = static_cast<float>(n), r = static_cast<float>(radiusPx);
   // A band inside the upper rim, strongest at the top and gone by the end of the top border.
   const float inset = std::max(2.5f, r * 0.18f);
+  // The band is the same on both sides of the middle column: the left half is painted and mirrored
+  // (the distances are of |x - centre|, so the mirrored pixel is the same to the bit).
   for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
+    for (int x = 0; x < (n + 1) / 2; ++x) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
       const float d = sdBox(px, py, S * 0.5f, S * 0.5f, S * 0.5f - 1 - inset, S * 0.5f - 1 - inset,
                             std::max(1.0f, r - inset));
       if (d > 0.5f) continue;
       const float fade = 1.0f - smoothstep(1 + inset, static_cast<float>(b) * 0.95f, py);
       const float a = coverage(d) * fade * 0.42f;
-      if (a > 0) out.image.at(x, y) = Image::pack({1, 1, 1, a});
+      if (a > 0) out.image.at(x, y) = out.image.at(n - 1 - x, y) = Image::pack({1, 1, 1, a});
     }
   return out;
 }
@@ -71,12 +73,17 @@ SlicedImage boxShadow(int radiusPx, int blurPx, float opacity) {
   SlicedImage out{Image(n, n), b};
   const float S = static_cast<float>(n), blur = static_cast<float>(blurPx);
   const float half = S * 0.5f - blur;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
+  // Symmetric about both middle lines: one quarter is painted and mirrored into the other three
+  // (bit for bit, as in boxGloss).
+  for (int y = 0; y < (n + 1) / 2; ++y)
+    for (int x = 0; x < (n + 1) / 2; ++x) {
       const float d = sdBox(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, S * 0.5f, S * 0.5f,
                             half, half, static_cast<float>(radiusPx));
       const float a = opacity * (1.0f - smoothstep(-blur, blur, d));
-      if (a > 0.002f) out.image.at(x, y) = Image::pack({0.08f, 0.05f, 0.16f, a});
+      if (a <= 0.002f) continue;
+      const std::uint32_t p = Image::pack({0.08f, 0.05f, 0.16f, a});
+      out.image.at(x, y) = out.image.at(n - 1 - x, y) = p;
+      out.image.at(x, n - 1 - y) = out.image.at(n - 1 - x, n - 1 - y) = p;
     }
   return out;
 }

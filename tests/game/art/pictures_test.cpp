@@ -11,6 +11,7 @@
 #include "game/art/effects_art.h"
 #include "game/art/icon_art.h"
 #include "game/art/scenery_art.h"
+#include "game/art/ui_art.h"
 
 namespace {
 
@@ -124,6 +125,42 @@ TEST(Icons, SkillIconsFollowTheSkillNumbers) {
               game::art::iconSprite(static_cast<game::art::Icon>(k), 48).pixels);
   EXPECT_STREQ(game::art::iconName(game::art::Icon::Boost), "boost");
   EXPECT_STREQ(game::art::iconName(game::art::Icon::Gravity), "gravity");
+}
+
+}  // namespace
+
+namespace {
+
+// The nine-sliced box pieces: their corners are cut from one picture, so each must be the mirror of
+// the others (the shadow about both middle lines, the gloss band left to right).
+TEST(BoxPieces, AreMirroredAboutTheirMiddle) {
+  struct Case {
+    int radius, lipOrBlur;
+  };
+  for (const Case c : {Case{2, 1}, Case{9, 3}, Case{44, 12}}) {
+    const game::art::SlicedImage shadow = game::art::boxShadow(c.radius, c.lipOrBlur, 0.8f);
+    const game::art::SlicedImage gloss = game::art::boxGloss(c.radius, c.lipOrBlur);
+    const eng::Image& s = shadow.image;
+    const eng::Image& g = gloss.image;
+    int shaded = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const int mx = s.width - 1 - x, my = s.height - 1 - y;
+        ASSERT_EQ(s.at(x, y), s.at(mx, y)) << "shadow r" << c.radius << " at " << x << "," << y;
+        ASSERT_EQ(s.at(x, y), s.at(x, my)) << "shadow r" << c.radius << " at " << x << "," << y;
+        shaded += s.alpha(x, y) > 0 ? 1 : 0;
+      }
+    int glossTop = 0, glossBelowBorder = 0;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        ASSERT_EQ(g.at(x, y), g.at(g.width - 1 - x, y)) << "gloss r" << c.radius << " at " << x << "," << y;
+        (y < gloss.border ? glossTop : glossBelowBorder) += g.alpha(x, y) > 0 ? 1 : 0;
+      }
+    EXPECT_GT(shaded, s.width * s.height / 2) << "the shadow fills most of its picture";
+    EXPECT_EQ(s.alpha(0, 0), 0) << "but not the outermost corner";
+    EXPECT_GT(glossTop, 0) << "the gloss lies along the top";
+    EXPECT_EQ(glossBelowBorder, 0) << "and is gone by the end of the top border";
+  }
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
   app.add_option("--frame-dt", frameDt, "Fixed frame duration in seconds when headless (0.001 to 0.25)");
   std::string pace;
   app.add_option("--pace", pace,
-                 "Developer: a headless player in a room plays this many seconds of game per second "
-                 "of the clock (1 to 16; default 1, real time)");
+                 "Developer: a headless game plays this many seconds of game per second of the clock "
+                 "(1 to 16; a headless player in a room keeps to 1, real time, by default)");
   app.add_option("--screenshot", o.screenshot,
                  "Write the last frame (see --frames) as a PNG, software renderer");
   app.add_option("--size", size, "Window or screenshot width in pixels (320 to 7680; height follows 16:9)");
@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
                  "--race-starter, race to this length instead of 800");
   app.add_flag("--egg-only", plan.eggOnly, "With --online host: every player races with the host's egg");
   app.add_option("--room", room, "With --online join: the room at this index of the listing (default 0)");
-  std::string roomId, playerName, pretendVersion;
+  std::string roomId, playerName, pretendVersion, matchSize;
+  app.add_option("--match-size", matchSize, "Developer: with --online host, the room's capacity (2 to 15)");
   app.add_flag("--forge-win-claims", plan.forgeWinClaims,
                "Developer: with --online join, send the host two false win claims to try its checks");
   app.add_option("--pretend-version", pretendVersion,
@@ -263,6 +264,8 @@ int main(int argc, char** argv) {
     bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";
   else if (app.count("--room") && !cli::whole(room, 0, 1000, plan.room))
     bad = "--room wants a room index from 0 to 1000, not \"" + room + "\"";
+  else if (app.count("--match-size") && !cli::whole(matchSize, 2, 15, plan.matchSize))
+    bad = "--match-size wants a room capacity from 2 to 15, not \"" + matchSize + "\"";
   else if (app.count("--room-id") && !cli::networkId(roomId, plan.roomId))
     bad = "--room-id wants a network id (a whole number above 0), not \"" + roomId + "\"";
   else if (app.count("--pretend-version") &&
@@ -388,9 +391,11 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   // A headless player in a room keeps to real time, as a window does: heartbeats, real-time waits
   // and its peers see a player, not a fast-forward.
-  const bool paced = !windowed && (!o.online.empty() || o.raceStarter);
+  const bool paced = !windowed && (!o.online.empty() || o.raceStarter || app.count("--pace") > 0);
   auto due = last;
   int maxLive = 0;
+  std::vector<double> stepTimes;
+  if (o.stats) stepTimes.reserve(600);
   long maxLiveFrame = 0;
   for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested() && !g_stop; ++f) {
     float dt = o.frameDt;
@@ -409,7 +414,21 @@ int main(int argc, char** argv) {
     }
     if (f + 1 == o.backAt) eng::Input::pressKey(eng::Key::Escape);
     if (f == o.backAt) eng::Input::releaseKey(eng::Key::Escape);
+    const auto stepStart = std::chrono::steady_clock::now();
     engine.step(dt);
+    if (o.stats) {
+      stepTimes.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - stepStart).count());
+      if (stepTimes.size() >= 600) {
+        // What a frame's step costs, over about ten seconds: median and 99th percentile.
+        std::sort(stepTimes.begin(), stepTimes.end());
+        std::printf("stats: frame time median %.1f us, 99th percentile %.1f us over %zu frames\n",
+                    stepTimes[stepTimes.size() / 2], stepTimes[stepTimes.size() * 99 / 100],
+                    stepTimes.size());
+        std::fflush(stdout);
+        stepTimes.clear();
+      }
+    }
     if (paced) {
       due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<float>(dt / o.pace));

@@ -1,5 +1,6 @@
 #include "game/online/online_autoplay.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "engine/core/engine.h"
@@ -54,6 +55,12 @@ void OnlineAutoplay::start() {
     else if (plan.mode == "RaceMode")
       Constants::raceMode_end = eng::Prefs::current().getInt(keys::RACE_LENGTH, 400);
     Constants::myEggOnly = plan.eggOnly;
+    if (auto* m = hud_->manager) {
+      if (plan.matchSize > 0) m->matchSize = plan.matchSize;
+      // Bots started on this machine all come from its own address.
+      m->limits.maxConnectionsPerAddress =
+          std::max(m->limits.maxConnectionsPerAddress, static_cast<std::size_t>(m->matchSize));
+    }
     hud_->startHosting();
   } else if (plan.role == OnlinePlan::Role::Join) {
     hud_->pressJoin();

@@ -22,6 +22,8 @@ struct OnlinePlan {
   std::string mode = "OpenMode";
   int raceLength = -1;  ///< -1: the stored one (Watch: the daily race's own)
   bool eggOnly = false;
+  /// Developer: the room's capacity, the host included (0: the session manager's own, 8).
+  int matchSize = 0;
   // Join: the first listed room whose name (or title line) is `roomName`, else the one whose
   // network id is `roomId`, else the room at index `room` of the listing.
   int room = 0;
@@ -38,6 +40,9 @@ struct OnlinePlan {
 /// buttons: hosts the planned room, or lists the rooms (again, until the wanted one shows) and
 /// joins one. In a room it logs the networked players it sees every two seconds; when the room
 /// ends, or the wanted room never shows, it ends the program.
+///
+/// A host it drives takes its bots from this machine: it accepts as many connections from one
+/// address as the room holds (the session's usual cap is 4 per address).
 ///
 /// With --autoplay it races: presses Begin as soon as the waiting screen allows, and after a
 /// break restarts the run in place (kRestartAfter real seconds later) while nobody has won.

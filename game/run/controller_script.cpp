@@ -76,8 +76,9 @@ void ControllerScript::start() {
 
 void ControllerScript::update() {
   // Switching to another window or minimising this one pauses the run; it stays paused until the
-  // player resumes it. A finished run has its death menu and needs no pause.
-  if (eng::Input::focusLost() && !dead_) onPause();
+  // player resumes it. A finished run has its death menu and needs no pause. In a room the race
+  // goes on for everyone else, so the menu shows but this peer's time keeps running.
+  if (eng::Input::focusLost() && !dead_) pause(online);
   checkC();
   if (online) onlineUpdate();
   if (loc) return;
@@ -106,6 +107,11 @@ void ControllerScript::onlineUpdate() {
 }
 
 void ControllerScript::onPause() {
+  // The host of a race runs everyone's course: its game goes on behind the menu.
+  pause(online && hostsRace && hostsRace());
+}
+
+void ControllerScript::pause(bool keepTime) {
   auto& time = engine().time;
   // A pause menu over the death menu would hide the way on, and freeze the wait before it.
   if (dead_) return;
@@ -114,8 +120,7 @@ void ControllerScript::onPause() {
   if (pauseMenu && pauseMenu->activeSelf()) return;
   prevTScale = time.timeScale;
   if (pauseMenu) pauseMenu->setActive(true);
-  // The host of a race runs everyone's course: its game goes on behind the menu.
-  if (!(online && hostsRace && hostsRace())) time.timeScale = 0;
+  if (!keepTime) time.timeScale = 0;
 }
 
 void ControllerScript::unPause() {

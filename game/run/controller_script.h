@@ -85,6 +85,8 @@ class ControllerScript : public eng::Component {
   void update() override;
 
  private:
+  /// Shows the pause menu; stops game time unless `keepTime`.
+  void pause(bool keepTime);
   void onlineUpdate();
   void restartInPlace();
   eng::ObjRef player;

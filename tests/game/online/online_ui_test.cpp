@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/net/net_fixture.h"
 #include "engine/net/session_manager.h"
 #include "engine/physics/rigid_body.h"
@@ -507,6 +508,15 @@ TEST(ClientRoom, WaitsForTheHostsCountdownBeginsOnItsSignalAndEndsItsRunWhenTheH
   EXPECT_TRUE(game::EggControllerScript::Player);
   auto* run = g.engine().find("Controller")->get<game::ControllerScript>();
   EXPECT_FALSE(run->dead());
+
+  // Leaving the window mid-race shows the pause menu, but this player's race goes on.
+  eng::Input::setWindowFocus(false);
+  pump(0.1f);
+  EXPECT_TRUE(run->pauseMenu->activeSelf());
+  EXPECT_EQ(g.engine().time.timeScale, 1);
+  eng::Input::setWindowFocus(true);
+  run->unPause();
+  EXPECT_EQ(g.engine().time.timeScale, 1);
 
   host.session.stopHost();
   pump(0.5f);

@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_text.h"
+#include "game/online/online_controller_script.h"
 #include "game/online/room_name.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -201,9 +202,11 @@ void CustomHUD::updateHostStatus() {
     if (service_->roomLost())
       text = "The matchmaker lost this room: nobody new can find it.";
     else if (service_->reachable())
-      text = "Your room is listed: players can join.";
+      // Good news about the listing is for the waiting screen; over the race it would only hide
+      // the course.
+      text = OnlineControllerScript::begun ? "" : "Your room is listed: players can join.";
     else if (engine().time.realtime - hostingSince_ < kReachabilityGrace)
-      text = "Checking that other players can reach your game...";
+      text = OnlineControllerScript::begun ? "" : "Checking that other players can reach your game...";
     else
       text =
           "The matchmaker cannot reach your game port, so it does not list this room. Let UDP "

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_text.h"
+#include "game/online/online_controller_script.h"
 #include "game/online/room_name.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -345,6 +346,14 @@ TEST_F(Lobby, HostIsToldWhenTheMatchmakerCannotReachItsGamePort) {
   svc.reachable = true;
   g.step(1);
   EXPECT_NE(hud->hostStatus->text.find("listed"), std::string::npos);
+  // Over the race the good news goes; a port that stops answering is still said.
+  game::OnlineControllerScript::begun = true;
+  g.step(1);
+  EXPECT_EQ(hud->hostStatus->text, "");
+  svc.reachable = false;
+  g.step(60, 0.25f);
+  EXPECT_NE(hud->hostStatus->text.find("cannot reach your game port"), std::string::npos);
+  game::OnlineControllerScript::begun = false;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/race_rules.h"
 
@@ -49,6 +50,15 @@ void ScoreTextOnline::UpdateScores() {
     if (auto* o = p.get()) views_.push_back(RacerView::read(*o));
   rank(views_, scores);
   if (auto* t = myT.get()) t->text = text(scores);
+  fitPlate(static_cast<int>(std::min(scores.size(), static_cast<std::size_t>(kMaxLines))));
+}
+
+void ScoreTextOnline::fitPlate(int lines) {
+  auto* rt = plate.get();
+  if (!rt || lines == plateLines_) return;
+  plateLines_ = lines;
+  rt->sizeDelta.y = static_cast<float>(lines) * kLineHeight + 2 * kPlatePad;
+  rt->object().setActive(lines > 0);
 }
 
 eng::Routine ScoreTextOnline::scoresLoop() {

@@ -8,8 +8,9 @@
 #include "game/online/racer_view.h"
 
 namespace eng {
+class RectTransform;
 class UIText;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -29,6 +30,11 @@ class ScoreTextOnline : public eng::Component {
   std::vector<std::pair<int, std::string>> scores;
   /// The label written; the UI text on this object when not set.
   eng::CompRef<eng::UIText> myT;
+  /// The dark plate behind the label, pivot at its top edge; may be unset. It is as tall as the
+  /// ranking's lines (kLineHeight each, kPlatePad above and below) and hidden while there are none.
+  eng::CompRef<eng::RectTransform> plate;
+  static constexpr float kLineHeight = 31;  ///< reference units per ranking line
+  static constexpr float kPlatePad = 10;    ///< reference units above and below the lines
 
   void start() override;
 
@@ -46,7 +52,9 @@ class ScoreTextOnline : public eng::Component {
  private:
   eng::Routine scoresLoop();
   eng::Routine playersLoop();
+  void fitPlate(int lines);
   std::vector<RacerView> views_;
+  int plateLines_ = -1;
 };
 
 }  // namespace game

@@ -175,10 +175,18 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
   cloud.spikesPublic = spikes;
   cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
 
-  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {190, -280}, {340, 300}, 26);
+  // The ranking in the top-left corner, on a dark plate that grows with its lines, so the white text
+  // reads over the spike cloud and the palest zones (the same plate as the single-player score).
+  auto& plate = ui::panel(hud, "RankingPlate", {0, 1}, {0, 0}, {300, 0}, {0.08f, 0.06f, 0.12f, 0.6f});
+  auto* plateRect = plate.get<eng::RectTransform>();
+  plateRect->pivot = {0, 1};
+  plateRect->anchoredPosition = {8, -8};
+  plate.get<eng::UIImage>()->catchesTouches = false;
+  plate.setActive(false);
+  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {160, -168}, {280, 300}, 26);
   ranking.anchor = eng::TextAnchor::UpperLeft;
   ranking.color = pal::white;
-  ranking.object().add<ScoreTextOnline>();
+  ranking.object().add<ScoreTextOnline>().plate = plateRect;
 }
 
 RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {

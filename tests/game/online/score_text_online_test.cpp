@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/text_label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/name_text_script.h"
 
@@ -110,6 +111,34 @@ TEST_F(RaceScreen, RefreshesInRealTimeAlsoWhileTheGameIsStopped) {
   ann.setPosition({1000, 0});
   seconds(0.15f);
   EXPECT_EQ(label->text, "1. Ann : 200\n");
+}
+
+TEST_F(RaceScreen, ThePlateBehindTheRankingIsAsTallAsItsLinesAndGoesWithThem) {
+  openScreen();
+  auto& plateObj = e.create("Plate");
+  auto& plate = plateObj.add<eng::RectTransform>();
+  plate.sizeDelta = {300, 0};
+  ranking->plate = &plate;
+  e.activate(plateObj);
+  const float pad = 2 * ScoreTextOnline::kPlatePad, line = ScoreTextOnline::kLineHeight;
+  seconds(0.15f);
+  EXPECT_FALSE(plateObj.activeSelf()) << "no racers, no plate";
+
+  auto& ann = player("Ann", 100);
+  for (int i = 0; i < 9; ++i) player("P" + std::to_string(i), 10);
+  ranking->UpdatePlayers();
+  seconds(0.15f);
+  EXPECT_TRUE(plateObj.activeSelf());
+  EXPECT_FLOAT_EQ(plate.sizeDelta.y, 8 * line + pad) << "ten racers, eight lines";
+  EXPECT_FLOAT_EQ(plate.sizeDelta.x, 300);
+
+  for (auto* o : e.findAllWithTag("OnlinePlayer"))
+    if (o != &ann) e.destroy(*o);
+  seconds(0.15f);
+  EXPECT_FLOAT_EQ(plate.sizeDelta.y, line + pad);
+  e.destroy(ann);
+  seconds(0.15f);
+  EXPECT_FALSE(plateObj.activeSelf());
 }
 
 TEST_F(RaceScreen, FindsNewPlayersEveryFiveSecondsAndSkipsThoseWhoLeft) {

@@ -11,13 +11,25 @@ namespace game {
 
 namespace {
 constexpr float kDeg = 3.1415927f / 180.0f;
-constexpr float kOverlap = 0.06f;  // world units
+constexpr float kOverlap = 0.06f;       // world units
+constexpr float kJoinedWithin = 0.05f;  // world units between one piece's end and the next's start
 }  // namespace
 
 void JointFill::created() {
   eng::Drawable::created();
   picture_ = object().get<eng::SpriteRenderer>();
   earth_ = object().get<GroundFill>();
+}
+
+void JointFill::start() {
+  // Pieces start in the order they were laid; the one before joins this one where it ends.
+  if (eng::SceneObject* last = lastLaid_.get())
+    if (auto* joint = last->get<JointFill>()) {
+      const eng::Vec2 end = last->transformPoint({joint->length, 0});
+      if ((end - object().position()).length() < kJoinedWithin)
+        joint->setBend(std::remainder(object().rotation() - last->rotation(), 360.0f));
+    }
+  lastLaid_ = object().ref();
 }
 
 void JointFill::setBend(float degrees) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
 
@@ -36,6 +37,9 @@ class JointFill : public eng::Drawable {
   eng::Rect bounds() const override;
   void draw(eng::DrawContext& ctx) override;
   void created() override;
+  /// Bends the piece laid just before this one on this device when this one starts where it
+  /// ends, so a course whose pieces another device made (a race's) gets its joints too.
+  void start() override;
 
  private:
   /// A point given in the piece's own frame (x along it from its start, y up from its surface).
@@ -48,6 +52,8 @@ class JointFill : public eng::Drawable {
   SDL_FPoint uv(eng::Vec2 local) const;
 
   float bend_ = 0;
+  /// The piece that started last on this device.
+  static inline eng::ObjRef lastLaid_;
   eng::SpriteRenderer* picture_ = nullptr;
   GroundFill* earth_ = nullptr;
 };

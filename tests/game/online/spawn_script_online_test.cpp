@@ -15,6 +15,7 @@
 #include "engine/net/session_manager.h"
 #include "game/online/online_course.h"
 #include "game/run/egg_controller_script.h"
+#include "game/world/joint_fill.h"
 #include "game/world/object_consts_online.h"
 #include "game/world/world_templates.h"
 #include "support/headless.h"
@@ -22,6 +23,8 @@
 namespace {
 
 using game::SpawnScriptOnline;
+
+constexpr float kPiece = 10;  // length of a test floor piece
 
 const eng::Template* tagged(const char* name, const char* tag) {
   if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
@@ -34,6 +37,11 @@ struct TestTemplates {
     tagged("course.test.player", "OnlinePlayer");
     tagged("course.test.floor", "Floor");
     tagged("course.test.scenery", "Scenery");
+    if (!eng::TemplateCatalogue::find("course.test.jointed"))
+      eng::TemplateCatalogue::add("course.test.jointed", [](eng::SceneObject& o) {
+        o.setTag("Floor");
+        o.add<game::JointFill>().length = kPiece;
+      });
   }
 };
 
@@ -186,39 +194,73 @@ TEST_F(Course, ZoneChangesGoOutAsChangePointsOnlyOnceStarted) {
   EXPECT_GE(changes.size(), 10u);
 }
 
-/// This engine as a client of a fake host: the generator removes itself and never builds.
-TEST(CourseOnAClient, BeginRemovesTheGeneratorAndNothingIsBuilt) {
+/// This engine as a client of a fake host that speaks for the room.
+struct CourseOnAClient : ::testing::Test {
   TestTemplates templates;
   testsupport::HeadlessGame g;
   eng::Engine& e = g.engine();
-  const eng::Template* player = tagged("course.test.player", "OnlinePlayer");
-  eng::net::SessionConfig cfg = nettest::FakePeer::defaultConfig();
-  cfg.playerTemplate = player->id;
-  nettest::FakePeer fakeHost(cfg);
-  ASSERT_TRUE(fakeHost.session.host("127.0.0.1", 0));
-  eng::SceneObject& lobby = e.create("Lobby");
-  auto& mgr = lobby.add<eng::net::SessionManager>();
-  e.activate(lobby);
-  SpawnScriptOnline& gen = game::addOnlineCourse(e).generator;
-  e.activate(gen.object());
-  ASSERT_TRUE(mgr.startClient("127.0.0.1", fakeHost.session.port()));
-  for (int i = 0; i < 300 && e.findAllWithTag("OnlinePlayer").size() < 2; ++i) {
-    e.step(1.0f / 60);
-    fakeHost.session.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_EQ(e.findAllWithTag("OnlinePlayer").size(), 2u);
+  nettest::FakePeer fakeHost{[] {
+    eng::net::SessionConfig cfg = nettest::FakePeer::defaultConfig();
+    cfg.playerTemplate = tagged("course.test.player", "OnlinePlayer")->id;
+    return cfg;
+  }()};
+  SpawnScriptOnline* gen = nullptr;
 
-  eng::ObjRef spawner = gen.object().ref();
-  gen.GenNew();
-  EXPECT_FALSE(gen.playerReached(0));
-  gen.Begin();
+  void SetUp() override {
+    ASSERT_TRUE(fakeHost.session.host("127.0.0.1", 0));
+    eng::SceneObject& lobby = e.create("Lobby");
+    auto& mgr = lobby.add<eng::net::SessionManager>();
+    e.activate(lobby);
+    gen = &game::addOnlineCourse(e).generator;
+    e.activate(gen->object());
+    ASSERT_TRUE(mgr.startClient("127.0.0.1", fakeHost.session.port()));
+    ASSERT_TRUE(pumpUntil([&] { return e.findAllWithTag("OnlinePlayer").size() == 2; }));
+  }
+  bool pumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+      e.step(1.0f / 60);
+      fakeHost.session.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+};
+
+TEST_F(CourseOnAClient, BeginRemovesTheGeneratorAndNothingIsBuilt) {
+  eng::ObjRef spawner = gen->object().ref();
+  gen->GenNew();
+  EXPECT_FALSE(gen->playerReached(0));
+  gen->Begin();
   EXPECT_TRUE(g.log().has("IM A CLIENT : Spawner deleting iteself"));
   EXPECT_FALSE(g.log().has("spawner staying : im the server"));
-  EXPECT_FALSE(gen.playerReached(0));
+  EXPECT_FALSE(gen->playerReached(0));
   EXPECT_TRUE(e.findAllWithTag("Floor").empty());
   e.step(1.0f / 60);
   EXPECT_FALSE(spawner);
+}
+
+// The host's pieces arrive with a place and a tilt only; each device works out the bend at every
+// joint from the pieces it has, so every racer draws the same joints.
+TEST_F(CourseOnAClient, EachPieceFromTheHostKnowsTheBendToTheNext) {
+  gen->Begin();
+  const float tilts[] = {-10, -30, -5, -45, -45, 15, -20};
+  const int jointed = eng::TemplateCatalogue::find("course.test.jointed")->id;
+  eng::Vec2 at{-10, 0};
+  for (float tilt : tilts) {
+    fakeHost.session.spawn(jointed, eng::net::kServerOwned, at, tilt);
+    const float r = tilt * 3.1415927f / 180;
+    at += eng::Vec2{std::cos(r), std::sin(r)} * kPiece;
+  }
+  // A piece away from the end of the course joins nothing.
+  fakeHost.session.spawn(jointed, eng::net::kServerOwned, {500, 500}, -30);
+  const size_t n = std::size(tilts) + 1;
+  ASSERT_TRUE(pumpUntil([&] { return e.findAllWithTag("Floor").size() == n; }));
+  e.step(1.0f / 60);
+  const std::vector<eng::SceneObject*> pieces = e.findAllWithTag("Floor");
+  for (size_t i = 0; i + 1 < std::size(tilts); ++i)
+    EXPECT_NEAR(pieces[i]->get<game::JointFill>()->bend(), tilts[i + 1] - tilts[i], 1e-3f) << "piece " << i;
+  EXPECT_EQ(pieces[n - 2]->get<game::JointFill>()->bend(), 0) << "the last piece of the course";
+  EXPECT_EQ(pieces[n - 1]->get<game::JointFill>()->bend(), 0);
 }
 
 TEST(CourseAlone, BeginWithoutARoomRemovesTheGenerator) {

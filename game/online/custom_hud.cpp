@@ -12,7 +12,9 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
+#include "game/online/gamemode_settings_panel.h"
 #include "game/online/online_controller_script.h"
 #include "game/online/room_name.h"
 #include "game/profile/constants.h"
@@ -127,6 +129,9 @@ void CustomHUD::DisplayHostSetUp() {
     const auto open = std::find(ids.begin(), ids.end(), "OpenMode");
     if (open != ids.end()) modes->changeGM(static_cast<int>(open - ids.begin()));
   }
+  // The egg-only switch shows the choice in force (the first screen clears it).
+  if (auto* settings = hostSetUpMenu ? hostSetUpMenu->get<GamemodeSettingsPanel>() : nullptr)
+    if (auto* t = settings->tog.get()) t->setOn(Constants::myEggOnly, false);
 }
 
 void CustomHUD::HideHostSetUp() {

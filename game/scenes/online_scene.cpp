@@ -121,18 +121,6 @@ class LobbyBackKey : public eng::Component {
   }
 };
 
-/// The player name of the first screen: a profane name, or the daily race host's, is refused.
-void nameChanged(eng::InputField& field) {
-  const std::string t = field.text;
-  if (Constants::isProfane(t) || t == "_host" || t.empty()) {
-    field.text = eng::Prefs::current().getString(keys::PLAYER_NAME, "Name");
-    return;
-  }
-  Constants::playerName = t;
-  eng::logLine("Setting playername to " + t);
-  eng::Prefs::current().setString(keys::PLAYER_NAME, t);
-}
-
 /// The run of a room: camera, controller, egg, course, and a HUD whose menus leave the room.
 struct RoomRun {
   ControllerScript* controller = nullptr;
@@ -311,7 +299,6 @@ void buildOnlineScene(eng::Engine& e) {
   auto& nameField = inputField(first, "NameField", {0.5f, 1}, {0, -106}, {440, 64});
   nameField.text = Constants::playerName.empty() ? "Name" : Constants::playerName;
   nameField.characterLimit = 20;
-  nameField.onEndEdit = [&nameField](const std::string&) { nameChanged(nameField); };
   hud.nameObj = nameField.object().parent();
   hud.hostButton = &ui::iconButton(
                         first, "HostButton", art::Icon::Play, "Host a room", {0.5f, 0}, {0, 170}, {400, 84},
@@ -358,13 +345,11 @@ void buildOnlineScene(eng::Engine& e) {
   settings.raceModeObjs_p = {lengthLabel.object().ref(), lengthField.object().parent()->ref()};
   GamemodeSettingsController::raceModeObjs = {&lengthLabel.object(), lengthField.object().parent()};
   GamemodeSettingsController::allOff();
-  auto& eggOnly =
-      ui::button(setUp, "EggOnly", "Egg only: off", {0, 1}, {620, -290}, {240, 64}, {}, pal::white);
-  auto* eggOnlyLabel = ui::faceLabel(eggOnly);
-  eggOnly.onClick = [eggOnlyLabel] {
-    Constants::myEggOnly = !Constants::myEggOnly;
-    if (eggOnlyLabel) eggOnlyLabel->text = Constants::myEggOnly ? "Egg only: on" : "Egg only: off";
-  };
+  // Joiners race with the host's egg while it is ticked; the panel keeps myEggOnly with it.
+  auto& eggOnly = ui::toggle(setUp, "EggOnly", "Egg only", {0, 1}, {620, -290}, {240, 64},
+                             Constants::myEggOnly, pal::white);
+  eggOnly.onValueChanged = [&settings](bool) { settings.onCheckEggOnly(); };
+  settings.tog = &eggOnly;
   ui::iconButton(
       setUp, "StartButton", art::Icon::Play, "Start", {0.5f, 0}, {0, 70}, {320, 84},
       [&hud, &settings] {

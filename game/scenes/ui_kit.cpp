@@ -23,6 +23,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/art/egg_art.h"
@@ -408,15 +409,26 @@ eng::UIImage& iconFace(eng::SceneObject& parent, const std::string& name, art::I
 
 namespace {
 
-eng::Button& makeButton(eng::SceneObject& parent, const std::string& name, const art::Icon* icon,
-                        const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
-                        std::function<void()> onClick, eng::Color colour) {
+/// A kit switch: clicking it sounds like any kit button.
+class KitToggle : public eng::Toggle {
+ protected:
+  void clicked() override {
+    playClick(engine());
+    eng::Toggle::clicked();
+  }
+};
+
+template <class B = eng::Button>
+B& makeButton(eng::SceneObject& parent, const std::string& name, const art::Icon* icon,
+              const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
+              std::function<void()> onClick, eng::Color colour) {
   auto& o = placed(parent, name, anchor, pos, size);
   eng::Engine& e = o.engine();
-  auto& b = o.add<eng::Button>([&e, f = std::move(onClick)] {
+  auto& b = o.add<B>();
+  b.onClick = [&e, f = std::move(onClick)] {
     playClick(e);
     if (f) f();
-  });
+  };
   // The button's own tint would darken the face twice: the feel does pressed and disabled.
   b.pressedColor = b.disabledColor = {1, 1, 1, 1};
   auto& face = e.create("Face", &o);
@@ -467,6 +479,29 @@ eng::Button& button(eng::SceneObject& parent, const std::string& name, const std
                     eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
                     eng::Color colour) {
   return makeButton(parent, name, nullptr, label, anchor, pos, size, std::move(onClick), colour);
+}
+
+eng::Toggle& toggle(eng::SceneObject& parent, const std::string& name, const std::string& label,
+                    eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, bool on, eng::Color colour) {
+  eng::Toggle& t = makeButton<KitToggle>(parent, name, nullptr, label, anchor, pos, size, {}, colour);
+  // A box at the left of the face, ticked (a filled square) while on; the label takes the rest.
+  eng::SceneObject& face = t.object().child(0);
+  const float side = size.y * 0.52f, margin = size.y * 0.24f;
+  if (eng::UIText* text = faceLabel(t))
+    if (auto* rt = text->object().get<eng::RectTransform>()) {
+      rt->anchoredPosition.x = (side + margin) * 0.5f;
+      rt->sizeDelta.x = size.x - side - 2 * margin;
+    }
+  auto& box = flat(face, "Box", {0, 0.5f}, {margin + side * 0.5f, 0}, {side, side}, palette::ink);
+  box.get<eng::UIImage>()->catchesTouches = false;
+  flat(box, "Inside", {0.5f, 0.5f}, {0, 0}, {side - 6, side - 6}, palette::white)
+      .get<eng::UIImage>()
+      ->catchesTouches = false;
+  auto& check = flat(box, "Check", {0.5f, 0.5f}, {0, 0}, {side - 16, side - 16}, palette::green);
+  check.get<eng::UIImage>()->catchesTouches = false;
+  t.checkmark = check.ref();
+  t.setOn(on, false);
+  return t;
 }
 
 RoundedImage* faceImage(eng::Button& b) {

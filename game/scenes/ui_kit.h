@@ -36,6 +36,7 @@ class Engine;
 class SceneObject;
 class UIText;
 class Button;
+class Toggle;
 class RectTransform;
 class ScrollView;
 }  // namespace eng
@@ -223,6 +224,11 @@ eng::Button& button(eng::SceneObject& parent, const std::string& name, const std
 eng::Button& iconButton(eng::SceneObject& parent, const std::string& name, art::Icon icon,
                         const std::string& label, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size,
                         std::function<void()> onClick, eng::Color colour = palette::gold);
+/// A kit button that switches on and off: a box at the left of its face is ticked while on. Its
+/// state and onValueChanged are the Toggle's; it starts at `on` without calling onValueChanged.
+eng::Toggle& toggle(eng::SceneObject& parent, const std::string& name, const std::string& label,
+                    eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size, bool on,
+                    eng::Color colour = palette::white);
 /// The face (child 0) of a kit button: its RoundedImage, and the label text under it.
 RoundedImage* faceImage(eng::Button& b);
 eng::UIText* faceLabel(eng::Button& b);

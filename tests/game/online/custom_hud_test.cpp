@@ -10,6 +10,7 @@
 #include "engine/net/session_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/online_controller_script.h"
 #include "game/online/room_name.h"
@@ -169,6 +170,33 @@ TEST_F(Lobby, TitleWithALineBreakOrARudeWordIsRefusedAndACleanOneIsOfferedNextTi
   hud->hostRoomName->text = "something else";
   hud->pressHost();
   EXPECT_EQ(hud->hostRoomName->text, "Fun Run");
+}
+
+TEST_F(Lobby, TheEggOnlySwitchShowsItsStateAndTheRoomTakesIt) {
+  hud->pressHost();
+  auto* eggOnly = hud->hostSetUpMenu->findChild("EggOnly")->get<eng::Toggle>();
+  ASSERT_NE(eggOnly, nullptr);
+  auto ticked = [eggOnly] { return eggOnly->checkmark.get() && eggOnly->checkmark->activeSelf(); };
+  EXPECT_FALSE(eggOnly->isOn());
+  EXPECT_FALSE(ticked());
+  eggOnly->click();
+  EXPECT_TRUE(game::Constants::myEggOnly);
+  EXPECT_TRUE(ticked());
+
+  // The first screen clears the choice, and the switch shows that when the menu opens again.
+  hud->pressBack();
+  hud->pressHost();
+  EXPECT_FALSE(game::Constants::myEggOnly);
+  EXPECT_FALSE(eggOnly->isOn());
+  EXPECT_FALSE(ticked());
+
+  eggOnly->click();
+  typeTitle("Fun Run");
+  game::Constants::currentEgg = 3;
+  hud->startHosting();
+  ASSERT_FALSE(svc.created.empty());
+  EXPECT_EQ(svc.created.back(), "Fun Run\n3\nOpenMode");
+  game::Constants::currentEgg = 0;
 }
 
 TEST_F(Lobby, OpeningTheSetUpMenuChoosesOpenModeAndStartNamesTheRoom) {

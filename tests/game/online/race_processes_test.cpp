@@ -2,6 +2,7 @@
 // Each test bounds its waits by the clock and the room's process group is killed when it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "race_room.h"
@@ -154,10 +155,66 @@ TEST_F(RaceProcesses, TheHostWinsAndStaysInTheRoom) {
   EXPECT_EQ(f.xp, players * kLength + last.value("deathXp", 0));
 }
 
+TEST_F(RaceProcesses, TheDailyRaceHostIsInvisibleUncountedAndRewardsItsWinnerByTheHeadcount) {
+  // The unattended host, made to race 60 instead of 800 (the rewards do not depend on it).
+  start("Host", {"--race-starter", "--race-length", std::to_string(kLength)});
+  // Ann races; Bob is in the room without steering (he never presses Begin).
+  start("Ann", bot({"--room-name", "Daily Race"}));
+  start("Bob", {"--online", "join", "--room-name", "Daily Race"});
+
+  // The host closes the room two seconds after the win, and quits; so do the bots.
+  ASSERT_TRUE(waitAllEnded(120)) << logs();
+  EXPECT_NE(peers["Host"].log().find("Daily race: the room has closed; quitting"), std::string::npos)
+      << logs();
+  const auto winners = ownWins(peers);
+  ASSERT_EQ(winners.size(), 1u) << ::testing::PrintToString(winners) << logs();
+  ASSERT_EQ(winners[0], "Ann");
+
+  for (const char* who : {"Ann", "Bob"}) {
+    SCOPED_TRACE(who);
+    const auto reports = peers[who].reports();
+    // The waiting screen, once the three connections are known, counts the two racers only.
+    std::vector<std::string> counts;
+    for (const auto& r : reports)
+      if (r["playerNo"] == 3 && !r.value("begun", true) && r["count"].is_string())
+        counts.push_back(r["count"]);
+    ASSERT_FALSE(counts.empty()) << logs();
+    EXPECT_EQ(counts.back(), "Players : 2");
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), "Players : 3"), 0);
+    // The host's networked player is never drawn, named or ranked (from the moment its name is
+    // known here, give or take the frame it arrives in).
+    double namedAt = -1;
+    int seen = 0;
+    for (const auto& r : reports) {
+      for (const auto& racer : r["racers"]) {
+        if (racer["name"] != "_host") continue;
+        if (namedAt < 0) namedAt = r["t"];
+        if (r.value("t", 0.0) < namedAt + 0.5) continue;
+        ++seen;
+        EXPECT_FALSE(racer["sprite"].get<bool>()) << r.dump();
+        EXPECT_FALSE(racer["label"].get<bool>()) << r.dump();
+      }
+      const std::string ranking = r["ranking"].is_string() ? r["ranking"].get<std::string>() : "";
+      EXPECT_EQ(ranking.find("_host"), std::string::npos);
+    }
+    EXPECT_GT(seen, 0) << "the host's player never showed up under its reserved name";
+  }
+  const int players = 3;
+  for (const char* who : {"Ann", "Bob"}) {
+    const auto last = peers[who].lastReport();
+    const bool won = winners[0] == who;
+    const auto f = racetest::readProfile(peers[who].dir, who == std::string("Ann") ? std::stoi(kBotEgg) : 0);
+    EXPECT_EQ(f.coins, (won ? 4000 * players : 0) + last.value("deathGain", 0)) << who;
+    EXPECT_EQ(f.xp, (won ? 3200 * players : 0) + last.value("deathXp", 0)) << who;
+  }
+}
+
 struct NoWinnerCase {
   const char* mode;
   bool cloud;
 };
+
+void PrintTo(const NoWinnerCase& c, std::ostream* os) { *os << c.mode; }
 
 class NoWinnerModes : public RaceRoom, public ::testing::WithParamInterface<NoWinnerCase> {};
 

@@ -90,7 +90,18 @@ void ControllerScript::update() {
     }
     return;
   }
-  ts = static_cast<int>(egg->position().x / 5.0f);
+  scoreFrom(*egg);
+}
+
+void ControllerScript::fixedUpdate() {
+  // The egg moves in physics steps: looking after each one too (a frame may hold two), the best
+  // distance is the same at any frame rate.
+  if (loc) return;
+  if (auto* egg = player.get()) scoreFrom(*egg);
+}
+
+void ControllerScript::scoreFrom(const eng::SceneObject& egg) {
+  ts = static_cast<int>(egg.position().x / 5.0f);
   if (Score < ts) {
     Score = ts;
     if (!online && scoreText) scoreText->text = "SCORE : " + std::to_string(Score);

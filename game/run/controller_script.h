@@ -83,11 +83,14 @@ class ControllerScript : public eng::Component {
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
 
  private:
   /// Shows the pause menu; stops game time unless `keepTime`.
   void pause(bool keepTime);
   void onlineUpdate();
+  /// Raises the score to the egg's distance (x / 5) when it went further.
+  void scoreFrom(const eng::SceneObject& egg);
   void restartInPlace();
   eng::ObjRef player;
   /// The online race screen ("Cont2"), taken at start.

@@ -1,5 +1,6 @@
 #include "game/skills/gravity.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
 #include "game/run/player_script.h"
@@ -22,18 +23,22 @@ void Gravity::skillUsed() {
     ps->pow = newPow;
     ps->damageBound = newDam;
   }
-  // A second use while the first lasts must not be cut short by the first one's restore.
-  stopAllRoutines();
-  startRoutine(restoreToNormal(time));
+  // A second use while the first lasts starts the time again: the first one's end is dropped.
+  restoreToNormal(time);
 }
 
-eng::Routine Gravity::restoreToNormal(float wait) {
-  co_await eng::wait(wait);
-  restore();
+void Gravity::restoreToNormal(float wait) { left_ = wait; }
+
+void Gravity::fixedUpdate() {
+  // Counted in physics steps: the egg falls by the changed gravity for the same number of steps
+  // at any frame rate (a wait resumed once a frame would end it up to a frame late).
+  if (left_ <= 0) return;
+  left_ -= engine().time.fixedDeltaTime;
+  if (left_ <= 0) restore();
 }
 
 void Gravity::resetNorm() {
-  stopAllRoutines();
+  left_ = 0;
   restore();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/core/handle.h"
-#include "engine/core/routine.h"
 #include "game/skills/skill.h"
 
 namespace eng {
@@ -23,8 +22,10 @@ class Gravity : public Skill {
   void skillUsed() override;
   /// Ends the skill at once: the pending restore is dropped and the saved values come back.
   void resetNorm();
-  /// Waits `wait` seconds of game time, then restores the saved values.
-  eng::Routine restoreToNormal(float wait);
+  /// Restores the saved values after `wait` seconds of game time, counted in physics steps
+  /// (replaces an end still pending).
+  void restoreToNormal(float wait);
+  void fixedUpdate() override;
 
   float savedGravity() const { return oldGrav; }
   float savedPow() const { return oldPow; }
@@ -35,6 +36,7 @@ class Gravity : public Skill {
   eng::CompRef<eng::RigidBody> p;
   eng::CompRef<PlayerScript> p2;
   float oldGrav = 1, oldPow = 0, oldDam = 0;
+  float left_ = 0;  // seconds until the saved values come back; 0: nothing pending
 };
 
 }  // namespace game

@@ -109,14 +109,19 @@ void SkillController::setFullWait() {
   }
 }
 
+void SkillController::fixedUpdate() {
+  // Cooldowns run in physics steps, so a skill is ready again after the same number of steps at
+  // any frame rate; the buttons show them once a frame (update).
+  const float dt = engine().time.fixedDeltaTime;
+  for (size_t j = 0; j < waitTimes.size(); ++j)
+    if (timerMoving[j] && waitTimes[j] > 0) waitTimes[j] -= dt * cspd;
+}
+
 void SkillController::update() {
-  const float dt = engine().time.deltaTime;
   for (size_t j = 0; j < waitTimes.size(); ++j) {
     eng::UIImage* cover = buttonCovers[j].get();
-    if (timerMoving[j] && waitTimes[j] > 0) {
-      waitTimes[j] -= dt * cspd;
-      if (cover) cover->fillAmount = fullWait[j] > 0 ? waitTimes[j] / fullWait[j] : 0;
-    }
+    if (timerMoving[j] && waitTimes[j] > 0 && cover)
+      cover->fillAmount = fullWait[j] > 0 ? waitTimes[j] / fullWait[j] : 0;
     if (!timerMoving[j] && cover) cover->fillAmount = 1;
     if (waitTimes[j] <= 0) {
       if (auto* b = bs[j].get()) b->interactable = true;

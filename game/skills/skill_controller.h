@@ -72,6 +72,7 @@ class SkillController : public eng::Component, public SkillBar {
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
   void destroyed() override;
 
  private:

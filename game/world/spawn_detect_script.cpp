@@ -12,7 +12,7 @@ void SpawnDetectScript::start() {
   dist = 50;
 }
 
-void SpawnDetectScript::update() {
+void SpawnDetectScript::fixedUpdate() {
   SpawnScript* spawner = Spawner.get();
   eng::SceneObject* egg = Player.get();
   if (!spawner || !egg) return;

@@ -7,7 +7,8 @@ namespace game {
 class SpawnScript;
 
 /// The spawn trigger, on "SpawnDetect": stands at the start of the newest floor piece and asks
-/// the generator for another piece, one a frame, while it is less than `dist` ahead of the egg.
+/// the generator for another piece, one a physics step, while it is less than `dist` ahead of the
+/// egg: the course, and the egg's drop onto its fifth piece, come at the same steps at any frame rate.
 /// An egg that has fallen more than 40 units below the newest piece is hurt.
 class SpawnDetectScript : public eng::Component {
  public:
@@ -23,7 +24,7 @@ class SpawnDetectScript : public eng::Component {
   static constexpr float fallDamage = 10;
 
   void start() override;
-  void update() override;
+  void fixedUpdate() override;
 };
 
 }  // namespace game

@@ -6,14 +6,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "game/bot/autoplay.h"
+#include "game/profile/constants.h"
 #include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
+#include "game/skills/skill_controller.h"
 #include "support/headless.h"
 
 namespace {
@@ -32,6 +37,7 @@ class EggTrace : public eng::System {
     if (!egg) return;
     const eng::Vec2 p = egg->position();
     const auto* script = egg->get<game::PlayerScript>();
+    if (untilBroken && !(script && script->enabled())) return;
     for (float f : {p.x, p.y, egg->rotation(), script ? script->lifeOn : -1.0f}) {
       std::uint32_t bits;
       std::memcpy(&bits, &f, sizeof bits);
@@ -40,6 +46,7 @@ class EggTrace : public eng::System {
   }
   std::uint64_t hash = 14695981039346656037ull;
   long steps = 0;
+  bool untilBroken = false;  ///< hash nothing after the run has ended
 };
 
 TEST(RunDeterminism, ASeededMinuteOfAutoplayHashesToItsKnownValue) {
@@ -58,6 +65,53 @@ TEST(RunDeterminism, ASeededMinuteOfAutoplayHashesToItsKnownValue) {
     EXPECT_EQ(trace.hash, kExpectedHash)
         << "score " << game::ControllerScript::Score << ", hash 0x" << std::hex << trace.hash;
   }));
+}
+
+// Everything that moves the egg or decides from where it is (steering, the cloud, the skills and
+// their cooldowns, the autoplay, the course ahead, the score) goes by physics steps, so the same
+// seed plays the same run step for step whatever the frame length. Egg 15 carries the gravity and
+// jet pack skills.
+TEST(RunDeterminism, ASeededRunPlaysTheSameAtAnyFrameRate) {
+  testsupport::TempDir dir;
+  auto play = [&](float dt) {
+    const std::string out = dir.file("trace");
+    std::remove(out.c_str());
+    EXPECT_TRUE(testsupport::inFreshProcess([dt, out] {
+      eng::setConsoleLog(false);
+      testsupport::HeadlessGame g;
+      g.load("MainMenu");
+      game::Constants::UnlockEgg(15);
+      game::Constants::currentEgg = 15;
+      game::Autoplay::enabled = true;
+      game::Autoplay::useSkills = true;
+      eng::Random::seed(7);
+      g.engine().system<eng::PhysicsWorld>();
+      auto& trace = g.engine().system<EggTrace>();
+      trace.untilBroken = true;
+      g.load("GrassScene");
+      auto* ctl = g.engine().find("Controller")->get<game::ControllerScript>();
+      int presses = 0;
+      std::vector<float> waits;
+      while (!ctl->dead() && g.engine().time.time < 120) {
+        g.step(1, dt);
+        if (const auto* bar = game::SkillController::current()) {
+          waits.resize(bar->waitTimes.size());
+          for (size_t j = 0; j < waits.size(); ++j) {
+            if (bar->waitTimes[j] > waits[j]) ++presses;
+            waits[j] = bar->waitTimes[j];
+          }
+        }
+      }
+      std::ofstream(out) << "hash " << trace.hash << ", score " << game::ControllerScript::Score
+                         << ", presses " << presses << ", ended " << ctl->dead();
+    })) << "frame of "
+        << dt << " s";
+    return testsupport::fileText(out);
+  };
+  const std::string at60 = play(1.0f / 60);
+  ASSERT_NE(at60.find("ended 1"), std::string::npos) << at60;
+  ASSERT_EQ(at60.find("presses 0,"), std::string::npos) << "the autoplay used its skills: " << at60;
+  for (float dt : {1.0f / 30, 1.0f / 144}) EXPECT_EQ(play(dt), at60) << "frame of " << dt << " s";
 }
 
 }  // namespace

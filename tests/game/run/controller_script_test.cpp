@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "engine/store/prefs.h"
 #include "game/profile/check_script.h"
@@ -48,6 +49,36 @@ TEST(ControllerScript, ScoreIsTheBestFifthOfTheEggsX) {
   egg.setPosition({100, 0});
   g.step();
   EXPECT_EQ(ControllerScript::Score, 4) << "scoring locks at death";
+}
+
+// The egg moves in physics steps and a long frame holds two of them: a best reached in the first
+// counts, although the frame ends with the egg behind it again.
+TEST(ControllerScript, ScoreCountsTheBestOfEveryPhysicsStep) {
+  // Moves the egg in the physics phase, as the physics world does.
+  struct Mover : eng::System {
+    explicit Mover(eng::Engine&) {}
+    void fixedStep(float) override {
+      if (next < xs.size()) egg->setPosition({xs[next++], 0});
+    }
+    eng::SceneObject* egg = nullptr;
+    std::vector<float> xs;
+    size_t next = 0;
+  };
+  HeadlessGame g;
+  auto& e = g.engine();
+  auto& egg = e.create("Egg");
+  e.activate(egg);
+  game::EggControllerScript::Player = egg.ref();
+  auto& ctlObj = e.create("Controller");
+  ctlObj.add<ControllerScript>();
+  e.activate(ctlObj);
+  g.step();
+  auto& mover = e.system<Mover>();
+  mover.egg = &egg;
+  mover.xs = {50, 30};
+  g.step(1, 0.04f);  // two steps
+  ASSERT_EQ(mover.next, 2u);
+  EXPECT_EQ(ControllerScript::Score, 10);
 }
 
 TEST(ControllerScript, ExtraCoinsChangedFromOutsideAreDropped) {

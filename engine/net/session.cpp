@@ -96,6 +96,13 @@ Session::~Session() {
   } else if (serverPeer_) {
     enet_peer_disconnect_now(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   }
+  if (server_ && !serverActive_) {
+    // A stopped host whose goodbyes still wait behind unacknowledged messages: without this its
+    // players would only find out by timing out.
+    for (std::size_t i = 0; i < server_->peerCount; ++i)
+      if (ENetPeer* p = &server_->peers[i]; p->state != ENET_PEER_STATE_DISCONNECTED)
+        enet_peer_disconnect_now(p, static_cast<enet_uint32>(CloseReason::HostStopped));
+  }
   if (server_) {
     hostsWithHook().erase(server_);
     enet_host_destroy(server_);

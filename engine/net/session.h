@@ -147,6 +147,10 @@ class Session {
   /// A client is running on this peer (the host's own, or a joined one that was accepted).
   bool isClient() const { return clientActive_; }
   bool active() const { return serverActive_ || clientActive_ || joining_; }
+  /// After stopHost() or disconnect(): the goodbyes are still on their way; poll() finishes them
+  /// (at most about a second). Destroying the session then sends each peer a last, unacknowledged
+  /// goodbye at once.
+  bool closing() const { return (server_ && !serverActive_) || (client_ && !clientActive_ && !joining_); }
   /// This peer's client connection id (0 on a host).
   ConnId localConnection() const { return myConn_; }
   /// The listening port after host().

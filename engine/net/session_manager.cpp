@@ -1,10 +1,18 @@
 #include "engine/net/session_manager.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/net_transform.h"
 
 namespace eng::net {
+
+namespace {
+/// How long leaving a room (or quitting in one) may wait for the goodbyes to go out.
+constexpr std::chrono::milliseconds kCloseWait{500};
+}  // namespace
 
 bool SessionManager::begin() {
   if (session_ && session_->active()) {
@@ -107,7 +115,14 @@ void SessionManager::destroyed() {
       session_->stopHost();
     else
       session_->disconnect();
+    // A short while for the goodbyes to follow what is still queued (the peers' acknowledgements
+    // come at their own frame rate); the session's end sends whatever is left at once.
+    const auto until = std::chrono::steady_clock::now() + kCloseWait;
     session_->poll();
+    while (session_->closing() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      session_->poll();
+    }
   }
   session_.reset();
 }

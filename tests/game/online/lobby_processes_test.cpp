@@ -66,11 +66,13 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   EXPECT_TRUE(has(clientLog, "Joined the room")) << clientLog;
   EXPECT_TRUE(has(clientLog, "room: 2 networked players")) << clientLog;
 
-  // The host leaving ends the player's room too.
+  // The host leaving ends the player's room too, by its goodbye: a player left to find out by
+  // timing out would wait many seconds more, and longer on a loaded machine.
   host->stop();
   const int code = client->wait(std::chrono::seconds(10));
   clientLog = slurp(dir.file("client.log"));
-  EXPECT_EQ(code, 0) << clientLog;
+  EXPECT_EQ(code, 0) << clientLog << "\n---- host\n" << slurp(dir.file("host.log"));
+  EXPECT_TRUE(has(clientLog, "Disconnected from the server: host stopped")) << clientLog;
   EXPECT_TRUE(has(clientLog, "The room has closed")) << clientLog;
   EXPECT_TRUE(has(clientLog, "The room has ended: quitting")) << clientLog;
 }

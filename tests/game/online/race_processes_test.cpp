@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 #include "race_room.h"
 
@@ -295,14 +294,31 @@ TEST_F(RaceProcesses, ALateJoinerForgedClaimsAndAKilledHostInARaceNobodyFinishes
   const auto synced = waitForReport(
       "Zed", [](const nlohmann::json& r) { return r["bchanges"] > 0; }, 40);
   ASSERT_TRUE(synced) << logs();
-  std::set<std::string> hostLists;
-  for (const auto& r : peers["Host"].reports())
-    hostLists.insert(r["bdigest"].get<std::string>() + "/" + std::to_string(r["bchanges"].get<int>()));
-  EXPECT_TRUE(hostLists.count((*synced)["bdigest"].get<std::string>() + "/" +
-                              std::to_string((*synced)["bchanges"].get<int>())))
-      << "the late joiner's list is none the host had\n"
-      << logs();
-  EXPECT_EQ((*synced)["bchanges"].get<int>() % 2, 0) << "the host's duplicates are missing";
+  // The list each peer held just before the message that brought Zed's copy (the third such
+  // message on the host, which hears one for itself, Ann and Zed; the second on Ann), and the
+  // list each had right after it.
+  auto aroundSync = [&](const std::string& who, int nth) {
+    nlohmann::json before, after;
+    int syncs = 0;
+    for (const auto& line : racetest::linesAfter(peers[who].log(), "")) {
+      if (line.rfind("Signal from server - updating bchange_s", 0) == 0) ++syncs;
+      if (line.rfind("race report: ", 0) != 0) continue;
+      (syncs < nth ? before : after) = nlohmann::json::parse(line.substr(13));
+      if (syncs >= nth) break;
+    }
+    return std::pair{before, after};
+  };
+  auto list = [](const nlohmann::json& r) {
+    return r.is_object() ? r["bdigest"].get<std::string>() + "/" + std::to_string(r["bchanges"].get<int>())
+                         : std::string("none");
+  };
+  ASSERT_TRUE(waitUntil([&] { return !aroundSync("Ann", 2).second.is_null(); }, 10)) << logs();
+  const auto [hostBefore, hostAfter] = aroundSync("Host", 3);
+  EXPECT_GE(hostBefore.value("bchanges", 0), 4);
+  EXPECT_EQ(hostBefore.value("bchanges", 1) % 2, 0) << "the host's own duplicates are missing";
+  EXPECT_EQ(list(*synced), list(hostBefore)) << "the late joiner's list is not the host's\n" << logs();
+  EXPECT_EQ(list(aroundSync("Ann", 2).second), list(hostBefore)) << "Ann's list is not the host's";
+  EXPECT_EQ(list(hostAfter), list(hostBefore));
   EXPECT_GE(peers["Ann"].lastReport().value("bindex", 0), annIndex);
 
   // Zed's forged claims (one on its own player, short of the length; one on Ann's player) are

@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
                  "--race-starter, race to this length instead of 800");
   app.add_flag("--egg-only", plan.eggOnly, "With --online host: every player races with the host's egg");
   app.add_option("--room", room, "With --online join: the room at this index of the listing (default 0)");
-  std::string roomId, playerName, pretendVersion, matchSize;
+  std::string roomId, playerName, pretendVersion, matchSize, addBots;
+  app.add_option("--add-bots", addBots,
+                 "Developer: with --online host, add this many bots once the room stands (as \"Add bot\")");
   app.add_option("--match-size", matchSize, "Developer: with --online host, the room's capacity (2 to 15)");
   app.add_flag("--forge-win-claims", plan.forgeWinClaims,
                "Developer: with --online join, send the host two false win claims to try its checks");
@@ -264,6 +266,8 @@ int main(int argc, char** argv) {
     bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";
   else if (app.count("--room") && !cli::whole(room, 0, 1000, plan.room))
     bad = "--room wants a room index from 0 to 1000, not \"" + room + "\"";
+  else if (app.count("--add-bots") && !cli::whole(addBots, 1, 14, plan.addBots))
+    bad = "--add-bots wants a number of bots from 1 to 14, not \"" + addBots + "\"";
   else if (app.count("--match-size") && !cli::whole(matchSize, 2, 15, plan.matchSize))
     bad = "--match-size wants a room capacity from 2 to 15, not \"" + matchSize + "\"";
   else if (app.count("--room-id") && !cli::networkId(roomId, plan.roomId))
@@ -287,6 +291,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!pretendVersion.empty()) game::pretendAppVersion(pretendVersion);
+  // Bots a developer's host adds keep to its pace and frame length, and race its egg.
+  if (app.count("--pace")) plan.botArgs.insert(plan.botArgs.end(), {"--pace", pace});
+  if (app.count("--frame-dt")) plan.botArgs.insert(plan.botArgs.end(), {"--frame-dt", frameDt});
+  if (app.count("--egg")) plan.botArgs.insert(plan.botArgs.end(), {"--egg", egg});
   if (o.raceStarter) {
     o.headless = true;
     plan.role = game::OnlinePlan::Role::Watch;

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/bot/autoplay.h"
+#include "game/online/bot_launcher.h"
 #include "game/online/custom_hud.h"
 #include "game/online/online_player_script.h"
 #include "game/online/online_ui.h"
@@ -137,6 +138,7 @@ void OnlineAutoplay::race(double now) {
       Constants::online_gamemode == RaceRules::DailyRace)
     Constants::raceMode_end = plan.raceLength;
   if (plan.forgeWinClaims && !forged_ && OnlinePlayerScript::setUp) forgeClaims();
+  if (plan.role == OnlinePlan::Role::Host && plan.addBots > 0 && !botsAdded_) addBots();
   if (!Autoplay::enabled || plan.role == OnlinePlan::Role::Watch) return;
   // Begin as soon as the waiting screen lets this player, as a keen player would.
   OnlineUI* ui = OnlineUI::instance();
@@ -154,6 +156,22 @@ void OnlineAutoplay::race(double now) {
         eng::logLine("Autoplay restarts the run");
         cs->restart();
       }
+  }
+}
+
+void OnlineAutoplay::addBots() {
+  eng::net::SessionManager* m = hud_->manager;
+  if (!m || !m->isServer()) return;
+  botsAdded_ = true;
+  for (int i = 0; i < plan.addBots; ++i) {
+    BotLaunchOptions o;
+    o.matchmaker = CustomHUD::matchmakerHost;
+    o.roomName = m->matchName;
+    o.matchSize = m->matchSize;
+    o.roomPlayers = m->connectionCount();
+    o.playerName = "Bot " + std::to_string(i + 1);
+    o.extraArgs = plan.botArgs;
+    launchBot(o);
   }
 }
 

@@ -24,6 +24,10 @@ struct OnlinePlan {
   bool eggOnly = false;
   /// Developer: the room's capacity, the host included (0: the session manager's own, 8).
   int matchSize = 0;
+  /// Developer: once its room stands, the host adds this many bots, as its "Add bot" button does,
+  /// passing them `botArgs` too (the pace, frame length and egg it was given).
+  int addBots = 0;
+  std::vector<std::string> botArgs;
   // Join: the first listed room whose name (or title line) is `roomName`, else the one whose
   // network id is `roomId`, else the room at index `room` of the listing.
   int room = 0;
@@ -69,7 +73,8 @@ class OnlineAutoplay : public eng::Component {
   static inline RunResult lastDeath_;
   void report(bool now);
   static inline double diedAt_ = -1;
-  bool pressedBegin_ = false, forged_ = false;
+  bool pressedBegin_ = false, forged_ = false, botsAdded_ = false;
+  void addBots();
   void forgeClaims();
   CustomHUD* hud_ = nullptr;
   std::string lastReport_;

@@ -370,4 +370,30 @@ TEST_F(RaceProcesses, ALateJoinerForgedClaimsAndAKilledHostInARaceNobodyFinishes
   EXPECT_EQ(f.xp, annLast.value("deathXp", -1));
 }
 
+TEST_F(RaceProcesses, BotsTheHostAddsRaceAndEndWithIt) {
+  // The host does not race; it adds two bots as its "Add bot" button does (programs of its own).
+  start("Host", raceHost({"--add-bots", "2", "--egg", kBotEgg}));
+  ASSERT_TRUE(waitForLine("Host", "A player joined the room (3 in the room)", 40)) << logs();
+  // Each bot is this host's child: its pid is in the host's log.
+  std::vector<pid_t> bots;
+  for (const auto& line : racetest::linesAfter(peers["Host"].log(), "Bot "))
+    if (line.find(" started for the room") != std::string::npos) bots.push_back(std::stoi(line));
+  ASSERT_EQ(bots.size(), 2u) << logs();
+
+  // One of them wins, the host leaves and quits; its bots are gone with it.
+  ASSERT_TRUE(waitAllEnded(90)) << logs();
+  const std::string log = peers["Host"].log();
+  EXPECT_TRUE(log.find("WINNER : Bot 1\n") != std::string::npos ||
+              log.find("WINNER : Bot 2\n") != std::string::npos)
+      << logs();
+  for (pid_t b : bots)
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const std::string stat = racetest::slurp("/proc/" + std::to_string(b) + "/stat");
+          return stat.empty() || stat.find(") Z ") != std::string::npos;
+        },
+        5))
+        << "bot " << b << " outlived its host";
+}
+
 }  // namespace

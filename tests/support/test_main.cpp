@@ -2,6 +2,7 @@
 // same: it lists the tests its flags select and runs each in a child process of its own (this
 // program again, with --gtest_filter set to that test). A test therefore never sees what an earlier
 // one left behind (a frozen template catalogue, class-level state), however it is started.
+// TD_TEST_IN_THIS_PROCESS=1 runs them all in one process instead (how each child runs).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

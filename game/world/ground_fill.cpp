@@ -14,11 +14,17 @@ void GroundFill::corners(eng::Vec2& a, eng::Vec2& b) const {
 }
 
 eng::Rect GroundFill::bounds() const {
+  const eng::SceneObject& o = object();
+  const BoundsKey key{o.position(), o.lossyScale(), o.rotation(), length, depth};
+  if (boundsKept_ && key == boundsKey_) return bounds_;
   eng::Vec2 a, b;
   corners(a, b);
   const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
   const float y1 = std::max(a.y, b.y), y0 = std::min(a.y, b.y) - depth;
-  return {x0, y0, x1 - x0, y1 - y0};
+  boundsKey_ = key;
+  bounds_ = {x0, y0, x1 - x0, y1 - y0};
+  boundsKept_ = true;
+  return bounds_;
 }
 
 void GroundFill::draw(eng::DrawContext& ctx) {

@@ -18,6 +18,17 @@ class GroundFill : public eng::Drawable {
 
  private:
   void corners(eng::Vec2& a, eng::Vec2& b) const;
+
+  // The last bounds and what they were made from: a piece lies still once laid, and the renderer
+  // asks every frame.
+  struct BoundsKey {
+    eng::Vec2 position{}, scale{};
+    float rotation = 0, length = 0, depth = 0;
+    bool operator==(const BoundsKey&) const = default;
+  };
+  mutable BoundsKey boundsKey_;
+  mutable eng::Rect bounds_;
+  mutable bool boundsKept_ = false;
 };
 
 }  // namespace game

@@ -41,8 +41,12 @@ void JointFill::setBend(float degrees) {
 
 eng::Vec2 JointFill::world(eng::Vec2 local) const { return object().transformPoint(local); }
 
-int JointFill::outline(eng::Vec2 (&pts)[16]) const {
+const eng::Vec2* JointFill::outline(int& count) const {
+  const Shape shape{length, thickness, bend_};
+  count = outlineCount_;
+  if (outlineKept_ && shape == shape_) return outline_;
   const float L = length, T = thickness;
+  eng::Vec2* pts = outline_;
   int n = 0;
   pts[n++] = {L, 0};
   if (bend_ > 0) {
@@ -61,20 +65,28 @@ int JointFill::outline(eng::Vec2 (&pts)[16]) const {
     pts[n++] = {L, -T};
     pts[n++] = {L, -T / std::cos(b) - m};  // its bottom passes under the joint
   }
-  return n;
+  shape_ = shape;
+  outlineCount_ = count = n;
+  outlineKept_ = true;
+  return outline_;
 }
 
 eng::Rect JointFill::bounds() const {
-  eng::Vec2 pts[16];
-  const int n = outline(pts);
-  if (n < 2) return {};
+  const eng::SceneObject& o = object();
+  const BoundsKey key{o.position(), o.lossyScale(), o.rotation(), {length, thickness, bend_}};
+  if (boundsKept_ && key == boundsKey_) return bounds_;
+  int n = 0;
+  const eng::Vec2* pts = outline(n);
+  boundsKey_ = key;
+  boundsKept_ = true;
+  if (n < 2) return bounds_ = {};
   const eng::Vec2 first = world(pts[0]);
   float x0 = first.x, x1 = first.x, y0 = first.y, y1 = first.y;
   for (int i = 1; i < n; ++i) {
     const eng::Vec2 p = world(pts[i]);
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return bounds_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
 SDL_FPoint JointFill::uv(eng::Vec2 local) const {
@@ -97,8 +109,8 @@ void JointFill::draw(eng::DrawContext& ctx) {
 
 void JointFill::drawUpward(eng::DrawContext& ctx, SDL_Texture* tex) {
   // The picture's last column, top to bottom, swept round the joint: the strata bend with it.
-  eng::Vec2 pts[16];
-  const int n = outline(pts);
+  int n = 0;
+  const eng::Vec2* pts = outline(n);
   const SDL_Color c = eng::toSdl(picture_->color);
   const SDL_FPoint top = uv({length, 0}), bottom = uv({length, -thickness});
   ctx.vertices.clear();
@@ -115,8 +127,8 @@ void JointFill::drawUpward(eng::DrawContext& ctx, SDL_Texture* tex) {
 void JointFill::drawDownward(eng::DrawContext& ctx, SDL_Texture* tex) {
   // pts: 0 the joint, 1 the next piece's start at its bottom, 2 where its bottom meets ours,
   // 3 our bottom under the joint, 4 its bottom under the joint.
-  eng::Vec2 pts[16];
-  outline(pts);
+  int n = 0;
+  const eng::Vec2* pts = outline(n);
   const SDL_Color c = eng::toSdl(picture_->color);
   ctx.vertices.clear();
   ctx.indices.clear();

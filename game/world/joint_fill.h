@@ -44,12 +44,33 @@ class JointFill : public eng::Drawable {
  private:
   /// A point given in the piece's own frame (x along it from its start, y up from its surface).
   eng::Vec2 world(eng::Vec2 local) const;
-  /// The points that bound what is drawn, in the piece's frame; returns how many.
-  int outline(eng::Vec2 (&pts)[16]) const;
+  /// The points that bound what is drawn, in the piece's frame (kept until the piece's length,
+  /// thickness or bend changes); sets how many.
+  const eng::Vec2* outline(int& n) const;
   void drawUpward(eng::DrawContext& ctx, SDL_Texture* tex);
   void drawDownward(eng::DrawContext& ctx, SDL_Texture* tex);
   /// Texture coordinates of a point in the piece's frame on its picture.
   SDL_FPoint uv(eng::Vec2 local) const;
+
+  // What the outline and the bounds were last made from. A piece lies still once laid, and the
+  // renderer asks for its bounds every frame.
+  struct Shape {
+    float length = 0, thickness = 0, bend = 0;
+    bool operator==(const Shape&) const = default;
+  };
+  struct BoundsKey {
+    eng::Vec2 position{}, scale{};
+    float rotation = 0;
+    Shape shape;
+    bool operator==(const BoundsKey&) const = default;
+  };
+  mutable Shape shape_;
+  mutable eng::Vec2 outline_[16];
+  mutable int outlineCount_ = 0;
+  mutable bool outlineKept_ = false;
+  mutable BoundsKey boundsKey_;
+  mutable eng::Rect bounds_;
+  mutable bool boundsKept_ = false;
 
   float bend_ = 0;
   /// The piece that started last on this device.

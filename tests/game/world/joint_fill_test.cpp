@@ -111,6 +111,72 @@ TEST(JointFill, BendDownwardsKeepsTheUpperPiecesEarthUpToUnderTheJoint) {
   }
 }
 
+// The renderer asks for the fills' bounds every frame and they keep them between changes: after
+// any change they must be what a piece made afresh in the same state gives.
+TEST(JointFill, BoundsFollowThePieceAfterTheyWereAskedFor) {
+  struct Piece {
+    eng::SceneObject* holder;
+    eng::SceneObject* o;
+    game::GroundFill* earth;
+    game::JointFill* joint;
+  };
+  eng::Engine e;
+  auto make = [&e](float bend) {
+    auto& holder = e.create("Holder");
+    auto& o = e.create("Piece");
+    o.setParent(&holder, false);
+    o.setLocalPosition({1, 2});
+    o.setLocalRotation(-20);
+    auto& earth = o.add<game::GroundFill>();
+    earth.length = kLength;
+    auto& joint = o.add<game::JointFill>();
+    joint.length = kLength;
+    joint.thickness = kThickness;
+    joint.setBend(bend);
+    e.activate(holder);
+    return Piece{&holder, &o, &earth, &joint};
+  };
+  using Change = void (*)(Piece&);
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  const Case cases[] = {
+      {"bent up", [](Piece& p) { p.joint->setBend(30); }},
+      {"bent down", [](Piece& p) { p.joint->setBend(-25); }},
+      {"straightened", [](Piece& p) { p.joint->setBend(0); }},
+      {"moved",
+       [](Piece& p) {
+         p.o->setLocalPosition({4, -3});
+       }},
+      {"turned", [](Piece& p) { p.o->setLocalRotation(15); }},
+      {"its holder moved",
+       [](Piece& p) {
+         p.holder->setPosition({-7, 5});
+       }},
+      {"its holder scaled",
+       [](Piece& p) {
+         p.holder->setLocalScale({2, 0.5f});
+       }},
+      {"longer", [](Piece& p) { p.earth->length = p.joint->length = 9; }},
+      {"thicker and deeper", [](Piece& p) { p.joint->thickness = 5, p.earth->depth = 20; }},
+  };
+  auto same = [](eng::Rect a, eng::Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const float bend : {10.0f, -10.0f}) {
+      Piece kept = make(bend);
+      kept.earth->bounds();  // asked for before the change, so both keep them
+      kept.joint->bounds();
+      c.change(kept);
+      Piece fresh = make(bend);
+      c.change(fresh);
+      EXPECT_TRUE(same(kept.earth->bounds(), fresh.earth->bounds())) << "earth, from bend " << bend;
+      EXPECT_TRUE(same(kept.joint->bounds(), fresh.joint->bounds())) << "joint, from bend " << bend;
+    }
+  }
+}
+
 // The course's generator tells each piece how the next one bends from it.
 TEST(JointFillOnTheCourse, EachPieceKnowsTheBendToTheNext) {
   testsupport::HeadlessGame g;

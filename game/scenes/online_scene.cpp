@@ -165,13 +165,13 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
 
   // The ranking in the top-left corner, on a dark plate that grows with its lines, so the white text
   // reads over the spike cloud and the palest zones (the same plate as the single-player score).
-  auto& plate = ui::panel(hud, "RankingPlate", {0, 1}, {0, 0}, {300, 0}, {0.08f, 0.06f, 0.12f, 0.6f});
+  auto& plate = ui::panel(hud, "RankingPlate", {0, 1}, {0, 0}, {420, 0}, {0.08f, 0.06f, 0.12f, 0.6f});
   auto* plateRect = plate.get<eng::RectTransform>();
   plateRect->pivot = {0, 1};
   plateRect->anchoredPosition = {8, -8};
   plate.get<eng::UIImage>()->catchesTouches = false;
   plate.setActive(false);
-  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {160, -168}, {280, 300}, 26);
+  auto& ranking = ui::text(hud, "ScoreTextOnline", "", {0, 1}, {216, -168}, {392, 300}, 26);
   ranking.anchor = eng::TextAnchor::UpperLeft;
   ranking.color = pal::white;
   ranking.object().add<ScoreTextOnline>().plate = plateRect;

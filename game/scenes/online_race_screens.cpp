@@ -86,6 +86,19 @@ class HostRow : public eng::Component {
   }
 };
 
+/// The waiting screen is for a peer in a room whose race has not begun: before that it would
+/// cover the lobby's own screens (and catch their clicks), after it the race.
+class WaitingLook : public eng::Component {
+ public:
+  eng::SceneObject* window = nullptr;
+  CustomHUD* hud = nullptr;
+  void update() override {
+    if (!window) return;
+    const bool show = hud && hud->inRoom() && !OnlineControllerScript::begun;
+    if (window->activeSelf() != show) window->setActive(show);
+  }
+};
+
 /// Shows the host-left panel alone: the lobby's own note about the closed room is not needed
 /// beside it.
 class HostLeftLook : public eng::Component {
@@ -298,6 +311,9 @@ void buildOnlineRaceScreens(eng::Engine& e) {
 
   auto& look = canvas.add<HostLeftLook>();
   look.panel = &left;
+  auto& waiting = canvas.add<WaitingLook>();
+  waiting.window = &wait;
+  wait.setActive(false);
 
   // ---- the race controller ----
   auto& ctlObj = e.create("OnlineController");
@@ -317,7 +333,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   // What the rest of the scene made is found once it is all in place (objects are found by name
   // only once their scene is live).
   auto& wiring = e.create("RaceWiring").add<Wiring>();
-  wiring.wire = [&screen, &row, &look, &ctl, &bot] {
+  wiring.wire = [&screen, &row, &look, &waiting, &ctl, &bot] {
     auto& e = eng::engine();
     CustomHUD* hud = lobbyHud();
     eng::net::SessionManager* manager = hud ? hud->manager : nullptr;
@@ -333,6 +349,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
     row.manager = manager;
     bot.onClick = [manager] { addBot(manager); };
     look.hud = hud;
+    waiting.hud = hud;
     ctl.spawnerr = e.find("Spawner");
     if (auto* nameBox = e.find("NameField")) {
       ctl.nameInput = nameBox->getInChildren<eng::InputField>();

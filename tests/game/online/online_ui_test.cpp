@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "../screens/screens_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/net/net_fixture.h"
@@ -248,6 +249,25 @@ struct Room : ::testing::Test {
   game::OnlineControllerScript* ctl = nullptr;
   game::ControllerScript* run = nullptr;
 };
+
+TEST_F(Room, TheWaitingScreenIsOnlyForARoomWhoseRaceHasNotBegun) {
+  load();
+  g.step(2);
+  eng::SceneObject* window = g.engine().findIncludingInactive("BeginWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->activeSelf()) << "the lobby's first screen is not covered";
+  testsupport::tap(g, *hud->hostButton);
+  EXPECT_TRUE(hud->hostSetUp) << "a tap on Host reaches it";
+  Constants::online_gamemode = "OpenMode";
+  hud->startHosting();
+  g.step(3);
+  EXPECT_TRUE(window->activeSelf());
+  wait(1.5f);
+  g.engine().find("OnlineController")->get<game::OnlineControllerScript>()->butPressed();
+  g.step(2);
+  EXPECT_TRUE(game::OnlineControllerScript::begun);
+  EXPECT_FALSE(window->activeSelf());
+}
 
 TEST_F(Room, ALoneRaceHostCountsItselfCountsDownFrom25AndThenMayBegin) {
   host("RaceMode");

@@ -317,7 +317,7 @@ void buildOnlineScene(eng::Engine& e) {
 
   // Host set-up: the room's title, its game mode and the race settings.
   auto& setUp = ui::card(cover, "HostSetUp", {0.5f, 0.5f}, {0, -40}, {780, 500});
-  ui::title(setUp, "Title", "HOST A ROOM", {0.5f, 1}, {0, -50}, {600, 60}, 44);
+  ui::inkTitle(setUp, "Title", "HOST A ROOM", {0.5f, 1}, {0, -50}, {600, 60}, 44);
   ui::text(setUp, "TitleLabel", "Room title", {0, 1}, {150, -122}, {220, 40}, 28).color = pal::inkSoft;
   auto& titleField = inputField(setUp, "RoomTitle", {0, 1}, {470, -122}, {440, 60});
   titleField.characterLimit = 48;  // the matchmaker's limit
@@ -363,7 +363,7 @@ void buildOnlineScene(eng::Engine& e) {
 
   // The room list.
   auto& list = ui::card(cover, "RoomList", {0.5f, 0.5f}, {0, -40}, {940, 520});
-  ui::title(list, "Title", "OPEN ROOMS", {0.5f, 1}, {0, -44}, {600, 56}, 40);
+  ui::inkTitle(list, "Title", "OPEN ROOMS", {0.5f, 1}, {0, -44}, {600, 56}, 40);
   auto& view = e.create("Scroll View", &list);
   view.add<eng::RectTransform>(Vec2{0, 0}, Vec2{1, 1}, Vec2{0, -40}, Vec2{-40, -120});
   view.add<eng::ScrollView>();

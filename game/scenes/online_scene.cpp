@@ -73,6 +73,7 @@ void buildRoomButton(eng::SceneObject& o) {
   b.disabledColor = {0.8f, 0.8f, 0.85f, 0.75f};
   auto& title = ui::title(o, "Title", "", {0, 0.5f}, {300, 14}, {560, 44}, 30);
   title.anchor = eng::TextAnchor::MiddleLeft;
+  title.color = pal::ink;  // on the light face of the button
   auto& occupancy = ui::title(o, "Players", "", {1, 0.5f}, {-90, 0}, {150, 50}, 30);
   occupancy.color = pal::purple;
   auto& rule = ui::text(o, "Rule", "", {0, 0.5f}, {300, -22}, {560, 34}, 22);

@@ -21,10 +21,13 @@ Pen centred(Image& img, int ppu) {
 
 }  // namespace
 
+int spikeBallSize(int ppu) { return px(1.0f, std::max(ppu, 8)); }
+
 eng::Image spikeBall(int variant, int ppu) {
+  const int side = spikeBallSize(ppu);
   ppu = std::max(ppu, 8);
   variant = wrap(variant, kSpikeVariants);
-  Image img(px(1.0f, ppu), px(1.0f, ppu));
+  Image img(side, side);
   const Pen pen = centred(img, ppu);
   static constexpr std::array<int, kSpikeVariants> points{8, 11, 14};
   static constexpr std::array<float, kSpikeVariants> inner{0.19f, 0.21f, 0.24f};

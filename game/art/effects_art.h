@@ -11,6 +11,8 @@ inline constexpr int kSpikeVariants = 3;
 /// A spiky ball of dark metal for the chasing cloud, about 1.0 unit across.
 /// Size: round(1.0·ppu) square. Pivot: centre (it spins about it). `variant` wraps round.
 eng::Image spikeBall(int variant, int ppu = 64);
+/// The side of spikeBall's square picture at `ppu`, in pixels.
+int spikeBallSize(int ppu = 64);
 
 /// Number of puff shapes.
 inline constexpr int kPuffVariants = 3;

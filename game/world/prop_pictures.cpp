@@ -38,7 +38,11 @@ eng::Sprite cloudFogSprite() { return make(cloudy(2.6f, 2.0f, {1, 1, 1, 1}, 11))
 
 std::vector<eng::Sprite> spikeSprites() {
   std::vector<eng::Sprite> out;
-  for (int k = 0; k < art::kSpikeVariants; ++k) out.push_back(make(art::spikeBall(k, kPpu)));
+  // Painted when first drawn: a run starts with the cloud out of view.
+  const int side = art::spikeBallSize(kPpu);
+  for (int k = 0; k < art::kSpikeVariants; ++k)
+    out.push_back(eng::Sprite::painted(
+        side, side, [k] { return art::spikeBall(k, kPpu); }, {0.5f, 0.5f}, static_cast<float>(kPpu)));
   return out;
 }
 

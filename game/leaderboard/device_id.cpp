@@ -1,13 +1,12 @@
 #include "game/leaderboard/device_id.h"
 
-#include <openssl/rand.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "engine/core/log.h"
+#include "game/leaderboard/crypto_library.h"
 
 namespace game {
 
@@ -19,8 +18,9 @@ bool wellFormed(const std::string& s) {
 
 std::string randomId() {
   unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
-    std::random_device rd;  // the kernel's generator, should OpenSSL's fail
+  const CryptoLibrary& crypto = cryptoLibrary();
+  if (!crypto.loaded || crypto.randBytes(bytes, sizeof bytes) != 1) {
+    std::random_device rd;  // the kernel's generator, should OpenSSL's fail or be missing
     for (auto& b : bytes) b = static_cast<unsigned char>(rd());
   }
   static constexpr char kHex[] = "0123456789abcdef";

@@ -1,11 +1,10 @@
 #include "game/leaderboard/hs_controller.h"
 
-#include <openssl/evp.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/http/http.h"
 #include "engine/store/prefs.h"
+#include "game/leaderboard/crypto_library.h"
 #include "game/leaderboard/leaderboard_controller.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -102,9 +101,12 @@ std::string HSController::rankURL(int eggIndex) const {
 }
 
 std::string HSController::Md5Sum(std::string_view strToEncrypt) {
+  const CryptoLibrary& crypto = cryptoLibrary();
+  if (!crypto.loaded) return {};
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &len, EVP_md5(), nullptr) != 1) return {};
+  if (crypto.digest(strToEncrypt.data(), strToEncrypt.size(), digest, &len, crypto.md5(), nullptr) != 1)
+    return {};
   std::string out;
   out.reserve(2 * len);
   for (unsigned i = 0; i < len; ++i) {

@@ -275,13 +275,21 @@ void OnlinePlayerScript::reportMax(float x, const char* nullLine) {
 
 void OnlinePlayerScript::onWin(int reward, int xpReward) {
   const std::string& name = myName.empty() ? Constants::playerName : myName;
-  if (OnlineUI* ui = OnlineUI::instance()) ui->showWin(name, reward, xpReward);
   if (isServer()) {
+    // The host decides: nothing it has heard of came first.
+    rewardWin(reward, xpReward);
     sendRpc(RpcSomeoneWon, name);
-  } else {
-    // The server believes it: the position this check passed went out in last frame's report.
-    sendCommand(CmdSomeoneWon, name);
+    return;
   }
+  // The server checks the claim against the position this check passed, which went out in last
+  // frame's report; its announcement on this object is the answer.
+  pendingWin_ = PendingWin{reward, xpReward};
+  sendCommand(CmdSomeoneWon, name);
+}
+
+void OnlinePlayerScript::rewardWin(int reward, int xpReward) {
+  const std::string& name = myName.empty() ? Constants::playerName : myName;
+  if (OnlineUI* ui = OnlineUI::instance()) ui->showWin(name, reward, xpReward);
   eng::logLine("PLAYER NO = " + std::to_string(OnlineUI::playerNo));
   Constants::ChangeCoins(reward);
   Constants::AddXP(xpReward, Constants::currentEgg);
@@ -314,6 +322,13 @@ eng::Routine OnlinePlayerScript::leaveAfterWin() {
 
 void OnlinePlayerScript::onRpcSomeoneWon(const std::string& winName) {
   someone_has_won = true;
+  if (pendingWin_ && isOwner()) {
+    // The host believed this peer's claim: the win panel with the rewards comes first, so the
+    // announcement below leaves it as it is.
+    const PendingWin w = *pendingWin_;
+    pendingWin_.reset();
+    rewardWin(w.reward, w.xp);
+  }
   if (OnlineUI* ui = OnlineUI::instance()) ui->showWin(winName, -1, -1);
   engine().time.timeScale = 0;
 }

@@ -81,7 +81,10 @@ class OnlinePlayerScript : public eng::net::NetBehaviour {
   /// The race begins on this peer (called on its own object): on the server the furthest position
   /// starts at 10; the object follows the local egg from now on.
   void OnBegin();
-  /// This peer's player won: win panel with the rewards, the win announced, the rewards added.
+  /// This peer's player passed the line first as far as it knows. The host judges its own win and
+  /// rewards at once (win panel, announcement, coins and experience); a client sends its claim and
+  /// is rewarded only when the host's announcement comes back on this object: two racers crossing
+  /// within the relay time both claim, and only the one the host believed is the winner.
   void onWin(int reward, int xpReward);
   /// Removes the chasing cloud and its spikes.
   static void DestroyCloud();
@@ -111,7 +114,13 @@ class OnlinePlayerScript : public eng::net::NetBehaviour {
   eng::Routine statusRoutine();
   eng::Routine leaveAfterWin();
   void reportMax(float x, const char* nullLine);
+  void rewardWin(int reward, int xpReward);
   int shownEgg_ = -1, shownCrack_ = -1;
+  /// A client's claim sent and not yet answered: the rewards it will get if the host believes it.
+  struct PendingWin {
+    int reward = 0, xp = 0;
+  };
+  std::optional<PendingWin> pendingWin_;
   eng::CompRef<eng::SpriteRenderer> renderer_;
 };
 

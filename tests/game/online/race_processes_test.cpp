@@ -208,6 +208,23 @@ TEST_F(RaceProcesses, TheDailyRaceHostIsInvisibleUncountedAndRewardsItsWinnerByT
   }
 }
 
+TEST_F(RaceProcesses, TwoRacersWhoCrossTogetherLeaveOneWinner) {
+  // The daily race lets both bots begin in the same frame, when its countdown ends: on the first
+  // stretch of the course they roll side by side and cross within a frame or two of each other,
+  // before either hears of the other's claim.
+  start("Host", {"--race-starter", "--race-length", std::to_string(kLength)});
+  for (const char* b : {"Ann", "Bob"}) start(b, bot({"--room-name", "Daily Race"}));
+  ASSERT_TRUE(waitAllEnded(120)) << logs();
+  const auto winners = ownWins(peers);
+  EXPECT_EQ(winners.size(), 1u) << ::testing::PrintToString(winners);
+  int rewarded = 0;
+  for (const char* b : {"Ann", "Bob"})
+    if (racetest::readProfile(peers[b].dir, std::stoi(kBotEgg)).coins >=
+        4000 * 3 + peers[b].lastReport().value("deathGain", 0))
+      ++rewarded;
+  EXPECT_EQ(rewarded, 1) << "both claimants credited themselves the winner's coins";
+}
+
 struct NoWinnerCase {
   const char* mode;
   bool cloud;

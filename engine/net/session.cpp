@@ -206,6 +206,12 @@ bool Session::join(const std::string& address, std::uint16_t port, const Simulat
   return true;
 }
 
+void Session::raiseAddressLimit(std::size_t n) {
+  if (n <= config_.limits.maxConnectionsPerAddress) return;
+  config_.limits.maxConnectionsPerAddress = n;
+  if (server_) server_->duplicatePeers = n + 2;  // our own check says why first
+}
+
 void Session::stopHost() {
   if (!serverActive_) {
     if (clientActive_ || joining_) disconnect();

@@ -155,6 +155,9 @@ class Session {
   ConnId localConnection() const { return myConn_; }
   /// The listening port after host().
   std::uint16_t port() const { return port_; }
+  /// Lets up to `n` connections come from one address from now on (never fewer than before): the
+  /// host's own bots all come from its machine.
+  void raiseAddressLimit(std::size_t n);
   /// Live connections of this server, the host's own included (0 when not a server).
   int connectionCount() const;
   const SessionConfig& config() const { return config_; }

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/net/net_object.h"
+#include "engine/net/session.h"
 #include "engine/net/session_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -154,6 +155,9 @@ void addBot(eng::net::SessionManager* manager) {
   o.roomName = manager->matchName;
   o.matchSize = manager->matchSize;
   o.roomPlayers = manager->connectionCount();
+  // Bots started here all come from this machine's address: let as many in as the room holds.
+  if (eng::net::Session* s = manager->session())
+    s->raiseAddressLimit(static_cast<std::size_t>(manager->matchSize));
   if (launchBot(o)) eng::logf("A bot is joining the room ({} running)", runningBots());
 }
 

@@ -273,6 +273,13 @@ TEST(Session, ConnectionsPerAddressAreLimited) {
   ASSERT_TRUE(b.session.join("127.0.0.1", host.session.port()));
   ASSERT_TRUE(pumpUntil({&host, &a, &b}, [&] { return b.saw(SessionEvent::ConnectFailed); }));
   EXPECT_EQ(b.events.back().reason, CloseReason::TooManyFromAddress);
+
+  // The host raises the cap for bots it starts on its own machine: the next one gets in.
+  host.session.raiseAddressLimit(2);
+  FakePeer c;
+  ASSERT_TRUE(c.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a, &c}, [&] { return c.session.isClient(); }));
+  EXPECT_EQ(host.session.connectionCount(), 3);
 }
 
 TEST(Session, JoiningNobodyFailsInTime) {

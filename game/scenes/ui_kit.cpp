@@ -87,16 +87,20 @@ void drawSliced(eng::UIDrawContext& ctx, const eng::Sprite& sprite, const eng::R
   SDL_SetTextureAlphaMod(tex, col.a);
   const SDL_FRect px = ctx.toPixels(rect);
   const float bp = b * ctx.scale;
-  const float xs[4] = {px.x, px.x + bp, px.x + px.w - bp, px.x + px.w};
-  const float ys[4] = {px.y, px.y + bp, px.y + px.h - bp, px.y + px.h};
+  // The slices' edges are snapped to whole pixels once, so neighbours share each edge: rounded one
+  // slice at a time, two could overlap by a pixel (a darker line through a see-through shadow or
+  // gloss) or leave one out, which showed as a cross through boxes at scales other than 1.
+  const auto snap = [](float v) { return static_cast<int>(std::lround(v)); };
+  const int xs[4] = {snap(px.x), snap(px.x + bp), snap(px.x + px.w - bp), snap(px.x + px.w)};
+  const int ys[4] = {snap(px.y), snap(px.y + bp), snap(px.y + px.h - bp), snap(px.y + px.h)};
   const int sx[4] = {0, srcB, tw - srcB, tw};
   const int sy[4] = {0, srcB, th - srcB, th};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
-      const SDL_FRect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-      if (d.w <= 0.01f || d.h <= 0.01f) continue;
+      const SDL_Rect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (d.w <= 0 || d.h <= 0) continue;
       const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-      SDL_RenderCopyF(ctx.sdl, tex, &s, &d);
+      SDL_RenderCopy(ctx.sdl, tex, &s, &d);
     }
 }
 

@@ -1,58 +1,44 @@
 #include "engine/http/curl_library.h"
 
-#include <dlfcn.h>
+#include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 
 namespace eng {
 
 namespace {
 
-template <typename F>
-bool symbol(void* lib, const char* name, F& out, std::string& missing) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && missing.empty()) missing = name;
-  return out != nullptr;
+CurlLibrary failed(std::string why) {
+  CurlLibrary c;
+  c.error = std::move(why);
+  logf("{}", c.error);
+  return c;
 }
 
 CurlLibrary open() {
   CurlLibrary c;
   // The soname of the ABI the headers describe (libcurl 7.x and 8.x alike).
-  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    c.error = std::string("libcurl not loaded: ") + (why ? why : "unknown error");
-    logf("{}", c.error);
-    return c;
-  }
-  std::string missing;
-  symbol(lib, "curl_global_init", c.global_init, missing);
-  symbol(lib, "curl_easy_init", c.easy_init, missing);
-  symbol(lib, "curl_easy_setopt", c.easy_setopt, missing);
-  symbol(lib, "curl_easy_getinfo", c.easy_getinfo, missing);
-  symbol(lib, "curl_easy_cleanup", c.easy_cleanup, missing);
-  symbol(lib, "curl_easy_strerror", c.easy_strerror, missing);
-  symbol(lib, "curl_multi_init", c.multi_init, missing);
-  symbol(lib, "curl_multi_add_handle", c.multi_add_handle, missing);
-  symbol(lib, "curl_multi_remove_handle", c.multi_remove_handle, missing);
-  symbol(lib, "curl_multi_perform", c.multi_perform, missing);
-  symbol(lib, "curl_multi_poll", c.multi_poll, missing);
-  symbol(lib, "curl_multi_info_read", c.multi_info_read, missing);
-  symbol(lib, "curl_multi_cleanup", c.multi_cleanup, missing);
-  symbol(lib, "curl_slist_append", c.slist_append, missing);
-  symbol(lib, "curl_slist_free_all", c.slist_free_all, missing);
-  if (!missing.empty()) {
-    c = CurlLibrary{};
-    c.error = "libcurl not loaded: it has no " + missing;
-    logf("{}", c.error);
-    return c;  // the library stays open: harmless, and a second attempt would fail the same way
-  }
-  if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    c = CurlLibrary{};
-    c.error = "libcurl not loaded: its initialisation failed";
-    logf("{}", c.error);
-    return c;
-  }
+  SharedLibrary lib("libcurl.so.4", "libcurl");
+  lib.symbol("curl_global_init", c.global_init);
+  lib.symbol("curl_easy_init", c.easy_init);
+  lib.symbol("curl_easy_setopt", c.easy_setopt);
+  lib.symbol("curl_easy_getinfo", c.easy_getinfo);
+  lib.symbol("curl_easy_cleanup", c.easy_cleanup);
+  lib.symbol("curl_easy_strerror", c.easy_strerror);
+  lib.symbol("curl_multi_init", c.multi_init);
+  lib.symbol("curl_multi_add_handle", c.multi_add_handle);
+  lib.symbol("curl_multi_remove_handle", c.multi_remove_handle);
+  lib.symbol("curl_multi_perform", c.multi_perform);
+  lib.symbol("curl_multi_poll", c.multi_poll);
+  lib.symbol("curl_multi_info_read", c.multi_info_read);
+  lib.symbol("curl_multi_cleanup", c.multi_cleanup);
+  lib.symbol("curl_slist_append", c.slist_append);
+  lib.symbol("curl_slist_free_all", c.slist_free_all);
+  // A library that lacks a symbol stays open: harmless, and a second attempt would fail the same way.
+  if (std::string why = lib.failure(); !why.empty()) return failed(std::move(why));
+  if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    return failed("libcurl not loaded: its initialisation failed");
   c.loaded = true;
   return c;
 }

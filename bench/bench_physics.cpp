@@ -29,6 +29,16 @@ const eng::Template& ball() {
 
 eng::Vec2 place(int i) { return {static_cast<float>(i % 100) * 2.0f, static_cast<float>(i / 100) * 2.0f}; }
 
+/// 100, 1,000 and 10,000 bodies, timed by the benchmark itself around the part measured.
+void growth(benchmark::internal::Benchmark* b) {
+  b->Arg(100)
+      ->Arg(1000)
+      ->Arg(10000)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Complexity(benchmark::oN);
+}
+
 void BM_SpawnBodies(benchmark::State& state) {
   eng::setConsoleLog(false);
   const int n = static_cast<int>(state.range(0));
@@ -42,13 +52,7 @@ void BM_SpawnBodies(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SpawnBodies)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SpawnBodies)->Apply(growth);
 
 void BM_DestroyBodies(benchmark::State& state) {
   eng::setConsoleLog(false);
@@ -73,13 +77,7 @@ void BM_DestroyBodies(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_DestroyBodies)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DestroyBodies)->Apply(growth);
 
 }  // namespace
 

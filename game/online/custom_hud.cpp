@@ -69,6 +69,11 @@ std::vector<std::uint8_t> answerProbe(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
+CustomHUD* CustomHUD::inScene() {
+  auto* o = eng::engine().find("Lobby");
+  return o ? o->get<CustomHUD>() : nullptr;
+}
+
 void CustomHUD::created() {
   manager = object().get<eng::net::SessionManager>();
   service_ = makeService ? makeService()

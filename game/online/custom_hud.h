@@ -83,6 +83,8 @@ class CustomHUD : public eng::Component {
   const std::vector<eng::MatchInfo>& rooms() const { return rooms_; }
   /// The room's session stands: this peer hosts it, or its connection was accepted.
   bool inRoom() const { return inRoom_; }
+  /// The lobby of the loaded scene (on its object "Lobby"), or nullptr.
+  static CustomHUD* inScene();
 
   // ---- configuration, for the whole program ----
   /// HOST:PORT of the matchmaking service.

@@ -9,19 +9,12 @@
 
 namespace game {
 
-namespace {
-CustomHUD* lobby() {
-  auto* o = eng::engine().find("Lobby");
-  return o ? o->get<CustomHUD>() : nullptr;
-}
-}  // namespace
-
 void DailyRaceStarter::start() {
   if (Constants::IS_RACE_STARTER) StartDailyRace();
 }
 
 void DailyRaceStarter::StartDailyRace() {
-  CustomHUD* hud = hud_ = lobby();
+  CustomHUD* hud = hud_ = CustomHUD::inScene();
   if (!hud || !hud->manager) {
     eng::logLine("Daily race: the scene has no lobby to open the room with");
     return;

@@ -73,7 +73,7 @@ void OnlineUI::start() {
   ui = true;
   hostGone_ = false;
   if (!manager) manager = lobbyManager();
-  if (auto* lobby = engine().find("Lobby")) hud_ = lobby->get<CustomHUD>();
+  hud_ = CustomHUD::inScene();
 }
 
 void OnlineUI::update() {

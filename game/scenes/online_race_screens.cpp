@@ -32,11 +32,6 @@ namespace {
 using eng::Vec2;
 namespace pal = ui::palette;
 
-CustomHUD* lobbyHud() {
-  auto* o = eng::engine().find("Lobby");
-  return o ? o->get<CustomHUD>() : nullptr;
-}
-
 bool hostsRace() {
   auto* o = EggControllerScript::PlayerOnline.get();
   auto* n = o ? o->get<eng::net::NetObject>() : nullptr;
@@ -44,7 +39,7 @@ bool hostsRace() {
 }
 
 void leaveRoom() {
-  if (auto* hud = lobbyHud()) hud->pressLeave();
+  if (auto* hud = CustomHUD::inScene()) hud->pressLeave();
 }
 
 /// The world's part of a restart in place.
@@ -339,7 +334,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   auto& wiring = e.create("RaceWiring").add<Wiring>();
   wiring.wire = [&screen, &row, &look, &waiting, &ctl, &bot] {
     auto& e = eng::engine();
-    CustomHUD* hud = lobbyHud();
+    CustomHUD* hud = CustomHUD::inScene();
     eng::net::SessionManager* manager = hud ? hud->manager : nullptr;
     if (auto* c = e.find("Controller"))
       if (auto* cs = c->get<ControllerScript>()) {

@@ -42,6 +42,12 @@ void leaveRoom() {
   if (auto* hud = CustomHUD::inScene()) hud->pressLeave();
 }
 
+/// Leaves the race's panels for `scene`; they stop time, the next scene runs it.
+void goTo(const char* scene) {
+  eng::engine().time.timeScale = 1;
+  eng::engine().loadScene(scene);
+}
+
 /// The world's part of a restart in place.
 void resetWorld() {
   auto& e = eng::engine();
@@ -244,8 +250,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
       win, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {145, 64}, {260, 76},
       [] {
         leaveRoom();
-        eng::engine().time.timeScale = 1;
-        eng::engine().loadScene("MainMenu");
+        goTo("MainMenu");
       },
       pal::red);
   win.setActive(false);
@@ -260,8 +265,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
       *verCard, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {0, 64}, {300, 76},
       [] {
         leaveRoom();
-        eng::engine().time.timeScale = 1;
-        eng::engine().loadScene("MainMenu");
+        goTo("MainMenu");
       },
       pal::red);
 
@@ -274,18 +278,10 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   leftText.wrap = true;
   ui::iconButton(
       *leftCard, "Lobby", art::Icon::Online, "Lobby", {0.5f, 0}, {-145, 64}, {260, 76},
-      [] {
-        eng::engine().time.timeScale = 1;
-        eng::engine().loadScene("OnlineScene");
-      },
-      pal::blue);
+      [] { goTo("OnlineScene"); }, pal::blue);
   ui::iconButton(
       *leftCard, "Menu", art::Icon::Home, "Main menu", {0.5f, 0}, {145, 64}, {260, 76},
-      [] {
-        eng::engine().time.timeScale = 1;
-        eng::engine().loadScene("MainMenu");
-      },
-      pal::orange);
+      [] { goTo("MainMenu"); }, pal::orange);
 
   // ---- "Cont2": the race screen itself ----
   auto& cont2 = e.create("Cont2");

@@ -5,7 +5,8 @@ namespace eng {
 namespace {
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 
-// One splitmix64 step of `x`: spreads neighbouring seeds far apart.
+// One splitmix64 step from state `x`: the stream's next draw, and what spreads neighbouring seeds
+// far apart.
 std::uint64_t mix(std::uint64_t x) {
   x += kGolden;
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -21,10 +22,9 @@ constexpr std::uint64_t kCourseSalt = 0xC0C0A5E5ull, kGameplaySalt = 0x6A3E91A7u
 void Random::reseed(std::uint64_t s) { state_ = s ^ kGolden; }
 
 std::uint64_t Random::next() {
-  std::uint64_t z = (state_ += kGolden);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  const std::uint64_t z = mix(state_);
+  state_ += kGolden;
+  return z;
 }
 
 float Random::value() {

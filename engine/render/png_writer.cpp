@@ -81,6 +81,13 @@ void deflateBand(Band& b, const std::uint8_t* pixels, int width, int pitch) {
   b.ok = ok;
 }
 
+void put32(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+
 class PngFile {
  public:
   explicit PngFile(FILE* f) : f_(f) {}
@@ -100,8 +107,8 @@ class PngFile {
     be32(static_cast<std::uint32_t>(crc));
   }
   void be32(std::uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    unsigned char b[4];
+    put32(b, v);
     raw(b, 4);
   }
   bool ok() const { return ok_; }
@@ -110,13 +117,6 @@ class PngFile {
   FILE* f_;
   bool ok_ = true;
 };
-
-void put32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
-}
 
 }  // namespace
 

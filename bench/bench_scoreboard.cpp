@@ -3,10 +3,6 @@
 // keep-alive), and addscore2.php on SQLite and on Redis behind four server processes.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +19,7 @@
 #include "servers/scoreboard/score_service.h"
 #include "servers/scoreboard/server_settings.h"
 #include "servers/scoreboard/sqlite_score_store.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -192,43 +189,6 @@ void BM_AddScore2_Sqlite(benchmark::State& state) {
   }
 }
 
-// A child process, stopped with the benchmark.
-struct Child {
-  pid_t pid = -1;
-  explicit Child(std::vector<std::string> argv) {
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-      if (!freopen("/dev/null", "w", stdout)) _exit(127);
-      execvp(a[0], a.data());
-      _exit(127);
-    }
-  }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-// A loopback port the kernel just handed out for port 0, closed again.
-int freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
-
 bool waitFor(int port) {
   for (int i = 0; i < 300; ++i) {
     httplib::Client c("127.0.0.1", port);
@@ -240,19 +200,16 @@ bool waitFor(int port) {
 }
 
 void BM_AddScore2_Redis_4Servers(benchmark::State& state) {
-  const int redisPort = freePort();
-  Child redis({"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(redisPort), "--save", "",
-               "--appendonly", "no"});
-  std::vector<std::unique_ptr<Child>> procs;
+  const int redisPort = testsupport::freeLoopbackPort();
+  testsupport::ChildProcess redis({"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(redisPort),
+                                   "--save", "", "--appendonly", "no"});
+  std::vector<std::unique_ptr<testsupport::ChildProcess>> procs;
   std::vector<int> ports;
-  for (int i = 0; i < 4; ++i) {
-    const int p = freePort();
-    ports.push_back(p);
-  }
+  for (int i = 0; i < 4; ++i) ports.push_back(testsupport::freeLoopbackPort());
   for (int i = 0; i < 300 && !servers::RedisConnection("127.0.0.1", redisPort, 100).ok(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (int p : ports)
-    procs.push_back(std::make_unique<Child>(std::vector<std::string>{
+    procs.push_back(std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
         TD_SCOREBOARD_BIN, "--listen", "127.0.0.1:" + std::to_string(p), "--store",
         "redis://127.0.0.1:" + std::to_string(redisPort), "--address-rate", "0", "--device-rate", "0",
         "--max-score", std::to_string(scoreboard::RedisScoreStore::kMaxScore), "--threads", "16",

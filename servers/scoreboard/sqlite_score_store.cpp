@@ -87,14 +87,25 @@ bool SqliteScoreStore::addScore(const ScoreEntry& e) {
   return mine.changed;
 }
 
-void SqliteScoreStore::commitBatch(std::vector<Pending*>& batch) {
-  std::lock_guard lock(m_);
+template <typename Body>
+void SqliteScoreStore::inTransaction(Body&& body) {
+  exec("BEGIN IMMEDIATE");
   try {
-    exec("BEGIN IMMEDIATE");
-    for (Pending* p : batch) p->changed = upsert(*p->entry);
+    body();
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot commit");
   } catch (const StoreError&) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SqliteScoreStore::commitBatch(std::vector<Pending*>& batch) {
+  std::lock_guard lock(m_);
+  try {
+    inTransaction([&] {
+      for (Pending* p : batch) p->changed = upsert(*p->entry);
+    });
+  } catch (const StoreError&) {
     const auto err = std::current_exception();
     for (Pending* p : batch) {
       p->changed = false;
@@ -105,14 +116,9 @@ void SqliteScoreStore::commitBatch(std::vector<Pending*>& batch) {
 
 void SqliteScoreStore::addScores(const std::vector<ScoreEntry>& entries) {
   std::lock_guard lock(m_);
-  exec("BEGIN IMMEDIATE");
-  try {
+  inTransaction([&] {
     for (const ScoreEntry& e : entries) upsert(e);
-  } catch (const StoreError&) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-  exec("COMMIT");
+  });
 }
 
 bool SqliteScoreStore::upsert(const ScoreEntry& e) {

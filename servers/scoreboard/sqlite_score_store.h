@@ -31,6 +31,10 @@ class SqliteScoreStore : public ScoreStore {
 
  private:
   bool upsert(const ScoreEntry& e);
+  /// BEGIN IMMEDIATE, `body`, COMMIT; rolls back and rethrows when `body` or the commit throws
+  /// StoreError, so the connection is never left inside a transaction. Call with m_ held.
+  template <typename Body>
+  void inTransaction(Body&& body);
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const char* what);

@@ -2,13 +2,12 @@
 // The matchmaking service in this process: a memory room store behind the real HTTP routes, on a
 // free loopback port, serving from its own thread until the object goes. Tests reach its store
 // directly to check what a request changed.
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "servers/common/http_setup.h"
 #include "servers/matchmaker/matchmaker_service.h"
+#include "support/server_thread.h"
 
 namespace testsupport {
 
@@ -23,12 +22,7 @@ struct MatchmakerService {
     setup = std::make_unique<servers::ServerSetup>(srv, limits);
     service->install(srv);
     port = servers::bindServer(srv, {"127.0.0.1", 0});
-    thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~MatchmakerService() {
-    srv.stop();
-    thread.join();
+    serving.start(srv);
   }
   MatchmakerService(const MatchmakerService&) = delete;
   MatchmakerService& operator=(const MatchmakerService&) = delete;
@@ -40,7 +34,7 @@ struct MatchmakerService {
   httplib::Server srv;
   std::unique_ptr<servers::ServerSetup> setup;
   int port = 0;
-  std::thread thread;
+  testsupport::ServerThread serving;
 };
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include "game/profile/pref_keys.h"
 #include "support/child_process.h"
 #include "support/headless.h"
+#include "support/server_thread.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ struct FakeServer {
       res.set_content(body, "text/plain");
     });
     port = srv.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~FakeServer() {
-    srv.stop();
-    thread.join();
+    serving.start(srv);
   }
   std::string host() const { return "127.0.0.1:" + std::to_string(port); }
   std::vector<std::string> seen() {
@@ -79,7 +75,7 @@ struct FakeServer {
   std::string body;
   int status = 200;
   int port = 0;
-  std::thread thread;
+  testsupport::ServerThread serving;
 };
 
 // A headless game whose score client points at `host`, in the given scene.

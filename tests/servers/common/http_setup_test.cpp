@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "support/server_thread.h"
 
 namespace {
 
@@ -12,17 +12,12 @@ struct LimitedServer {
     srv.Get("/ok",
             [](const httplib::Request&, httplib::Response& res) { res.set_content("fine", "text/plain"); });
     port = servers::bindServer(srv, {"127.0.0.1", 0});
-    thread = std::thread([this] { srv.listen_after_bind(); });
-    while (!srv.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LimitedServer() {
-    srv.stop();
-    thread.join();
+    serving.start(srv);
   }
   httplib::Server srv;
   servers::ServerSetup setup;
   int port = 0;
-  std::thread thread;
+  testsupport::ServerThread serving;
 };
 
 TEST(ServerSetup, OversizedRequestsAreRefusedBeforeAnyRoute) {

@@ -13,6 +13,7 @@
 #include "servers/scoreboard/score_service.h"
 #include "servers/scoreboard/sqlite_score_store.h"
 #include "support/redis_server.h"
+#include "support/server_thread.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -150,15 +151,11 @@ class ServiceContract : public StoreContract {
     setup_ = std::make_unique<servers::ServerSetup>(srv_, limits);
     service_ = std::make_unique<scoreboard::ScoreService>(srv_, store(), cfg_);
     port_ = servers::bindServer(srv_, {"127.0.0.1", 0});
-    thread_ = std::thread([this] { srv_.listen_after_bind(); });
-    while (!srv_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    serving_.start(srv_);
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_url_encode(false);  // send each query exactly as written
   }
-  void TearDown() override {
-    srv_.stop();
-    thread_.join();
-  }
+  void TearDown() override { serving_.stop(); }
 
   // The query exactly as the game builds it: the name %-escaped, the digest over the raw name.
   static std::string query(const std::string& id, const std::string& nameRaw, const std::string& nameWire,
@@ -183,7 +180,7 @@ class ServiceContract : public StoreContract {
   std::unique_ptr<servers::ServerSetup> setup_;
   std::unique_ptr<scoreboard::ScoreService> service_;
   int port_ = 0;
-  std::thread thread_;
+  testsupport::ServerThread serving_;
   std::unique_ptr<httplib::Client> client_;
 };
 

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,13 +18,6 @@
 namespace {
 
 using game::BotLaunchOptions;
-
-std::string slurp(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
@@ -96,7 +88,7 @@ TEST_F(BotLauncher, TellsTheBotItsMatchmakerRoomAndProfile) {
     o.extraArgs = {"--frame-dt", "0.05"};
     ASSERT_TRUE(game::launchBot(o));
     pidOf(o.profileDir);
-    EXPECT_EQ(slurp(o.profileDir + "/args"),
+    EXPECT_EQ(testsupport::fileText(o.profileDir + "/args"),
               "--headless\n--autoplay\n--online\njoin\n--matchmaker\n127.0.0.1:9\n--profile-dir\n" +
                   o.profileDir + "\n" + c.expected + "--player-name\nBot 1\n--frame-dt\n0.05\n");
   }
@@ -177,7 +169,8 @@ TEST_F(BotLauncher, BotsEndWhenTheProgramThatStartedThemIsKilled) {
   ::waitpid(host, nullptr, 0);
   // The bot is the dead host's child, reparented: it must end, not race on alone.
   EXPECT_TRUE(eventually([&] {
-    return !alive(bot) || slurp("/proc/" + std::to_string(bot) + "/stat").find(" Z ") != std::string::npos;
+    return !alive(bot) ||
+           testsupport::fileText("/proc/" + std::to_string(bot) + "/stat").find(" Z ") != std::string::npos;
   })) << "the bot outlived its host";
 }
 

@@ -13,17 +13,6 @@
 
 namespace {
 
-std::string slurp(const std::string& file) {
-  std::string s;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
-}
-
 bool has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
 
 TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
@@ -31,7 +20,8 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   const int port = testsupport::freeLoopbackPort();
   const std::string mm = "127.0.0.1:" + std::to_string(port);
   testsupport::ChildProcess matchmaker({TD_MATCHMAKER_BIN, "--listen", mm}, dir.file("mm.log"));
-  ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10))) << slurp(dir.file("mm.log"));
+  ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10)))
+      << testsupport::fileText(dir.file("mm.log"));
 
   auto game = [&](const std::string& who, std::vector<std::string> args) {
     std::vector<std::string> argv = {TD_APP_BINARY, "--headless", "--profile-dir", dir.file(who),
@@ -49,8 +39,8 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   std::string hostLog, clientLog;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (std::chrono::steady_clock::now() < until) {
-    hostLog = slurp(dir.file("host.log"));
-    clientLog = slurp(dir.file("client.log"));
+    hostLog = testsupport::fileText(dir.file("host.log"));
+    clientLog = testsupport::fileText(dir.file("client.log"));
     // The host hears that it is listed with its next heartbeat, which may come after the join.
     if (has(hostLog, "room: 2 networked players, 2 connections") &&
         has(clientLog, "room: 2 networked players") && has(hostLog, "Your room is listed"))
@@ -70,8 +60,8 @@ TEST(LobbyProcesses, APlayerListsTheHostsRoomJoinsItAndBothSeeTwoPlayers) {
   // timing out would wait many seconds more, and longer on a loaded machine.
   host->stop();
   const int code = client->wait(std::chrono::seconds(10));
-  clientLog = slurp(dir.file("client.log"));
-  EXPECT_EQ(code, 0) << clientLog << "\n---- host\n" << slurp(dir.file("host.log"));
+  clientLog = testsupport::fileText(dir.file("client.log"));
+  EXPECT_EQ(code, 0) << clientLog << "\n---- host\n" << testsupport::fileText(dir.file("host.log"));
   EXPECT_TRUE(has(clientLog, "Disconnected from the server: host stopped")) << clientLog;
   EXPECT_TRUE(has(clientLog, "The room has closed")) << clientLog;
   EXPECT_TRUE(has(clientLog, "The room has ended: quitting")) << clientLog;

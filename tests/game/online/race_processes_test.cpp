@@ -406,7 +406,7 @@ TEST_F(RaceProcesses, BotsTheHostAddsRaceAndEndWithIt) {
   for (pid_t b : bots)
     EXPECT_TRUE(waitUntil(
         [&] {
-          const std::string stat = racetest::slurp("/proc/" + std::to_string(b) + "/stat");
+          const std::string stat = testsupport::fileText("/proc/" + std::to_string(b) + "/stat");
           return stat.empty() || stat.find(") Z ") != std::string::npos;
         },
         5))

@@ -116,17 +116,6 @@ class ProcessGroup {
   std::map<pid_t, int> status_;
 };
 
-inline std::string slurp(const std::string& file) {
-  std::string s;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
-}
-
 /// Lines of `log` that start with `prefix`, the prefix removed.
 inline std::vector<std::string> linesAfter(const std::string& log, const std::string& prefix) {
   std::vector<std::string> out;
@@ -151,7 +140,7 @@ inline int count(const std::string& log, const std::string& part) {
 struct Peer {
   std::string name, dir, logFile;
   pid_t pid = -1;
-  std::string log() const { return slurp(logFile); }
+  std::string log() const { return testsupport::fileText(logFile); }
   /// Every race report so far, oldest first.
   std::vector<nlohmann::json> reports() const {
     std::vector<nlohmann::json> out;
@@ -189,7 +178,7 @@ class RaceRoom : public ::testing::Test {
     mm = "127.0.0.1:" + std::to_string(port);
     mmPid = group.start({TD_MATCHMAKER_BIN, "--listen", mm}, dir.file("matchmaker.log"));
     ASSERT_TRUE(testsupport::waitForPort(port, std::chrono::seconds(10)))
-        << slurp(dir.file("matchmaker.log"));
+        << testsupport::fileText(dir.file("matchmaker.log"));
   }
 
   /// Starts a game named `who` (its profile directory and log are named after it) with the

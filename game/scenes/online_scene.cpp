@@ -41,13 +41,10 @@
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/online_race_screens.h"
 #include "game/scenes/ui_kit.h"
+#include "game/scenes/world_builder.h"
 #include "game/screens/game_mode_controller.h"
 #include "game/screens/sound_manager.h"
-#include "game/world/cloud_darken_script.h"
-#include "game/world/cloud_script.h"
-#include "game/world/prop_pictures.h"
 #include "game/world/world_content.h"
-#include "game/world/world_templates.h"
 
 namespace game {
 
@@ -137,16 +134,7 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
   auto* camera = cam.get<eng::Camera>();
   if (camera && !w.zones.empty()) camera->background = w.zones[0].background;
   cam.add<BackgroundChangerOnline>().changeDist = w.changeDist;
-
-  auto& canvasObj = e.create("DarkenCanvas");
-  canvasObj.add<eng::Canvas>().sortOrder = -10;  // under the run's own UI
-  auto& blindObj = e.create("Blind", &canvasObj);
-  blindObj.add<eng::RectTransform>().stretch();
-  auto& blind = blindObj.add<eng::UIImage>(eng::Color{0, 0, 0, 0});
-  blind.catchesTouches = false;
-  auto& darken = cam.add<CloudDarkenScript>();
-  darken.blind = &blind;
-  darken.timeStart = w.timeStart;
+  addCloudDarken(e, cam, w);
 
   OnlineCourse course = addOnlineCourse(e);
   // A zone change of the host's course goes to every peer through the host's own player object.
@@ -155,14 +143,7 @@ void buildRaceWorld(eng::Engine& e, eng::SceneObject& cam, eng::SceneObject& hud
       if (auto* extras = me->get<OnlinePlayerExtras>()) extras->addBackgroundChange(BChangePoint{x, c});
   };
 
-  auto& cloudObj = e.create("Cloud");
-  auto& cloud = cloudObj.add<CloudScript>();
-  cloud.startSpd = w.startSpd;
-  cloud.acceleration_public = w.acceleration;
-  cloud.cloud_start = w.cloudStart;
-  static const std::vector<eng::Sprite> spikes = props::spikeSprites();
-  cloud.spikesPublic = spikes;
-  cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
+  addCloud(e, w);
 
   // The ranking in the top-left corner, on a dark plate that grows with its lines, so the white text
   // reads over the spike cloud and the palest zones (the same plate as the single-player score).

@@ -31,6 +31,29 @@ const std::vector<eng::Sprite>& spikePictures() {
 
 }  // namespace
 
+void addCloudDarken(eng::Engine& e, eng::SceneObject& camera, const WorldContent& w) {
+  auto& canvasObj = e.create("DarkenCanvas");
+  canvasObj.add<eng::Canvas>().sortOrder = -10;  // under the run's own UI
+  auto& blindObj = e.create("Blind", &canvasObj);
+  blindObj.add<eng::RectTransform>().stretch();
+  auto& blind = blindObj.add<eng::UIImage>(eng::Color{0, 0, 0, 0});
+  blind.catchesTouches = false;
+  auto& darken = camera.add<CloudDarkenScript>();
+  darken.blind = &blind;
+  darken.timeStart = w.timeStart;
+}
+
+CloudScript& addCloud(eng::Engine& e, const WorldContent& w) {
+  auto& cloudObj = e.create("Cloud");
+  auto& cloud = cloudObj.add<CloudScript>();
+  cloud.startSpd = w.startSpd;
+  cloud.acceleration_public = w.acceleration;
+  cloud.cloud_start = w.cloudStart;
+  cloud.spikesPublic = spikePictures();
+  cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
+  return cloud;
+}
+
 void buildWorld(eng::Engine& e, const WorldSceneRefs& refs) {
   const WorldContent& w = loadWorldContent();
 
@@ -40,16 +63,7 @@ void buildWorld(eng::Engine& e, const WorldSceneRefs& refs) {
       cam->background = w.zones[0].background;
     changer = &refs.camera->add<BackgroundChanger>();
     changer->changeDist = w.changeDist;
-
-    auto& canvasObj = e.create("DarkenCanvas");
-    canvasObj.add<eng::Canvas>().sortOrder = -10;  // under the run's own UI
-    auto& blindObj = e.create("Blind", &canvasObj);
-    blindObj.add<eng::RectTransform>().stretch();
-    auto& blind = blindObj.add<eng::UIImage>(eng::Color{0, 0, 0, 0});
-    blind.catchesTouches = false;
-    auto& darken = refs.camera->add<CloudDarkenScript>();
-    darken.blind = &blind;
-    darken.timeStart = w.timeStart;
+    addCloudDarken(e, *refs.camera, w);
   }
 
   auto& detect = e.create("SpawnDetect");
@@ -67,13 +81,7 @@ void buildWorld(eng::Engine& e, const WorldSceneRefs& refs) {
   if (refs.hiScoreText) gen.hiScoreText = refs.hiScoreText->getInChildren<eng::UIText>();
   trigger.Spawner = &gen;
 
-  auto& cloudObj = e.create("Cloud");
-  auto& cloud = cloudObj.add<CloudScript>();
-  cloud.startSpd = w.startSpd;
-  cloud.acceleration_public = w.acceleration;
-  cloud.cloud_start = w.cloudStart;
-  cloud.spikesPublic = spikePictures();
-  cloud.emptyPref = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
+  addCloud(e, w);
 
   auto& ambientObj = e.create("Ambient");
   auto& ambient = ambientObj.add<AmbientSpawner>();

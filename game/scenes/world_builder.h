@@ -7,6 +7,9 @@ class SceneObject;
 
 namespace game {
 
+struct WorldContent;
+class CloudScript;
+
 /// Objects of the run scene that the world needs but does not own.
 struct WorldSceneRefs {
   /// The main camera object; BackgroundChanger and CloudDarkenScript are added to it.
@@ -21,5 +24,11 @@ struct WorldSceneRefs {
 /// the controller, the egg spawner and the UI exist. Loads the world content on first use
 /// (throws game::ContentError on a bad content/zones.toml).
 void buildWorld(eng::Engine& e, const WorldSceneRefs& refs);
+
+/// The pieces a race's world shares with a run's:
+/// the screen's darkening as the cloud comes close ("DarkenCanvas", CloudDarkenScript on `camera`)
+void addCloudDarken(eng::Engine& e, eng::SceneObject& camera, const WorldContent& w);
+/// and the chasing cloud ("Cloud") with its spike pictures, painted once per program.
+CloudScript& addCloud(eng::Engine& e, const WorldContent& w);
 
 }  // namespace game

@@ -615,14 +615,17 @@ TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
       EXPECT_FALSE(spawner->get<SpawnScriptOnline>()->started);
     }
 
-    // The host's egg, drawn here near where the host had it (shown a little in the past).
+    // The host's egg, drawn here near where the host had it when it sent its course: shown a
+    // little in the past, but the host raced on during the frames above (longer on a loaded
+    // machine), so it may be drawn further on than that, never far behind it.
     OnlinePlayerScript* hostsCopy = nullptr;
     for (auto* o : g.engine().findAllWithTag("OnlinePlayer"))
       if (!o->get<eng::net::NetObject>()->isOwner()) hostsCopy = o->get<OnlinePlayerScript>();
     ASSERT_NE(hostsCopy, nullptr);
     EXPECT_EQ(hostsCopy->myName, "Ann");
     EXPECT_TRUE(hasSprite(*hostsCopy));
-    EXPECT_LT(std::abs(hostsCopy->object().position().x - hostEgg.x), 8.0f);
+    EXPECT_GT(hostsCopy->object().position().x, hostEgg.x - 8.0f);
+    EXPECT_LT(hostsCopy->object().position().x, hostEgg.x + 40.0f);
     mgr->stopClient();
   }));
   int status = 0;

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/blit.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/renderer.h"
@@ -100,7 +101,7 @@ void drawSliced(eng::UIDrawContext& ctx, const eng::Sprite& sprite, const eng::R
       const SDL_Rect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
       if (d.w <= 0 || d.h <= 0) continue;
       const SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-      SDL_RenderCopy(ctx.sdl, tex, &s, &d);
+      eng::copyTexture(ctx.sdl, ctx.target, *sprite.texture, s, d);
     }
 }
 

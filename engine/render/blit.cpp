@@ -1,0 +1,132 @@
+#include "engine/render/blit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace eng {
+
+namespace {
+
+// SDL's scaled, modulated, blended copy between 32-bit surfaces, per pixel:
+//   sample   nearest, stepping 16.16 fixed point from half a step in, on both axes;
+//   modulate c = c*mod/255 for the colour channels, a = a*mod/255;
+//   blend    c = c*a/255 + (255-a)*d/255 for the colour channels, a = a + (255-a)*d/255
+// (integer divisions). The same bytes are made here a row at a time: the sampled source row is
+// prepared once (modulated and multiplied by its alpha) and blended onto each output row that
+// samples it, in byte loops the compiler vectorises.
+
+// x / 255 for 0 <= x <= 255 * 255, exactly, in 16-bit arithmetic.
+inline std::uint16_t div255(std::uint16_t x) {
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(x + 1 + (x >> 8)) >> 8);
+}
+
+// v = v * m / 255, byte by byte.
+void multiply(std::uint8_t* __restrict v, const std::uint8_t* __restrict m, int n) {
+  for (int i = 0; i < n; ++i)
+    v[i] = static_cast<std::uint8_t>(div255(static_cast<std::uint16_t>(v[i] * m[i])));
+}
+
+// o = p + q * o / 255, byte by byte.
+void blend(std::uint8_t* __restrict o, const std::uint8_t* __restrict p, const std::uint8_t* __restrict q,
+           int n) {
+  for (int i = 0; i < n; ++i)
+    o[i] = static_cast<std::uint8_t>(p[i] + div255(static_cast<std::uint16_t>(q[i] * o[i])));
+}
+
+struct Scratch {
+  std::vector<int> columns;                        // source column of each output column
+  std::vector<std::uint32_t> row, mod, mul, keep;  // per output column
+};
+
+void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, const SDL_Rect& d, SDL_Color m) {
+  static Scratch k;  // the render thread's; capacity kept from copy to copy
+  const auto n = static_cast<size_t>(d.w);
+  k.columns.resize(n);
+  k.row.resize(n);
+  k.mod.assign(n, static_cast<std::uint32_t>(m.r) | static_cast<std::uint32_t>(m.g) << 8 |
+                      static_cast<std::uint32_t>(m.b) << 16 | static_cast<std::uint32_t>(m.a) << 24);
+  k.mul.resize(n);
+  k.keep.resize(n);
+  const bool modulated = (m.r & m.g & m.b & m.a) != 255;
+  const std::uint32_t stepX = (static_cast<std::uint32_t>(s.w) << 16) / static_cast<std::uint32_t>(d.w);
+  const std::uint32_t stepY = (static_cast<std::uint32_t>(s.h) << 16) / static_cast<std::uint32_t>(d.h);
+  std::uint32_t pos = stepX / 2;
+  for (size_t x = 0; x < n; ++x, pos += stepX) k.columns[x] = s.x + static_cast<int>(pos >> 16);
+  auto* row = reinterpret_cast<std::uint8_t*>(k.row.data());
+  const auto* mul = reinterpret_cast<const std::uint8_t*>(k.mul.data());
+  const auto* keep = reinterpret_cast<const std::uint8_t*>(k.keep.data());
+  const int bytes = d.w * 4;
+  int sampled = -1;
+  pos = stepY / 2;
+  for (int y = 0; y < d.h; ++y, pos += stepY) {
+    const int sy = s.y + static_cast<int>(pos >> 16);
+    if (sy != sampled) {
+      sampled = sy;
+      const std::uint32_t* src =
+          image.pixels.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
+      for (size_t x = 0; x < n; ++x) k.row[x] = src[k.columns[x]];
+      if (modulated) multiply(row, reinterpret_cast<const std::uint8_t*>(k.mod.data()), bytes);
+      for (size_t x = 0; x < n; ++x) {
+        const std::uint32_t a = k.row[x] >> 24;
+        // Colours are multiplied by alpha, alpha by 255 (itself); what shows through is 255 - alpha.
+        k.mul[x] = a * 0x010101u | 0xFF000000u;
+        k.keep[x] = (255 - a) * 0x01010101u;
+      }
+      multiply(row, mul, bytes);
+    }
+    blend(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(d.y + y) * target->pitch +
+              d.x * 4,
+          row, keep, bytes);
+  }
+}
+
+bool inside(const SDL_Rect& r, const SDL_Rect& bounds) {
+  return r.x >= bounds.x && r.y >= bounds.y && r.x + r.w <= bounds.x + bounds.w &&
+         r.y + r.h <= bounds.y + bounds.h;
+}
+
+}  // namespace
+
+void copyTexture(SDL_Renderer* sdl, SDL_Surface* target, Texture& texture, const SDL_Rect& src,
+                 const SDL_Rect& dst) {
+  SDL_Texture* tex = texture.sdlTexture();
+  if (!tex) return;
+  const auto bySdl = [&] { SDL_RenderCopy(sdl, tex, &src, &dst); };
+  if (!target || target->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(target)) return bySdl();
+  const Image& image = texture.image();
+  Uint32 format = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  if (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
+      SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+      SDL_GetTextureScaleMode(tex, &scale) != 0 || scale != SDL_ScaleModeNearest)
+    return bySdl();
+  SDL_Rect vp;
+  SDL_RenderGetViewport(sdl, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl, &sx, &sy);
+  if (vp.x != 0 || vp.y != 0 || sx != 1 || sy != 1) return bySdl();
+  SDL_Rect bounds{0, 0, std::min(vp.w, target->w), std::min(vp.h, target->h)};
+  if (SDL_RenderIsClipEnabled(sdl)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl, &clip);
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return bySdl();
+  }
+  // Clipped copies are left to SDL: it moves a clipped edge's sampling by its own rounding.
+  const SDL_Rect pixels{0, 0, image.width, image.height};
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || src.w > 65535 || src.h > 65535 ||
+      dst.w > 65535 || dst.h > 65535 || !inside(dst, bounds) || !inside(src, pixels))
+    return bySdl();
+  SDL_Color m{255, 255, 255, 255};
+  SDL_GetTextureColorMod(tex, &m.r, &m.g, &m.b);
+  SDL_GetTextureAlphaMod(tex, &m.a);
+  // An unscaled, unmodulated copy takes SDL's own fast alpha blitter, which rounds otherwise.
+  if (src.w == dst.w && src.h == dst.h && (m.r & m.g & m.b & m.a) == 255) return bySdl();
+  SDL_RenderFlush(sdl);
+  copyDirect(target, image, src, dst, m);
+}
+
+}  // namespace eng

@@ -24,14 +24,14 @@ inline std::uint16_t div255(std::uint16_t x) {
 }
 
 // v = v * m / 255, byte by byte.
-void multiply(std::uint8_t* __restrict v, const std::uint8_t* __restrict m, int n) {
+[[gnu::noinline]] void multiply(std::uint8_t* __restrict v, const std::uint8_t* __restrict m, int n) {
   for (int i = 0; i < n; ++i)
     v[i] = static_cast<std::uint8_t>(div255(static_cast<std::uint16_t>(v[i] * m[i])));
 }
 
 // o = p + q * o / 255, byte by byte.
-void blend(std::uint8_t* __restrict o, const std::uint8_t* __restrict p, const std::uint8_t* __restrict q,
-           int n) {
+[[gnu::noinline]] void blend(std::uint8_t* __restrict o, const std::uint8_t* __restrict p,
+                             const std::uint8_t* __restrict q, int n) {
   for (int i = 0; i < n; ++i)
     o[i] = static_cast<std::uint8_t>(p[i] + div255(static_cast<std::uint16_t>(q[i] * o[i])));
 }
@@ -41,9 +41,11 @@ struct Scratch {
   std::vector<std::uint32_t> row, mod, mul, keep;  // per output column
 };
 
-void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, const SDL_Rect& d, SDL_Color m) {
+// Copies onto the part `v` of `d` (v inside d); the sampling is that of the whole of `d`.
+void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, const SDL_Rect& d,
+                const SDL_Rect& v, SDL_Color m) {
   static Scratch k;  // the render thread's; capacity kept from copy to copy
-  const auto n = static_cast<size_t>(d.w);
+  const auto n = static_cast<size_t>(v.w);
   k.columns.resize(n);
   k.row.resize(n);
   k.mod.assign(n, static_cast<std::uint32_t>(m.r) | static_cast<std::uint32_t>(m.g) << 8 |
@@ -53,15 +55,16 @@ void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, cons
   const bool modulated = (m.r & m.g & m.b & m.a) != 255;
   const std::uint32_t stepX = (static_cast<std::uint32_t>(s.w) << 16) / static_cast<std::uint32_t>(d.w);
   const std::uint32_t stepY = (static_cast<std::uint32_t>(s.h) << 16) / static_cast<std::uint32_t>(d.h);
-  std::uint32_t pos = stepX / 2;
+  // Unsigned, so a position wraps past 2^32 as SDL's running sum does.
+  std::uint32_t pos = stepX / 2 + static_cast<std::uint32_t>(v.x - d.x) * stepX;
   for (size_t x = 0; x < n; ++x, pos += stepX) k.columns[x] = s.x + static_cast<int>(pos >> 16);
   auto* row = reinterpret_cast<std::uint8_t*>(k.row.data());
   const auto* mul = reinterpret_cast<const std::uint8_t*>(k.mul.data());
   const auto* keep = reinterpret_cast<const std::uint8_t*>(k.keep.data());
-  const int bytes = d.w * 4;
+  const int bytes = v.w * 4;
   int sampled = -1;
-  pos = stepY / 2;
-  for (int y = 0; y < d.h; ++y, pos += stepY) {
+  pos = stepY / 2 + static_cast<std::uint32_t>(v.y - d.y) * stepY;
+  for (int y = v.y; y < v.y + v.h; ++y, pos += stepY) {
     const int sy = s.y + static_cast<int>(pos >> 16);
     if (sy != sampled) {
       sampled = sy;
@@ -77,9 +80,9 @@ void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, cons
       }
       multiply(row, mul, bytes);
     }
-    blend(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(d.y + y) * target->pitch +
-              d.x * 4,
-          row, keep, bytes);
+    blend(
+        static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch + v.x * 4,
+        row, keep, bytes);
   }
 }
 
@@ -108,25 +111,34 @@ void copyTexture(SDL_Renderer* sdl, SDL_Surface* target, Texture& texture, const
   SDL_RenderGetViewport(sdl, &vp);
   float sx = 1, sy = 1;
   SDL_RenderGetScale(sdl, &sx, &sy);
-  if (vp.x != 0 || vp.y != 0 || sx != 1 || sy != 1) return bySdl();
-  SDL_Rect bounds{0, 0, std::min(vp.w, target->w), std::min(vp.h, target->h)};
+  const SDL_Rect frame{0, 0, target->w, target->h};
+  if (vp.x != 0 || vp.y != 0 || vp.w != frame.w || vp.h != frame.h || sx != 1 || sy != 1) return bySdl();
+  SDL_Rect bounds = frame;
   if (SDL_RenderIsClipEnabled(sdl)) {
     SDL_Rect clip;
     SDL_RenderGetClipRect(sdl, &clip);
-    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return bySdl();
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return;  // nothing of the frame is drawn on
   }
-  // Clipped copies are left to SDL: it moves a clipped edge's sampling by its own rounding.
   const SDL_Rect pixels{0, 0, image.width, image.height};
   if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || src.w > 65535 || src.h > 65535 ||
-      dst.w > 65535 || dst.h > 65535 || !inside(dst, bounds) || !inside(src, pixels))
+      dst.w > 65535 || dst.h > 65535 || !inside(src, pixels))
     return bySdl();
+  SDL_Rect visible;
+  if (!SDL_IntersectRect(&dst, &bounds, &visible)) return;  // wholly clipped away: draws nothing
   SDL_Color m{255, 255, 255, 255};
   SDL_GetTextureColorMod(tex, &m.r, &m.g, &m.b);
   SDL_GetTextureAlphaMod(tex, &m.a);
-  // An unscaled, unmodulated copy takes SDL's own fast alpha blitter, which rounds otherwise.
-  if (src.w == dst.w && src.h == dst.h && (m.r & m.g & m.b & m.a) == 255) return bySdl();
+  const bool modulated = (m.r & m.g & m.b & m.a) != 255;
+  // An unmodulated copy that SDL does without scaling takes its own alpha blitter, which rounds
+  // otherwise: SDL's. So does a scaled copy that stays on the frame but is cut by the clip rect
+  // (SDL moves the sampling of a clipped edge by its own rounding). A scaled copy running off the
+  // frame is scaled whole onto a scratch surface and then copied unscaled, cut: the same sampling.
+  const bool scaled = src.w != dst.w || src.h != dst.h;
+  const bool onFrame = inside(dst, frame);
+  if (!modulated && (!scaled || !onFrame)) return bySdl();
+  if (scaled && onFrame && !inside(dst, bounds)) return bySdl();
   SDL_RenderFlush(sdl);
-  copyDirect(target, image, src, dst, m);
+  copyDirect(target, image, src, dst, visible, m);
 }
 
 }  // namespace eng

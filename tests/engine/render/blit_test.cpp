@@ -94,9 +94,22 @@ TEST_F(Copy, MatchesSdlByteForByte) {
       {"the whole frame", {0, 0, 64, 48}, {0, 0, kW, kH}, {255, 200, 100, 200}, nullptr},
       {"inside the clip rect", {0, 0, 64, 48}, {30, 20, 100, 50}, {90, 255, 90, 255}, &clip},
       {"cut by the clip rect", {0, 0, 64, 48}, {0, 0, 100, 50}, {90, 255, 90, 255}, &clip},
+      {"unscaled, modulated, cut by the clip rect",
+       {0, 0, 64, 48},
+       {0, 0, 64, 48},
+       {90, 255, 90, 200},
+       &clip},
       {"past the left and top edges", {0, 0, 64, 48}, {-10, -7, 40, 30}, {255, 255, 255, 255}, nullptr},
+      {"past the left and top edges, faded", {0, 0, 64, 48}, {-10, -7, 40, 30}, {255, 255, 255, 49}, nullptr},
       {"past the right and bottom edges", {0, 0, 64, 48}, {280, 190, 40, 30}, {255, 255, 255, 200}, nullptr},
+      {"past the edges and cut by the clip rect",
+       {0, 0, 64, 48},
+       {-30, 100, 90, 70},
+       {20, 15, 31, 153},
+       &clip},
       {"outside the frame", {0, 0, 64, 48}, {400, 10, 40, 30}, {255, 255, 255, 255}, nullptr},
+      {"above the frame, tinted", {0, 0, 64, 48}, {30, -60, 40, 30}, {20, 15, 31, 153}, nullptr},
+      {"outside the clip rect", {0, 0, 64, 48}, {230, 170, 40, 20}, {20, 15, 31, 153}, &clip},
       {"source beyond the texture", {40, 30, 40, 40}, {10, 10, 20, 20}, {255, 255, 255, 255}, nullptr},
   };
   for (const Case& c : cases) EXPECT_TRUE(same(*t, c.src, c.dst, c.mod, c.clip, rng)) << c.what;
@@ -111,12 +124,15 @@ TEST_F(Copy, MatchesSdlOverManyRandomCopies) {
     s.w = 1 + static_cast<int>(rng() % (tw - s.x));
     s.h = 1 + static_cast<int>(rng() % (th - s.y));
     SDL_Rect d{0, 0, 1 + static_cast<int>(rng() % 250), 1 + static_cast<int>(rng() % 190)};
-    d.x = static_cast<int>(rng() % (kW - d.w + 1));
-    d.y = static_cast<int>(rng() % (kH - d.h + 1));
+    // Mostly on the frame, some running off it, a few past it.
+    d.x = static_cast<int>(rng() % (kW + d.w)) - d.w / 2;
+    d.y = static_cast<int>(rng() % (kH + d.h)) - d.h / 2;
     SDL_Color m{static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()),
                 static_cast<Uint8>(rng())};
     if (i % 3 == 0) m = {255, 255, 255, static_cast<Uint8>(i % 2 ? 255 : m.a)};
-    ASSERT_TRUE(same(*t, s, d, m, nullptr, rng))
+    const SDL_Rect clip{static_cast<int>(rng() % kW), static_cast<int>(rng() % kH),
+                        1 + static_cast<int>(rng() % kW), 1 + static_cast<int>(rng() % kH)};
+    ASSERT_TRUE(same(*t, s, d, m, i % 4 == 0 ? &clip : nullptr, rng))
         << "copy " << i << ": texture " << tw << "x" << th << ", " << s.x << "," << s.y << " " << s.w << "x"
         << s.h << " to " << d.x << "," << d.y << " " << d.w << "x" << d.h;
   }

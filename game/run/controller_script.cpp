@@ -252,6 +252,7 @@ void ControllerScript::onDie() {
   r.zen = Constants::is_zen_mode;
   recordRun(r);
   lastRun = r;
+  if (r.newBest && bestText) bestText->text = "BEST : " + std::to_string(r.score);
 
   if (auto* cam = engine().find("Main Camera"))
     if (auto* f = cam->get<FollowScript>()) f->setEnabled(false);

@@ -25,6 +25,9 @@ class ControllerScript : public eng::Component {
   /// Children by position: 0 new-best marker, 1 score text, 2 gain text, 6 "XP : " text.
   eng::SceneObject* deathMenu = nullptr;
   eng::UIText* scoreText = nullptr;
+  /// The HUD's "BEST : " line (may be null): it shows this run's score once the run ends with a new
+  /// best, so the HUD and the death menu's marker agree.
+  eng::UIText* bestText = nullptr;
   eng::SceneObject* turnOffPause = nullptr;  ///< the pause button
   eng::SceneObject* turnOnCoins = nullptr;   ///< coin display (a UIText on it or a child)
   eng::UIText* causeText = nullptr;          ///< on the death menu: why the run ended

@@ -230,6 +230,7 @@ void buildGrassScene(eng::Engine& e) {
   ctl.pauseMenu = &pause;
   ctl.deathMenu = &death;
   ctl.scoreText = &scoreText;
+  ctl.bestText = &best;
   ctl.turnOffPause = &pauseBtn.object();
   ctl.turnOnCoins = &coins;
   ctl.causeText = &cause;

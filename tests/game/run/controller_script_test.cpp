@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/store/prefs.h"
+#include "engine/ui/ui_text.h"
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
@@ -193,10 +194,17 @@ TEST(ControllerScript, NewBestMarkerOnlyWhenStrictlyAbove) {
       marker.setActive(!c.marker);  // the menu must set it either way
       menu.setActive(false);
       r.ctl->deathMenu = &menu;
+      // The HUD's best line, as the run's scene wrote it when it started.
+      auto& bestLine = r.g.engine().create("BestText");
+      auto& best = bestLine.add<eng::UIText>("BEST : " + std::to_string(c.best));
+      r.g.engine().activate(bestLine);
+      r.ctl->bestText = &best;
       r.die(c.score);
       r.g.step(75);
       EXPECT_TRUE(menu.activeSelf());
       EXPECT_EQ(marker.activeSelf(), c.marker) << "best " << c.best << " score " << c.score;
+      EXPECT_EQ(best.text, "BEST : " + std::to_string(std::max(c.best, c.score)))
+          << "the HUD agrees with the marker";
       EXPECT_EQ(r.g.prefs().getInt(keys::BEST_SCORE), std::max(c.best, c.score));
       EXPECT_EQ(gain, c.score);
       ControllerScript::onRunFinished = nullptr;

@@ -19,12 +19,17 @@ std::uint64_t parseId(const json& j) {
   return ec == std::errc() && end == s.data() + s.size() ? v : 0;
 }
 
-// The service's one-line reason for a refusal, or the transport's error.
+// The service's one-line reason for a refusal. A request that got no answer at all says so in
+// words a player can act on; the transport's own text goes to the log.
 std::string reason(const HttpRequest& r) {
   if (r.status() >= 400 && !r.body().empty()) {
     std::string b = r.body();
     while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
     return b.substr(0, 120);
+  }
+  if (r.status() == 0) {
+    logf("Matchmaker request failed: {}", r.error());
+    return "the matchmaker does not answer";
   }
   return r.error().empty() ? "unexpected answer" : r.error();
 }

@@ -181,6 +181,7 @@ void CustomHUD::createRoom(const std::string& name) {
   // The game port comes first: the service checks that it answers before it lists the room.
   if (!manager->startHost(0)) {
     eng::logLine("Could not host: the game port could not be opened");
+    openFailed_ = true;
     showMessage("The room could not be opened: no game port is free.");
     return;
   }
@@ -200,6 +201,7 @@ void CustomHUD::createRoom(const std::string& name) {
                          }
                          eng::logLine("Could not create the room: " + error);
                          leaving_ = true;
+                         openFailed_ = true;
                          if (manager) manager->stopHost();
                          showMessage("The room could not be created: " + error);
                        });

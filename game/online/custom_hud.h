@@ -83,6 +83,9 @@ class CustomHUD : public eng::Component {
   const std::vector<eng::MatchInfo>& rooms() const { return rooms_; }
   /// The room's session stands: this peer hosts it, or its connection was accepted.
   bool inRoom() const { return inRoom_; }
+  /// The room this peer tried to open could not be opened (the lobby has said why): the end of its
+  /// own half-made session is no host leaving.
+  bool openFailed() const { return openFailed_; }
   /// The lobby of the loaded scene (on its object "Lobby"), or nullptr.
   static CustomHUD* inScene();
 
@@ -130,6 +133,7 @@ class CustomHUD : public eng::Component {
   std::unique_ptr<RoomService> service_;
   std::vector<eng::MatchInfo> rooms_;
   bool inRoom_ = false;
+  bool openFailed_ = false;
   /// This peer is leaving on purpose: the session's end is no news to show.
   bool leaving_ = false;
   /// Counts create and join requests and leavings: an answer whose ticket is not the latest

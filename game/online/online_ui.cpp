@@ -186,6 +186,9 @@ void OnlineUI::WrongVersion(const std::string& myVer, const std::string& serverV
 
 void OnlineUI::OnServerLeaves() {
   if (hostGone_) return;
+  // A room that could not be opened ends its host's own half-made session: the lobby says why, and
+  // "the host has left" over that would tell the player that someone else left.
+  if (auto* hud = CustomHUD::inScene(); hud && hud->openFailed()) return;
   hostGone_ = true;
   eng::logLine("Server left us ;(");
   if (auto* w = serverLeftWindow.get()) w->setActive(true);

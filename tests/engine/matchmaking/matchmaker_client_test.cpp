@@ -99,7 +99,7 @@ TEST(MatchmakerClient, FailuresArriveWithAReason) {
   done = false;
   nowhere.listRooms(0, 20, "", [&](bool ok, const std::string& err, const std::vector<eng::MatchInfo>&) {
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(err, "the matchmaker does not answer");
     done = true;
   });
   pollUntil(http2, [&] { return done; });

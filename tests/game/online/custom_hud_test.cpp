@@ -10,6 +10,7 @@
 #include "engine/net/session_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/online_controller_script.h"
@@ -172,6 +173,33 @@ TEST_F(Lobby, TitleWithALineBreakOrARudeWordIsRefusedAndACleanOneIsOfferedNextTi
   EXPECT_EQ(hud->hostRoomName->text, "Fun Run");
 }
 
+// Every new profile is called "Name": the first screen asks for a real one, between the field and
+// the Host button, until the player has given it.
+TEST_F(Lobby, AskForANameUntilThePlayerHasGivenOne) {
+  eng::SceneObject* hint = g.engine().findIncludingInactive("NameHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->activeInHierarchy()) << "a new profile is asked";
+  auto rectOf = [](const eng::SceneObject& o) { return o.get<eng::RectTransform>()->rect(); };
+  const eng::Rect at = rectOf(*hint), field = rectOf(*hud->nameObj), host = rectOf(*hud->hostButton);
+  // Canvas units, y up.
+  EXPECT_LE(at.y + at.h, field.y) << "below the field";
+  EXPECT_GE(at.y, host.y + host.h) << "above the Host button";
+
+  auto* field_ = hud->nameObj->getInChildren<eng::InputField>();
+  ASSERT_NE(field_, nullptr);
+  struct Case {
+    std::string typed;
+    bool asked;
+  };
+  // A refused name leaves the default, and the question, in place.
+  for (const Case& c : {Case{"_host", true}, Case{"Ann", false}}) {
+    field_->text = c.typed;
+    field_->onEndEdit(c.typed);
+    g.step();
+    EXPECT_EQ(hint->activeInHierarchy(), c.asked) << c.typed;
+  }
+}
+
 TEST_F(Lobby, TheEggOnlySwitchShowsItsStateAndTheRoomTakesIt) {
   hud->pressHost();
   auto* eggOnly = hud->hostSetUpMenu->findChild("EggOnly")->get<eng::Toggle>();
@@ -299,11 +327,18 @@ TEST_F(Lobby, FailedRequestsSayWhyAndLeadBackToTheFirstScreen) {
   svc.createOk = false;
   hud->startHosting();
   EXPECT_TRUE(hud->manager->isServer());
+  g.step(5);  // the service answers after the host's own player is made
   answer();
   EXPECT_TRUE(hud->message->activeSelf());
   EXPECT_NE(hud->messageText->text.find("room title is empty"), std::string::npos);
   EXPECT_FALSE(hud->manager->isServer());
   EXPECT_FALSE(g.log().has("The room has closed"));  // the failure is the news, not its end
+  // Nobody left a room that never stood: the host is not told that its host has gone, over the
+  // message that says what went wrong.
+  g.step(10);
+  EXPECT_TRUE(hud->message->activeSelf());
+  EXPECT_EQ(g.engine().find("HostLeft"), nullptr) << "the host-left panel shows";
+  EXPECT_FALSE(g.log().has("Server left us ;("));
 }
 
 TEST_F(Lobby, AJoinTheServiceRefusesSaysSo) {

@@ -211,7 +211,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   goal.color = pal::purple;
   auto& timerObj = ui::region(wait, "RaceTimer", 0, 0, 0, 0);
   auto& timer = ui::inkTitle(timerObj, "Text", "", {0.5f, 1}, {0, -214}, {520, 50}, 38);
-  timer.color = pal::orange;
+  timer.color = {0.8f, 0.38f, 0.08f, 1};  // a deeper orange than the kit's: it reads on the cream card
   auto& begin = ui::iconButton(wait, "BeginButton", art::Icon::Play, "Loading", {0.5f, 0}, {0, 150},
                                {360, 84}, {}, pal::green);
   begin.interactable = false;

@@ -102,6 +102,17 @@ class ListingLook : public eng::Component {
   }
 };
 
+/// Under the name field while the player still has the name every new profile starts with: all
+/// such players would race as "Name".
+class NameHint : public eng::Component {
+ public:
+  eng::SceneObject* hint = nullptr;
+  void update() override {
+    const bool show = Constants::playerName == "Name";
+    if (hint && hint->activeSelf() != show) hint->setActive(show);
+  }
+};
+
 /// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
 /// the run's pause (and resume) once in a room.
 class LobbyBackKey : public eng::Component {
@@ -282,6 +293,10 @@ void buildOnlineScene(eng::Engine& e) {
   nameField.text = Constants::playerName.empty() ? "Name" : Constants::playerName;
   nameField.characterLimit = 20;
   hud.nameObj = nameField.object().parent();
+  auto& hint = ui::text(first, "NameHint", "Type a name the other players will see", {0.5f, 1}, {0, -161},
+                        {480, 30}, 22);
+  hint.color = pal::purple;
+  first.add<NameHint>().hint = &hint.object();
   hud.hostButton = &ui::iconButton(
                         first, "HostButton", art::Icon::Play, "Host a room", {0.5f, 0}, {0, 170}, {400, 84},
                         [&hud] { hud.pressHost(); }, pal::green)
@@ -372,7 +387,7 @@ void buildOnlineScene(eng::Engine& e) {
   // Something went wrong: say so, and lead back to the first screen.
   auto& message = ui::fullPanel(lobby, "Message", pal::dim);
   auto& messageCard = ui::card(message, "Card", {0.5f, 0.5f}, {0, 0}, {680, 320});
-  auto& messageText = ui::text(messageCard, "Text", "", {0.5f, 1}, {0, -110}, {600, 150}, 30);
+  auto& messageText = ui::inkText(messageCard, "Text", "", {0.5f, 1}, {0, -110}, {600, 150}, 30);
   messageText.wrap = true;
   ui::button(
       messageCard, "OK", "Back", {0.5f, 0}, {0, 64}, {240, 76}, [&hud] { hud.dismissMessage(); }, pal::gold);

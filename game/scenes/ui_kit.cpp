@@ -414,6 +414,28 @@ eng::UIImage& iconFace(eng::SceneObject& parent, const std::string& name, art::I
 
 namespace {
 
+/// Where an icon goes beside a label: just left of the label's guessed width, never past the
+/// face's left edge.
+float iconX(const std::string& label, float fontSize, float shift, float side, float width) {
+  return std::max(shift - textWidthGuess(label, fontSize) * 0.5f - side * 0.5f - 8,
+                  -width * 0.5f + side * 0.5f + 10);
+}
+
+/// Keeps an icon button's icon beside its label when the label is written again (the shop's
+/// "Buy for 1500" is longer than the "Buy" it was built with).
+class IconBesideLabel : public eng::Component {
+ public:
+  eng::UIText* label = nullptr;
+  eng::RectTransform* icon = nullptr;
+  float shift = 0, side = 0, width = 0;
+  std::string placedFor;
+  void update() override {
+    if (!label || !icon || label->text == placedFor) return;
+    placedFor = label->text;
+    icon->anchoredPosition.x = iconX(placedFor, label->fontSize, shift, side, width);
+  }
+};
+
 /// A kit switch: clicking it sounds like any kit button.
 class KitToggle : public eng::Toggle {
  protected:
@@ -458,11 +480,17 @@ B& makeButton(eng::SceneObject& parent, const std::string& name, const art::Icon
   text.bold = true;
   text.color = ink;
   if (icon) {
-    float x = 0;
-    if (both)
-      x = std::max(shift - textWidthGuess(label, text.fontSize) * 0.5f - side * 0.5f - 8,
-                   -size.x * 0.5f + side * 0.5f + 10);
-    glyph(face, "Icon", *icon, {0.5f, 0.5f}, {x, 2}, {side, side}, ink);
+    const float x = both ? iconX(label, text.fontSize, shift, side, size.x) : 0;
+    auto& g = glyph(face, "Icon", *icon, {0.5f, 0.5f}, {x, 2}, {side, side}, ink);
+    if (both) {
+      auto& follow = face.add<IconBesideLabel>();
+      follow.label = &text;
+      follow.icon = g.object().get<eng::RectTransform>();
+      follow.shift = shift;
+      follow.side = side;
+      follow.width = size.x;
+      follow.placedFor = label;
+    }
   }
   auto& feel = o.add<ButtonFeel>();
   feel.button = &b;

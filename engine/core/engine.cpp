@@ -226,11 +226,13 @@ void Engine::step(float unscaledDt) {
   while (fixedAcc_ >= time.fixedDeltaTime - 1e-7 && steps < kMaxPhysicsStepsPerFrame) {
     fixedAcc_ -= time.fixedDeltaTime;
     ++steps;
+    drawn_.beforeStep();
     for (size_t i = 0; i < comps_.size(); ++i) {
       Component* c = comps_[i];
       if (c->started_ && !c->dead_ && c->enabled_ && c->object_->activeInHierarchy()) c->fixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(time.fixedDeltaTime);
+    drawn_.afterStep();
   }
   if (steps == kMaxPhysicsStepsPerFrame) fixedAcc_ = 0;  // a long stall is not made up for
 
@@ -251,6 +253,10 @@ void Engine::step(float unscaledDt) {
     pendingScene_.clear();
     loadSceneNow(name);
   }
+}
+
+float Engine::stepFraction() const {
+  return time.fixedDeltaTime > 0 ? clamp01(static_cast<float>(fixedAcc_ / time.fixedDeltaTime)) : 1.0f;
 }
 
 void Engine::runStarts() {
@@ -397,7 +403,10 @@ void Engine::processDestroys() {
     for (auto* s : systemOrder_) s->objectDestroyed(*o);
 
   // Phase 2: unlink from every list while the objects can still be read, then free.
-  for (auto* o : dying) o->live_ = false;
+  for (auto* o : dying) {
+    o->live_ = false;
+    drawn_.forget(*o);
+  }
   std::erase_if(comps_, [](Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
   std::erase_if(order_, [](SceneObject* o) { return o->dying_; });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/drawn_poses.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -91,6 +92,11 @@ class Engine {
   // ---- frame ----
   /// Runs one frame of `unscaledDt` real seconds.
   void step(float unscaledDt);
+  /// How far game time has gone past the last physics step, as a fraction of a step (0 to 1):
+  /// where drawing stands between the poses of the last two steps.
+  float stepFraction() const;
+  /// Where objects moved in physics steps are drawn (rigid bodies join it by themselves).
+  DrawnPoses& drawnPoses() { return drawn_; }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -167,6 +173,7 @@ class Engine {
   int liveCount_ = 0;
   std::uint64_t createdCount_ = 0;
   double fixedAcc_ = 0;
+  DrawnPoses drawn_{time};
   bool compsDirty_ = false, orderDirty_ = false;
 
   std::unordered_map<std::string, std::function<void(Engine&)>> scenes_;

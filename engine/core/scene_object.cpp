@@ -74,18 +74,29 @@ Vec2 SceneObject::position() const {
   return worldPos_;
 }
 
-void SceneObject::setPosition(Vec2 world) {
-  if (!parent_) {
-    setLocalPosition(world);
-    return;
-  }
+Vec2 SceneObject::localFromWorld(Vec2 world) const {
+  if (!parent_) return world;
   const Vec2 s = parent_->lossyScale();
   const Vec2 r = rotate(world - parent_->position(), -parent_->rotation());
-  setLocalPosition({s.x != 0 ? r.x / s.x : 0, s.y != 0 ? r.y / s.y : 0});
+  return {s.x != 0 ? r.x / s.x : 0, s.y != 0 ? r.y / s.y : 0};
 }
+
+void SceneObject::setPosition(Vec2 world) { setLocalPosition(localFromWorld(world)); }
 
 void SceneObject::setRotation(float worldDeg) {
   setLocalRotation(parent_ ? worldDeg - parent_->rotation() : worldDeg);
+}
+
+void SceneObject::placeForDrawing(Vec2 world, float worldDeg) {
+  localPos_ = localFromWorld(world);
+  localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
+  if (!worldDirty_) markWorldDirty();
+}
+
+void SceneObject::restoreAfterDrawing(Vec2 local, float localDeg) {
+  localPos_ = local;
+  localRot_ = localDeg;
+  if (!worldDirty_) markWorldDirty();
 }
 
 void SceneObject::setParent(SceneObject* p, bool keepWorld) {

@@ -124,6 +124,7 @@ class SceneObject {
  private:
   friend class Engine;
   friend class ObjRef;
+  friend class DrawnPoses;
   SceneObject(Engine& e, std::string name, std::uint32_t slot, std::uint32_t gen);
   void attach(std::unique_ptr<Component> c);
   void transformChanged() {
@@ -131,6 +132,11 @@ class SceneObject {
     if (!worldDirty_) markWorldDirty();
   }
   void markWorldDirty();
+  /// The local position that puts this object at `world` under its parent as it stands now.
+  Vec2 localFromWorld(Vec2 world) const;
+  /// Moves the object for drawing only: no transform write is counted (see DrawnPoses).
+  void placeForDrawing(Vec2 world, float worldDeg);
+  void restoreAfterDrawing(Vec2 local, float localDeg);
   void treeChanged() {
     for (SceneObject* o = this; o; o = o->parent_) ++o->treeVersion_;
   }
@@ -146,6 +152,7 @@ class SceneObject {
   float localRot_ = 0, depth_ = 0;
   unsigned transformVersion_ = 0;
   std::uint64_t treeVersion_ = 0;
+  int drawnSlot_ = -1;  // entry in the engine's DrawnPoses, or -1
   // The world transform, computed on demand. A dirty object has only dirty descendants, so marking
   // stops at the first object already dirty.
   mutable bool worldDirty_ = true;

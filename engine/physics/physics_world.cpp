@@ -146,6 +146,8 @@ void PhysicsWorld::addBody(RigidBody& rb) {
   }
   updateMass(rb);
   updateLock(rb);
+  // A body that moves is drawn between its step poses (a static one never moves).
+  if (rb.type != RigidBody::Type::Static) engine_.drawnPoses().add(o);
 }
 
 void PhysicsWorld::removeBody(RigidBody& rb) {
@@ -204,7 +206,10 @@ void PhysicsWorld::applyBody(RigidBody& rb) {
   const RigidBody::Applied want = rb.authored(), had = rb.applied_;
   if (want == had) return;
   rb.applied_ = want;
-  if (want.type != had.type) b->SetType(toB2(want.type));  // its touches end and begin again
+  if (want.type != had.type) {
+    b->SetType(toB2(want.type));  // its touches end and begin again
+    if (want.type != RigidBody::Type::Static) engine_.drawnPoses().add(rb.object());
+  }
   if (want.gravityScale != had.gravityScale) b->SetGravityScale(want.gravityScale);
   if (want.linearDrag != had.linearDrag) b->SetLinearDamping(want.linearDrag);
   if (want.angularDrag != had.angularDrag) b->SetAngularDamping(want.angularDrag);
@@ -428,6 +433,7 @@ void PhysicsWorld::syncBody(RigidBody& rb) {
     rb.stamp_ = stamp;
     b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
     b->SetAwake(true);
+    engine_.drawnPoses().snap(o);  // a teleport, also one made in a fixedUpdate(): no glide to it
     if (rb.lock_) updateLock(rb);  // frozen axes hold the new place
   }
   if (rb.force_ != Vec2{}) b->ApplyForceToCenter(toB2(rb.force_), true);

@@ -15,7 +15,7 @@
 
 namespace eng {
 
-Renderer::Renderer(Engine&) {
+Renderer::Renderer(Engine& e) : engine_(e) {
   drawables_.reserve(512);
   sortBuf_.reserve(512);
   order_.reserve(512);
@@ -75,10 +75,12 @@ bool Renderer::open(const Options& o) {
   }
   GpuContext::renderer = sdl_;
   ++GpuContext::generation;
+  engine_.drawnPoses().setEnabled(true);  // frames are drawn from now on: bodies glide between steps
   return true;
 }
 
 void Renderer::close() {
+  engine_.drawnPoses().setEnabled(false);
   if (ttf_) {
     Fonts::shutDown();
     TTF_Quit();
@@ -238,6 +240,8 @@ void Renderer::drawFrame() {
     SDL_RenderClear(sdl_);
   }
   if (cam) {
+    // The world as drawn: bodies between their last two step poses, the camera on them.
+    const DrawnPoses::Shown shown(engine_.drawnPoses(), engine_.stepFraction());
     const SDL_Rect world{vp.worldX, vp.worldY, vp.worldWidth, vp.worldHeight};
     const SDL_Color bg = toSdl(cam->background);
     fillRect(sdl_, surface_,

@@ -97,6 +97,7 @@ class Renderer : public System {
   void sortVisible();
   static void notify(Drawable& d, bool visible);
 
+  Engine& engine_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -68,6 +68,9 @@ void FollowScript::update() {
   }
   object().setPosition(egg->position() - eng::Vec2{0, drop_});
   object().setDepth(egg->worldDepth() + offsetDepth);
+  // The egg is drawn between its physics steps; the view goes with it, or the egg would judder in
+  // it (and the world with the view).
+  engine().drawnPoses().drawWith(object(), *egg);
 }
 
 }  // namespace game

@@ -15,9 +15,10 @@ void SkillEffect::start() {
 void SkillEffect::lateUpdate() {
   age_ += engine().time.deltaTime;
   eng::SceneObject& o = object();
-  if (auto* t = follow.get())
+  if (auto* t = follow.get()) {
     o.setPosition(t->position() + followOffset);
-  else if (drift != eng::Vec2{})
+    engine().drawnPoses().drawWith(o, *t);  // drawn on the egg as it is drawn
+  } else if (drift != eng::Vec2{})
     o.translate(drift * engine().time.deltaTime);
   if (lifetime <= 0) return;
   const float k = eng::clamp01(age_ / lifetime);

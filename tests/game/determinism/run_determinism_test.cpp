@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
 #include "game/bot/autoplay.h"
 #include "game/profile/constants.h"
 #include "game/run/controller_script.h"
@@ -62,6 +63,34 @@ TEST(RunDeterminism, ASeededMinuteOfAutoplayHashesToItsKnownValue) {
     game::Autoplay::enabled = false;
     EXPECT_EQ(trace.steps, kSeconds * 50);
     EXPECT_GT(game::ControllerScript::Score, 0);
+    EXPECT_EQ(trace.hash, kExpectedHash)
+        << "score " << game::ControllerScript::Score << ", hash 0x" << std::hex << trace.hash;
+  }));
+}
+
+// Drawing shows bodies between their step poses and the camera on the drawn egg; none of it may
+// reach the run. The same minute, drawn after every frame, hashes to the same value.
+TEST(RunDeterminism, DrawingEveryFrameChangesNothingInTheRun) {
+  ASSERT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    game::Autoplay::enabled = true;
+    testsupport::HeadlessGame g;
+    eng::Random::seed(2024);
+    g.engine().system<eng::PhysicsWorld>();
+    auto& trace = g.engine().system<EggTrace>();
+    auto& renderer = g.engine().system<eng::Renderer>();
+    eng::Renderer::Options o;
+    o.windowed = false;
+    o.width = 64;  // small: the frames are drawn for their side effects, not looked at
+    o.height = 36;
+    ASSERT_TRUE(renderer.open(o));
+    g.load("GrassScene");
+    for (int i = 0; i < kSeconds * 60; ++i) {
+      g.step();
+      renderer.drawFrame();
+    }
+    game::Autoplay::enabled = false;
+    EXPECT_GT(g.engine().drawnPoses().count(), 0) << "bodies were drawn between steps";
     EXPECT_EQ(trace.hash, kExpectedHash)
         << "score " << game::ControllerScript::Score << ", hash 0x" << std::hex << trace.hash;
   }));

@@ -404,6 +404,14 @@ int main(int argc, char** argv) {
   int maxLive = 0;
   std::vector<double> stepTimes;
   if (o.stats) stepTimes.reserve(600);
+  // The process's CPU time so far (every thread, user and system), in microseconds.
+  auto cpuMicros = [] {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e6 +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+  };
+  double statsCpuUs = cpuMicros();  // at the last frame-time line
   long maxLiveFrame = 0;
   for (long f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested() && !g_stop; ++f) {
     float dt = o.frameDt;
@@ -428,12 +436,21 @@ int main(int argc, char** argv) {
       stepTimes.push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - stepStart).count());
       if (stepTimes.size() >= 600) {
-        // What a frame's step costs, over about ten seconds: median and 99th percentile.
+        // What a frame's step costs, over about ten seconds: median and 99th percentile; the mean
+        // too, since work done every few frames (the network's) hides from the median; and the
+        // process's CPU time per frame, which also counts what runs outside the step.
+        double sum = 0;
+        for (double us : stepTimes) sum += us;
+        const double cpuUs = cpuMicros();
         std::sort(stepTimes.begin(), stepTimes.end());
-        std::printf("stats: frame time median %.1f us, 99th percentile %.1f us over %zu frames\n",
-                    stepTimes[stepTimes.size() / 2], stepTimes[stepTimes.size() * 99 / 100],
-                    stepTimes.size());
+        std::printf(
+            "stats: frame time median %.1f us, 99th percentile %.1f us over %zu frames, mean %.1f us, "
+            "cpu %.1f us per frame\n",
+            stepTimes[stepTimes.size() / 2], stepTimes[stepTimes.size() * 99 / 100], stepTimes.size(),
+            sum / static_cast<double>(stepTimes.size()),
+            (cpuUs - statsCpuUs) / static_cast<double>(stepTimes.size()));
         std::fflush(stdout);
+        statsCpuUs = cpuUs;
         stepTimes.clear();
       }
     }

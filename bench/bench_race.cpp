@@ -3,9 +3,12 @@
 // the last ten seconds of about twenty of racing (every bot has begun, the course grows with
 // the leaders, floor pieces and yolk sites made on every peer):
 // - each bot's bytes per second up and down (ENet's bytes, its headers included; UDP and IP not);
-// - the host's frame (the median step over 600 frames, from --stats) against the frame of a
-//   single-player run (the same binary, --autoplay, the same egg) running beside the race.
-// The benchmark's time is the host's median frame; the figures are counters.
+// - the host's frame against the frame of a single-player run (the same binary, --autoplay, the
+//   same egg) running beside the race, from the last --stats line of each (600 frames): the mean
+//   step (the goal's figure: the network's work comes every few frames, which a median would hide),
+//   the median step, and the process's CPU time per frame (which also counts the loop outside the
+//   step).
+// The benchmark's time is the host's mean frame; the figures are counters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,12 +61,21 @@ bool totals(const std::string& line, Totals& t) {
                      &t.seconds) == 3;
 }
 
-/// The median of the last "stats: frame time median X us" line of a log, in microseconds, or -1.
-double lastFrameMedian(const std::string& log) {
+struct FrameFigures {
+  double median = -1, mean = -1, cpu = -1;  // microseconds
+};
+/// The figures of the last "stats: frame time median ..." line of a log (-1 where missing).
+FrameFigures lastFrameFigures(const std::string& log) {
   const auto ls = lines(log, "stats: frame time median ");
-  double us = -1;
-  if (!ls.empty()) std::sscanf(ls.back().c_str(), "stats: frame time median %lf", &us);
-  return us;
+  FrameFigures f;
+  double p99 = 0;
+  int frames = 0;
+  if (!ls.empty())
+    std::sscanf(
+        ls.back().c_str(),
+        "stats: frame time median %lf us, 99th percentile %lf us over %d frames, mean %lf us, cpu %lf",
+        &f.median, &p99, &frames, &f.mean, &f.cpu);
+  return f;
 }
 
 void BM_RaceOfFifteen(benchmark::State& state) {
@@ -130,18 +142,25 @@ void BM_RaceOfFifteen(benchmark::State& state) {
         down += (b.received - a.received) / (b.seconds - a.seconds);
         ++measured;
       }
-      const double host = lastFrameMedian(slurp(dir + "/Host.log"));
-      const double alone = lastFrameMedian(slurp(dir + "/Single.log"));
-      if (measured < bots || host < 0 || alone <= 0) {
+      const FrameFigures host = lastFrameFigures(slurp(dir + "/Host.log"));
+      const FrameFigures alone = lastFrameFigures(slurp(dir + "/Single.log"));
+      if (measured < bots || host.mean < 0 || host.cpu < 0 || alone.mean <= 0 || alone.median <= 0 ||
+          alone.cpu <= 0) {
         state.SkipWithError("a figure is missing from the logs");
         break;
       }
-      state.SetIterationTime(host * 1e-6);
+      state.SetIterationTime(host.mean * 1e-6);
       state.counters["up_B_per_s"] = up / measured;
       state.counters["down_B_per_s"] = down / measured;
-      state.counters["host_frame_us"] = host;
-      state.counters["single_frame_us"] = alone;
-      state.counters["host_vs_single"] = host / alone;
+      state.counters["host_frame_us"] = host.mean;
+      state.counters["single_frame_us"] = alone.mean;
+      state.counters["host_vs_single"] = host.mean / alone.mean;
+      state.counters["host_median_us"] = host.median;
+      state.counters["single_median_us"] = alone.median;
+      state.counters["host_vs_single_median"] = host.median / alone.median;
+      state.counters["host_cpu_us"] = host.cpu;
+      state.counters["single_cpu_us"] = alone.cpu;
+      state.counters["host_vs_single_cpu"] = host.cpu / alone.cpu;
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

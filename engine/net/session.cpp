@@ -276,21 +276,36 @@ void Session::finishClient(CloseReason r) {
 
 void Session::poll() {
   if (sim_) sim_->pump(now());
+  if (!serviceDue(now())) {
+    deliverLocalRpcs();
+    return;
+  }
   if (server_) serviceServer();
   if (client_) serviceClient();
-  if (serverActive_ && localClient_ && !localRpcs_.empty()) {
-    // Client RPCs the host sent reach its own client after it has acted on them itself.
-    std::vector<std::vector<std::uint8_t>> due;
-    due.swap(localRpcs_);
-    for (const auto& f : due)
-      if (decodeCall(f.data(), f.size(), table_, config_.limits, call_) == DecodeResult::Ok)
-        deliverCall(call_, kLocalConnection);
-  }
+  deliverLocalRpcs();
   tick();
   drain();
   if (server_) enet_host_flush(server_);
   if (client_) enet_host_flush(client_);
   if (sim_) sim_->pump(now());
+}
+
+bool Session::serviceDue(double t) {
+  if (config_.serviceRate <= 0 || joining_ || closing()) return true;
+  if (t < nextService_) return false;
+  const double interval = 1.0 / config_.serviceRate;
+  nextService_ = std::max(nextService_ + interval, t - interval);  // no burst after a stall
+  return true;
+}
+
+void Session::deliverLocalRpcs() {
+  if (!serverActive_ || !localClient_ || localRpcs_.empty()) return;
+  // Client RPCs the host sent reach its own client after it has acted on them itself.
+  std::vector<std::vector<std::uint8_t>> due;
+  due.swap(localRpcs_);
+  for (const auto& f : due)
+    if (decodeCall(f.data(), f.size(), table_, config_.limits, call_) == DecodeResult::Ok)
+      deliverCall(call_, kLocalConnection);
 }
 
 void Session::drain() {
@@ -823,7 +838,10 @@ void Session::teleport(std::uint32_t netId) {
 void Session::tick() {
   if (!serverActive_ && !clientActive_) return;
   const double t = now();
-  if (t < nextTick_) return;
+  // Serviced at its own rate, a tick that falls due just after a service waits for the next one
+  // instead of going out alone in the frame after.
+  const double early = config_.serviceRate > 0 ? 0.5 / config_.serviceRate : 0.0;
+  if (t < nextTick_ - early) return;
   const double interval = 1.0 / std::max(1.0, config_.sendRate);
   nextTick_ = std::max(nextTick_ + interval, t - interval);  // no burst after a stall
   if (serverActive_)

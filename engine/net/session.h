@@ -84,6 +84,10 @@ struct SessionConfig {
   Vec2 playerSpawn{};
   /// Transform samples per second, owner to server and server to the others.
   double sendRate = 20;
+  /// Network services per second: packets are read, and what was queued since the last service
+  /// (calls, spawns, acknowledgements, transforms at sendRate) goes out together, one datagram per
+  /// connection where it fits. 0: at every poll(). Joining and closing are serviced at every poll.
+  double serviceRate = 0;
   /// A join without an answer fails after this many seconds.
   double connectTimeout = 5;
   Limits limits{};
@@ -140,7 +144,9 @@ class Session {
   /// Client: leaves (the server sees ClientDisconnected, this peer's objects go). On a host: stopHost().
   void disconnect();
 
-  /// Services the network: connections, packets, transform sending at sendRate. Call every frame.
+  /// Services the network (at serviceRate, or every call): connections, packets, transform sending at
+  /// sendRate. Client RPCs the host sent to its own client are delivered at every call. Call every
+  /// frame.
   void poll();
 
   bool isServer() const { return serverActive_; }
@@ -281,6 +287,8 @@ class Session {
   void despawnOwnedBy(ConnId owner);
   void finishClient(CloseReason r);
   void drain();
+  void deliverLocalRpcs();
+  bool serviceDue(double t);
   Conn* connOf(_ENetPeer* peer);
 
   SessionObserver& observer_;
@@ -305,7 +313,7 @@ class Session {
   std::vector<std::vector<std::uint8_t>> localRpcs_;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;
-  double nextTick_ = 0;
+  double nextTick_ = 0, nextService_ = 0;
   Call call_;
   SessionCounters counters_;
   std::uint64_t outOfBand_ = 0;

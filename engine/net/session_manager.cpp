@@ -23,6 +23,7 @@ bool SessionManager::begin() {
   cfg.matchName = matchName;
   cfg.matchSize = matchSize;
   cfg.sendRate = sendRate;
+  cfg.serviceRate = serviceRate;
   cfg.limits = limits;
   cfg.playerSpawn = playerSpawn;
   if (!playerTemplate.empty()) {

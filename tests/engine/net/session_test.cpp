@@ -250,6 +250,34 @@ TEST_F(RoomTest, StatsGiveEachConnectionsRoundTripAndRates) {
   EXPECT_GT(mine[0].bytesReceived, 0u);
 }
 
+TEST(Session, AtAServiceRateCallsOfSeveralFramesLeaveTogetherAndTheHostsOwnRpcsDoNotWait) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.serviceRate = 20;
+  FakePeer host(cfg), a(cfg);
+  host.relay = false;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.own() != 0 && host.objects.size() == 2; }));
+  pumpFor({&host, &a}, 0.2);
+  const std::uint64_t before = a.session.connectionStats().at(0).packetsSent;
+  // Six frames of about 2 ms, one command each: at 20 services a second they share a datagram or
+  // two (serviced at every frame, each would go alone).
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(a.session.sendCommand(a.own(), CmdMaxX, static_cast<float>(i)));
+    a.session.poll();
+    host.session.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return host.calls.size() == 6; }));
+  EXPECT_LE(a.session.connectionStats().at(0).packetsSent - before, 3u);
+
+  // The host's own client gets the host's RPC at the next poll, service or not.
+  host.session.poll();
+  ASSERT_TRUE(host.session.sendRpc(host.own(), RpcSay, std::string("now"), 1));
+  host.session.poll();
+  EXPECT_EQ(host.count("RpcSay on " + std::to_string(host.own()) + " from 0: now 1"), 1);
+}
+
 TEST(Session, AFullRoomRefusesTheNextClient) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.matchSize = 2;

@@ -120,6 +120,9 @@ class Room {
     Constants::myEggOnly = eggOnly;
     mgr = g.engine().findComponent<eng::net::SessionManager>();
     mgr->bindAddress = "127.0.0.1";
+    // Frames here run far faster than real time: the network is serviced at every one, so what the
+    // checks count in frames is not stretched by a real-time service rate.
+    mgr->serviceRate = 0;
     EXPECT_TRUE(mgr->startHost(0));
     EXPECT_TRUE(run([&] { return host() != nullptr; }));
     OnlineControllerScript::beg();  // the host presses Begin

@@ -484,6 +484,7 @@ TEST(ClientRoom, WaitsForTheHostsCountdownBeginsOnItsSignalAndEndsItsRunWhenTheH
   ASSERT_TRUE(host.session.host("127.0.0.1", 0));
   g.load("OnlineScene");
   auto* hud = g.engine().find("Lobby")->get<game::CustomHUD>();
+  hud->manager->serviceRate = 0;  // frames run faster than real time here: service at every one
   ASSERT_TRUE(hud->manager->startClient("127.0.0.1", host.session.port()));
   auto pump = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {

@@ -68,9 +68,11 @@ void buildRoomButton(eng::SceneObject& o) {
   face.shadowOffset = {0, -3};
   auto& b = o.add<eng::Button>();
   b.disabledColor = {0.8f, 0.8f, 0.85f, 0.75f};
-  auto& title = ui::title(o, "Title", "", {0, 0.5f}, {300, 14}, {560, 44}, 30);
+  // The title runs up to the occupancy at the right; a long one takes a smaller font.
+  auto& title = ui::title(o, "Title", "", {0, 0.5f}, {360, 14}, {680, 44}, 30);
   title.anchor = eng::TextAnchor::MiddleLeft;
   title.color = pal::ink;  // on the light face of the button
+  o.add<ui::FitWidth>().text = &title;
   auto& occupancy = ui::title(o, "Players", "", {1, 0.5f}, {-90, 0}, {150, 50}, 30);
   occupancy.color = pal::purple;
   auto& rule = ui::text(o, "Rule", "", {0, 0.5f}, {300, -22}, {560, 34}, 22);
@@ -99,6 +101,23 @@ class ListingLook : public eng::Component {
   void update() override {
     if (hud && loading && loading->activeSelf() != hud->processing_matches)
       loading->setActive(hud->processing_matches);
+  }
+};
+
+/// Keeps the lobby's 16:9 picture covering the whole screen at any window shape: it runs past two
+/// edges instead of stretching (a stretched sun is an egg).
+class CoverFit : public eng::Component {
+ public:
+  static constexpr float kAspect = 16.0f / 9.0f;
+  void update() override {
+    auto* rt = object().get<eng::RectTransform>();
+    const eng::SceneObject* parent = object().parent();
+    const auto* prt = parent ? parent->get<eng::RectTransform>() : nullptr;
+    if (!rt || !prt) return;
+    const eng::Rect p = prt->rect();
+    if (p.w <= 0 || p.h <= 0) return;
+    const Vec2 size = p.w / p.h > kAspect ? Vec2{p.w, p.w / kAspect} : Vec2{p.h * kAspect, p.h};
+    if (rt->sizeDelta.x != size.x || rt->sizeDelta.y != size.y) rt->sizeDelta = size;
   }
 };
 
@@ -275,7 +294,11 @@ void buildOnlineScene(eng::Engine& e) {
   auto& lobby = ui::canvas("LobbyCanvas", 5);
   auto& cover = lobby.engine().create("Cover", &lobby);
   cover.add<eng::RectTransform>().stretch();
-  auto& coverPicture = cover.add<ui::LazyPicture>();
+  // The picture first, so that it is drawn under the lobby's cards.
+  auto& backdrop = lobby.engine().create("Backdrop", &cover);
+  backdrop.add<eng::RectTransform>(Vec2{0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{1280, 720});
+  backdrop.add<CoverFit>();
+  auto& coverPicture = backdrop.add<ui::LazyPicture>();
   coverPicture.make = [] {
     static const eng::Sprite dusk = eng::Sprite::fromImage(art::menuBackdrop(960, 540, true));
     return dusk;

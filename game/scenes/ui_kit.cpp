@@ -164,6 +164,18 @@ void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Col
   if (gloss) drawSliced(ctx, s.gloss, rect, s.glossBorder, {1, 1, 1, col.a});
 }
 
+void FitWidth::update() {
+  if (!text || text->text == fittedFor_) return;
+  fittedFor_ = text->text;
+  if (largest_ == 0) largest_ = text->fontSize;
+  const auto* rt = text->object().get<eng::RectTransform>();
+  int chars = 0;
+  for (unsigned char c : fittedFor_) chars += (c & 0xC0) != 0x80;
+  // A little wider than the labels' guess: a title that runs over is worse than one a size smaller.
+  const float wide = static_cast<float>(chars) * 0.66f;
+  text->fontSize = rt && wide > 0 ? std::clamp(rt->sizeDelta.x / wide, smallest, largest_) : largest_;
+}
+
 void ButtonFeel::update() {
   eng::Button* b = button.get();
   if (!b) return;

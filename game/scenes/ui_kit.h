@@ -92,6 +92,19 @@ class RoundedImage : public eng::UIImage {
   void draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) override;
 };
 
+/// Shrinks a one-line text that is written at run time (a room's title: up to 48 characters) so
+/// that it fits its rectangle's width, from its font size when built down to `smallest`.
+class FitWidth : public eng::Component {
+ public:
+  eng::UIText* text = nullptr;
+  float smallest = 16;
+  void update() override;
+
+ private:
+  std::string fittedFor_;
+  float largest_ = 0;
+};
+
 /// Gives a kit button its feel: lights its face while the mouse is over it, sinks it while it is
 /// pressed and springs it back with a small bounce when let go, greys it while not interactable.
 /// Runs on real time, so the pause menu feels the same while the game is paused.

@@ -1,0 +1,96 @@
+// The lobby as it looks: its picture at every window shape, and a room of its list whose title is
+// as long as the matchmaker takes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/template.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_text.h"
+#include "game/scenes/online_scene.h"
+#include "game/scenes/ui_kit.h"
+#include "support/headless.h"
+
+namespace {
+
+TEST(RoomButton, ALongTitleStaysClearOfTheOccupancy) {
+  struct Case {
+    std::string title;
+    bool fullSize;
+  };
+  const Case cases[] = {
+      {"Sunday Dash", true},
+      {"Zen garden with a very long room title indeed!!!", false},  // 48 characters, the most
+      {"THE GREAT EGG ROLL OF SATURDAY NIGHT, ALL COME!!", false},  // capitals are wider
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    eng::Engine e;
+    eng::Input::setScreenSize(1280, 720);
+    auto& renderer = e.system<eng::Renderer>();
+    ASSERT_TRUE(renderer.open({.windowed = false, .width = 1280, .height = 720}));
+    game::registerOnlineSceneTemplates();
+    auto& root = game::ui::canvas("UI");
+    // As wide as in the lobby's list.
+    auto& list = game::ui::region(root, "List", 198, 198, 200, 200);
+    e.activate(root);
+    const eng::Template* t = eng::TemplateCatalogue::find("RoomButton");
+    ASSERT_NE(t, nullptr);
+    eng::SceneObject& b = e.spawn(*t, {0, 0}, 0, &list);
+    b.get<eng::RectTransform>()->anchoredPosition = {0, -100};
+    auto* title = b.child(0).get<eng::UIText>();
+    auto* occupancy = b.child(1).get<eng::UIText>();
+    occupancy->text = "15 / 15";
+    title->text = c.title;
+    e.step(1 / 60.0f);
+    e.step(1 / 60.0f);
+    EXPECT_EQ(title->fontSize == 30, c.fullSize) << "font " << title->fontSize;
+    const eng::Image with = renderer.capture();
+    title->text = "";
+    e.step(1 / 60.0f);
+    const eng::Image without = renderer.capture();
+    ASSERT_FALSE(with.empty());
+
+    const eng::Rect right = occupancy->object().get<eng::RectTransform>()->screenRect();
+    int titlePixels = 0, over = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (with.at(x, y) != without.at(x, y)) {
+          ++titlePixels;
+          if (x >= right.x) ++over;
+        }
+    EXPECT_GT(titlePixels, 0);
+    EXPECT_EQ(over, 0) << "title pixels reach the occupancy";
+  }
+}
+
+// At 4:3 or 21:9 the picture behind the lobby keeps its shape and still covers the whole screen.
+TEST(LobbyPicture, CoversEveryWindowShapeWithoutStretching) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{1280, 720}, Case{960, 720}, Case{1680, 720}, Case{800, 600}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_TRUE(testsupport::inFreshProcess([c] {
+      eng::setConsoleLog(false);
+      eng::Input::setScreenSize(c.width, c.height);
+      testsupport::HeadlessGame g;
+      g.load("OnlineScene");
+      g.step(2);
+      eng::SceneObject* picture = g.engine().find("Backdrop");
+      ASSERT_NE(picture, nullptr);
+      const eng::Rect r = picture->get<eng::RectTransform>()->screenRect();
+      EXPECT_NEAR(r.w / r.h, 16.0f / 9.0f, 0.01f);
+      EXPECT_LE(r.x, 0.5f);
+      EXPECT_LE(r.y, 0.5f);
+      EXPECT_GE(r.x + r.w, c.width - 0.5f);
+      EXPECT_GE(r.y + r.h, c.height - 0.5f);
+    }));
+  }
+}
+
+}  // namespace

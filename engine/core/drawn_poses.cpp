@@ -92,7 +92,6 @@ void DrawnPoses::setEnabled(bool on) {
 }
 
 void DrawnPoses::beforeStep() {
-  if (!enabled_) return;
   compact();
   for (Entry& e : entries_) {
     e.fromPos = e.obj->position();
@@ -101,7 +100,6 @@ void DrawnPoses::beforeStep() {
 }
 
 void DrawnPoses::afterStep() {
-  if (!enabled_) return;
   for (Entry& e : entries_)
     if (e.obj) e.stamp = chainStamp(e.obj);  // a hook of the step may have forgotten one
 }

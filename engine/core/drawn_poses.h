@@ -72,8 +72,9 @@ class DrawnPoses {
 
   // ---- the frame loop's calls ----
   /// Before the components' fixedUpdate() of a step: every object's pose becomes its "before".
+  /// Only while enabled.
   void beforeStep();
-  /// After the systems' fixedStep(): the poses now are the steps' results.
+  /// After the systems' fixedStep(): the poses now are the steps' results. Only while enabled.
   void afterStep();
   /// `o` is being freed.
   void forget(SceneObject& o);

@@ -226,13 +226,13 @@ void Engine::step(float unscaledDt) {
   while (fixedAcc_ >= time.fixedDeltaTime - 1e-7 && steps < kMaxPhysicsStepsPerFrame) {
     fixedAcc_ -= time.fixedDeltaTime;
     ++steps;
-    drawn_.beforeStep();
+    if (drawn_.enabled()) drawn_.beforeStep();  // off (headless): not even the call
     for (size_t i = 0; i < comps_.size(); ++i) {
       Component* c = comps_[i];
       if (c->started_ && !c->dead_ && c->enabled_ && c->object_->activeInHierarchy()) c->fixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(time.fixedDeltaTime);
-    drawn_.afterStep();
+    if (drawn_.enabled()) drawn_.afterStep();
   }
   if (steps == kMaxPhysicsStepsPerFrame) fixedAcc_ = 0;  // a long stall is not made up for
 

@@ -17,8 +17,9 @@ void TrailRenderer::lateUpdate() {
     head_ = index(1);
     --count_;
   }
-  if (!emitting) return;
   const Vec2 p = object().position();
+  logicAt_ = p;
+  if (!emitting) return;
   if (count_ > 0 && (p - ring_[index(count_ - 1)].p).length() < minVertexDistance) return;
   if (count_ == static_cast<int>(ring_.size())) {  // full: the oldest goes
     head_ = index(1);
@@ -43,13 +44,19 @@ void TrailRenderer::draw(DrawContext& ctx) {
   if (count_ == 0) return;
   const double now = engine().time.time;
   const Vec2 head = object().position();
+  // An object drawn between physics steps is drawn up to a step behind its logic place: the points
+  // taken there lie ahead of it and are left out, or the ribbon would poke out in front.
+  int kept = count_;
+  if (head != logicAt_)
+    while (kept > 0 && point(kept - 1) == logicAt_) --kept;
+  if (kept == 0) return;
   // The points oldest first, then the object itself unless it sits on the newest point.
-  const bool withHead = (head - point(count_ - 1)).lengthSquared() > 1e-8f;
-  const int n = count_ + (withHead ? 1 : 0);
+  const bool withHead = (head - point(kept - 1)).lengthSquared() > 1e-8f;
+  const int n = kept + (withHead ? 1 : 0);
   if (n < 2) return;
-  auto at = [&](int i) { return i < count_ ? point(i) : head; };
+  auto at = [&](int i) { return i < kept ? point(i) : head; };
   auto age = [&](int i) {
-    const double a = i < count_ ? (now - ring_[index(i)].t) / std::max(1e-4f, time) : 0.0;
+    const double a = i < kept ? (now - ring_[index(i)].t) / std::max(1e-4f, time) : 0.0;
     return clamp01(static_cast<float>(a));
   };
   ctx.vertices.clear();

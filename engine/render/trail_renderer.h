@@ -43,6 +43,7 @@ class TrailRenderer : public Drawable {
 
   std::vector<Point> ring_;
   int head_ = 0, count_ = 0;  // head_: the oldest point
+  Vec2 logicAt_{};            // the object's position at the last lateUpdate()
 };
 
 }  // namespace eng

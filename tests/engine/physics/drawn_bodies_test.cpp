@@ -74,4 +74,22 @@ TEST_F(DrawnBodies, ABodyMovedByAFixedUpdateIsSnappedThere) {
   }
 }
 
+// A body that something places every frame (a remote racer, placed by its network buffer, which
+// does its own smoothing) is drawn exactly where it was placed: never smoothed a second time.
+TEST_F(DrawnBodies, ABodyPlacedEveryFrameIsDrawnWhereItWasPlaced) {
+  struct Placed : eng::Component {
+    float x = 0;
+    void update() override {
+      x += 0.37f;
+      object().setPosition({x, 1});
+    }
+  };
+  auto& b = glider();
+  b.add<Placed>();
+  for (int i = 0; i < 30; ++i) {
+    e.step(1.0f / 144);
+    EXPECT_EQ(drawn(b), b.position()) << "frame " << i;
+  }
+}
+
 }  // namespace

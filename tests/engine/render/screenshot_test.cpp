@@ -177,6 +177,31 @@ TEST_F(Frame, TextAndTrailsDrawInTheWorld) {
   EXPECT_EQ(frame.at(185, 155), kBackgroundPixel) << "beside the ribbon";
 }
 
+// An object moved in physics steps is drawn up to a step behind where its trail took its newest
+// point: the ribbon ends at the drawn object, not ahead of it.
+TEST_F(Frame, ATrailEndsAtItsObjectAsDrawnBetweenSteps) {
+  struct StepRight : eng::Component {
+    void fixedUpdate() override { object().translate({1, 0}); }  // 50 units a second
+  };
+  eng::SceneObject& egg = e.create("egg");
+  egg.setPosition({-10, 0});
+  egg.add<StepRight>();
+  auto& trail = egg.add<eng::TrailRenderer>();
+  trail.startWidth = trail.endWidth = 2;
+  trail.startColor = trail.endColor = {0, 1, 0, 1};
+  trail.time = 10;
+  e.activate(egg);
+  e.drawnPoses().add(egg);
+  for (int i = 0; i < 8; ++i) e.step(0.02f);  // whole steps: drawn where it is
+  e.step(0.002f);                             // a tenth into the next step: drawn 0.9 units behind
+  const float logicX = egg.position().x;
+  const eng::Image frame = renderer().capture();
+  const int logicPixel = 160 + static_cast<int>(logicX * 10);
+  EXPECT_EQ(frame.at(logicPixel - 20, 90), kGreen) << "the ribbon behind the drawn object";
+  EXPECT_EQ(frame.at(logicPixel - 3, 90), kBackgroundPixel)
+      << "ahead of the drawn object, short of its logic place";
+}
+
 TEST_F(Frame, TextIsRasterisedOnlyWhenItsContentChanges) {
   eng::TextTexture cache;
   SDL_Texture* first = cache.get("SCORE : 1", 20, false);

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -14,6 +16,35 @@
 #include "engine/render/png_writer.h"
 
 namespace eng {
+
+namespace {
+
+// The offscreen frame, zeroed as SDL's own would be. Its pixels are mapped here in pages of 2 MB
+// where the system has them: a 1280x720 frame is then two page faults instead of 900, which on
+// a screenshot launch (every page touched once) is a millisecond or two.
+SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (size >= kHuge) {
+    const size_t mapped = (size + kHuge - 1) / kHuge * kHuge + kHuge;  // room to align
+    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m != MAP_FAILED) {
+      const auto start = (reinterpret_cast<std::uintptr_t>(m) + kHuge - 1) & ~(kHuge - 1);
+      madvise(reinterpret_cast<void*>(start), mapped - kHuge, MADV_HUGEPAGE);  // a hint only
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(reinterpret_cast<void*>(start), w, h, 32, w * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+      if (s) {
+        memory = m;
+        bytes = mapped;
+        return s;
+      }
+      munmap(m, mapped);
+    }
+  }
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
 
 Renderer::Renderer(Engine& e) : engine_(e) {
   drawables_.reserve(512);
@@ -58,7 +89,7 @@ bool Renderer::open(const Options& o) {
   } else {
     // Nearest sampling keeps offscreen frames exact and the software renderer fast.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = offscreenFrame(w, h, frameMemory_, frameBytes_);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
   }
   if (!sdl_) {
@@ -93,6 +124,9 @@ void Renderer::close() {
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (frameMemory_) munmap(frameMemory_, frameBytes_);
+  frameMemory_ = nullptr;
+  frameBytes_ = 0;
   sdl_ = nullptr;
   window_ = nullptr;
   surface_ = nullptr;

@@ -101,6 +101,8 @@ class Renderer : public System {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  void* frameMemory_ = nullptr;  // the offscreen surface's pixels, when mapped here (see open)
+  size_t frameBytes_ = 0;
   bool ttf_ = false, videoInit_ = false;
 
   std::vector<Drawable*> drawables_;  // creation order; removed ones are nulled, then compacted

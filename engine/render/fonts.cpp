@@ -1,8 +1,13 @@
 #include "engine/render/fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/log.h"
 
@@ -14,7 +19,12 @@ TTF_Font* Fonts::get(bool bold, int pixelSize) {
   for (const Entry& e : open_)
     if (e.bold == bold && e.size == pixelSize) return e.font;
   const std::string& path = bold ? boldPath : regularPath;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  // From memory: read through a file, FreeType seeks and reads a few bytes at a time (about 350
+  // system calls for each font opened).
+  const File* mapped = file(path);
+  TTF_Font* f =
+      mapped ? TTF_OpenFontRW(SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)), 1, pixelSize)
+             : TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) {
     if (!warned_) logf("font {} not opened: {}", path, TTF_GetError());
     warned_ = true;
@@ -22,6 +32,21 @@ TTF_Font* Fonts::get(bool bold, int pixelSize) {
   }
   open_.push_back({bold, pixelSize, f});
   return f;
+}
+
+const Fonts::File* Fonts::file(const std::string& path) {
+  for (const File& f : files_)
+    if (f.path == path) return &f;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;  // TTF_OpenFont then says why
+  struct stat st {};
+  void* data = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT_MAX)
+    data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  files_.push_back({path, data, static_cast<size_t>(st.st_size)});
+  return &files_.back();
 }
 
 void Fonts::startUp() {
@@ -32,6 +57,8 @@ void Fonts::startUp() {
 void Fonts::shutDown() {
   for (const Entry& e : open_) TTF_CloseFont(e.font);
   open_.clear();
+  for (const File& f : files_) munmap(f.data, f.size);
+  files_.clear();
   ready_ = false;
 }
 

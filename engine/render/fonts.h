@@ -29,7 +29,15 @@ class Fonts {
     int size;
     TTF_Font* font;
   };
+  // A font file mapped into memory once and shared by every size opened from it.
+  struct File {
+    std::string path;
+    void* data;
+    size_t size;
+  };
+  static const File* file(const std::string& path);
   static inline std::vector<Entry> open_;
+  static inline std::vector<File> files_;
   static inline bool ready_ = false, warned_ = false;
 };
 

@@ -18,6 +18,15 @@ Sprite Sprite::painted(int width, int height, std::function<Image()> paint, Vec2
   return s;
 }
 
+Sprite Sprite::paintedAhead(int width, int height, std::function<Image()> paint, Vec2 pivot,
+                            float pixelsPerUnit) {
+  Sprite s;
+  s.texture = Texture::paintedAhead(width, height, std::move(paint));
+  s.pivot = pivot;
+  s.pixelsPerUnit = pixelsPerUnit;
+  return s;
+}
+
 Rect Sprite::localRect() const {
   const Vec2 size = worldSize();
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

@@ -24,6 +24,9 @@ struct Sprite {
   /// A sprite of an image painted the first time it is drawn or read (see `Texture::painted`).
   static Sprite painted(int width, int height, std::function<Image()> paint, Vec2 pivot = {0.5f, 0.5f},
                         float pixelsPerUnit = 100.0f);
+  /// A sprite of an image painted at once on a helper thread (see `Texture::paintedAhead`).
+  static Sprite paintedAhead(int width, int height, std::function<Image()> paint, Vec2 pivot = {0.5f, 0.5f},
+                             float pixelsPerUnit = 100.0f);
 
   /// Has a picture to draw; asks nothing of a texture that is not painted yet.
   bool valid() const { return texture && texture->width() > 0 && texture->height() > 0; }

@@ -9,6 +9,10 @@ struct SDL_Texture;
 
 namespace eng {
 
+namespace detail {
+struct AheadJob;  // texture.cpp
+}  // namespace detail
+
 /// An image kept readable in memory, uploaded to the renderer the first time it is drawn and cached
 /// there (never uploaded per frame). Shared by the sprites cut from it; hold it by shared_ptr.
 /// Without an open renderer nothing is uploaded and no SDL call is made.
@@ -29,19 +33,24 @@ class Texture {
   static std::shared_ptr<Texture> painted(int width, int height, std::function<Image()> paint) {
     return std::make_shared<Texture>(width, height, std::move(paint));
   }
+  /// As painted(), but the painting starts at once on a helper thread, so that by the time the
+  /// texture is first drawn its pixels are likely there; the first draw or read waits for a painter
+  /// that is running, and runs one that no helper has taken yet itself. For pictures that will be
+  /// shown soon. `paint` runs on any thread: it may read only what it captured.
+  static std::shared_ptr<Texture> paintedAhead(int width, int height, std::function<Image()> paint);
 
   /// The pixels; a painted texture is painted now if it was not yet.
   const Image& image() const {
-    if (paint_) paintNow();
+    if (paint_ || ahead_) paintNow();
     return image_;
   }
   int width() const { return width_; }
   int height() const { return height_; }
   /// Whether the pixels exist yet (false for a painted texture nothing has drawn or read).
-  bool pixelsReady() const { return !paint_; }
+  bool pixelsReady() const { return !paint_ && !ahead_; }
   /// Edits the pixels; the next draw uploads them again.
   Image& editImage() {
-    if (paint_) paintNow();
+    if (paint_ || ahead_) paintNow();
     dirty_ = true;
     return image_;
   }
@@ -56,6 +65,7 @@ class Texture {
 
   mutable Image image_;
   mutable std::function<Image()> paint_;
+  mutable std::shared_ptr<detail::AheadJob> ahead_;  // a painting handed to the helper threads
   int width_ = 0, height_ = 0;
   SDL_Texture* tex_ = nullptr;
   std::uint64_t generation_ = 0;

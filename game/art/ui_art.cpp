@@ -14,10 +14,14 @@ namespace {
 constexpr int kMiddle = 2;
 }  // namespace
 
+int boxBorder(int radiusPx, int lipPx) { return std::max(radiusPx, 2) + std::max(lipPx, 0) + 2; }
+
+int boxShadowBorder(int radiusPx, int blurPx) { return std::max(radiusPx, 1) + 2 * std::max(blurPx, 1); }
+
 SlicedImage boxBody(int radiusPx, int lipPx, float outlinePx) {
+  const int b = boxBorder(radiusPx, lipPx);
   radiusPx = std::max(radiusPx, 2);
   lipPx = std::max(lipPx, 0);
-  const int b = radiusPx + lipPx + 2;
   const int n = 2 * b + kMiddle;
   SlicedImage out{Image(n, n), b};
   const float S = static_cast<float>(n), r = static_cast<float>(radiusPx);
@@ -42,9 +46,8 @@ SlicedImage boxBody(int radiusPx, int lipPx, float outlinePx) {
 }
 
 SlicedImage boxGloss(int radiusPx, int lipPx) {
+  const int b = boxBorder(radiusPx, lipPx);
   radiusPx = std::max(radiusPx, 2);
-  lipPx = std::max(lipPx, 0);
-  const int b = radiusPx + lipPx + 2;
   const int n = 2 * b + kMiddle;
   SlicedImage out{Image(n, n), b};
   const float S = static_cast<float>(n), r = static_cast<float>(radiusPx);
@@ -66,9 +69,9 @@ SlicedImage boxGloss(int radiusPx, int lipPx) {
 }
 
 SlicedImage boxShadow(int radiusPx, int blurPx, float opacity) {
+  const int b = boxShadowBorder(radiusPx, blurPx);
   radiusPx = std::max(radiusPx, 1);
   blurPx = std::max(blurPx, 1);
-  const int b = radiusPx + 2 * blurPx;
   const int n = 2 * b + kMiddle;
   SlicedImage out{Image(n, n), b};
   const float S = static_cast<float>(n), blur = static_cast<float>(blurPx);

@@ -12,6 +12,11 @@ struct SlicedImage {
   int border = 0;
 };
 
+/// The border of boxBody and boxGloss pictures (their side is twice this plus 2).
+int boxBorder(int radiusPx, int lipPx);
+/// The border of a boxShadow picture (its side is twice this plus 2).
+int boxShadowBorder(int radiusPx, int blurPx);
+
 /// The body of a rounded box in greys, to be tinted by multiplying with its colour: 1.0 where the
 /// box shows its own colour, darker towards the lower rim, a soft dark outline of about
 /// `outlinePx`, and (for buttons) a darker `lipPx` band along the bottom that makes it stand up

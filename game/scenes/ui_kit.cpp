@@ -58,16 +58,18 @@ const Slices& slicesFor(float radius, float lip, float outline, float blur) {
   const int b = std::max(1, static_cast<int>(std::lround(blur * kPaintScale)));
   auto [it, fresh] = cache.try_emplace(Key{r, l, o, b});
   if (fresh) {
+    // Painted on the helper threads from here on: a box is asked for when its scene is built, and
+    // its first draw follows soon after.
     Slices& s = it->second;
-    auto body = art::boxBody(r, l, static_cast<float>(o) / 4.0f);
-    auto gloss = art::boxGloss(r, l);
-    auto shadow = art::boxShadow(r, b, 1.0f);
-    s.bodyBorder = static_cast<float>(body.border) / kPaintScale;
-    s.glossBorder = static_cast<float>(gloss.border) / kPaintScale;
-    s.shadowBorder = static_cast<float>(shadow.border) / kPaintScale;
-    s.body = eng::Sprite::fromImage(std::move(body.image));
-    s.gloss = eng::Sprite::fromImage(std::move(gloss.image));
-    s.shadow = eng::Sprite::fromImage(std::move(shadow.image));
+    const int border = art::boxBorder(r, l), shadowBorder = art::boxShadowBorder(r, b);
+    const int side = 2 * border + 2, shadowSide = 2 * shadowBorder + 2;
+    s.bodyBorder = s.glossBorder = static_cast<float>(border) / kPaintScale;
+    s.shadowBorder = static_cast<float>(shadowBorder) / kPaintScale;
+    s.body = eng::Sprite::paintedAhead(
+        side, side, [r, l, o] { return art::boxBody(r, l, static_cast<float>(o) / 4.0f).image; });
+    s.gloss = eng::Sprite::paintedAhead(side, side, [r, l] { return art::boxGloss(r, l).image; });
+    s.shadow = eng::Sprite::paintedAhead(shadowSide, shadowSide,
+                                         [r, b] { return art::boxShadow(r, b, 1.0f).image; });
   }
   return it->second;
 }
@@ -147,6 +149,12 @@ std::shared_ptr<const eng::SoundBuffer> shared(eng::SoundBuffer b) {
 }  // namespace
 
 // ---------------------------------------------------------------- widgets
+
+void RoundedImage::created() {
+  // The pictures are started now, while the scene is being built, if they will ever be drawn.
+  if (auto* r = engine().findSystem<eng::Renderer>(); r && r->isOpen())
+    slicesFor(radius, lip, outline, shadowBlur);
+}
 
 void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
   eng::Color col = color * tint;

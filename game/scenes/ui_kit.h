@@ -89,6 +89,7 @@ class RoundedImage : public eng::UIImage {
   /// Drawn greyed out (a button that cannot be pressed).
   bool greyed = false;
 
+  void created() override;
   void draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) override;
 };
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -148,6 +152,31 @@ TEST_F(Frame, APaintedSpriteIsPaintedOnceWhenFirstDrawnOrRead) {
   EXPECT_EQ(eng::Image::pack(green.pixel(3, 1)), kGreen);
   EXPECT_EQ(eng::Image::pack(green.pixel(0, 0)), kGreen);
   EXPECT_EQ(reads, 1);
+}
+
+TEST(PaintedAhead, EachPictureIsPaintedOnceWhetherAHelperOrTheFirstReaderTakesIt) {
+  // Many at once, some slow, read at once and later: a reader may find its picture queued (and
+  // paint it itself), being painted (and wait) or done.
+  constexpr int kCount = 40;
+  std::atomic<int> paints{0};
+  std::vector<std::shared_ptr<eng::Texture>> textures;
+  for (int i = 0; i < kCount; ++i)
+    textures.push_back(eng::Texture::paintedAhead(3, 2, [i, &paints] {
+      if (i % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ++paints;
+      eng::Image img(3, 2);
+      for (auto& p : img.pixels) p = 0xFF000000u | static_cast<std::uint32_t>(i);
+      return img;
+    }));
+  for (int i = 0; i < kCount; i += 2) EXPECT_EQ(textures[i]->image().at(2, 1), 0xFF000000u | i) << i;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  for (int i = 1; i < kCount; i += 2) {
+    EXPECT_EQ(textures[i]->width(), 3);
+    EXPECT_EQ(textures[i]->image().at(0, 0), 0xFF000000u | i) << i;
+    EXPECT_TRUE(textures[i]->pixelsReady());
+  }
+  for (auto& t : textures) t->image();
+  EXPECT_EQ(paints.load(), kCount);
 }
 
 TEST_F(Frame, TextAndTrailsDrawInTheWorld) {

@@ -58,6 +58,8 @@ void DrawnPoses::forget(SceneObject& o) {
   o.drawnSlot_ = -1;
   holes_ = true;
   --live_;
+  // Also while off (nothing compacts then) the list stays at most twice the objects it holds.
+  if (entries_.size() > 64 && static_cast<size_t>(live_) * 2 < entries_.size()) compact();
 }
 
 void DrawnPoses::compact() {

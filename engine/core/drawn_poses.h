@@ -54,6 +54,8 @@ class DrawnPoses {
 
   /// Objects interpolated now (for tests and tools).
   int count() const { return live_; }
+  /// Entries held, those of freed objects not yet swept out included (for tests).
+  int capacityInUse() const { return static_cast<int>(entries_.size()); }
 
   /// While it lives, interpolated objects and their followers stand at their drawn poses; their
   /// logic poses come back exactly, bit for bit, when it ends. Only drawing opens one, and nothing

@@ -222,6 +222,21 @@ TEST_F(DrawnPosesTest, WhenOffNothingIsKeptAndDrawingShowsTheLogic) {
   EXPECT_EQ(drawn(*obj), obj->position());
 }
 
+TEST_F(DrawnPosesTest, WhenOffSpawnedAndDestroyedObjectsDoNotPileUp) {
+  e.drawnPoses().setEnabled(false);  // a headless game that runs for days
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      auto& o = e.create("Shell");
+      e.activate(o);
+      e.drawnPoses().add(o);
+      e.destroy(o);
+    }
+    e.step(1.0f / 60);
+  }
+  EXPECT_EQ(e.drawnPoses().count(), 1);
+  EXPECT_LE(e.drawnPoses().capacityInUse(), 200);
+}
+
 TEST_F(DrawnPosesTest, ADestroyedObjectLeavesTheList) {
   auto& other = e.create("Other");
   e.activate(other);

@@ -76,16 +76,29 @@ class HostRow : public eng::Component {
   eng::Button* addBot = nullptr;
   OnlineUI* screen = nullptr;
 
+  /// The waiting card and its Begin button: without the host's row the card ends under Begin.
+  eng::RectTransform* card = nullptr;
+  eng::RectTransform* begin = nullptr;
+  static constexpr float kHostHeight = 430, kHostBeginY = 148, kClientHeight = 360, kClientBeginY = 64;
+
   void update() override {
     // Only while the waiting screen is up: the bots' count asks the system about each child.
     if (!OnlineUI::ui) return;
     const bool host = manager && manager->isServer();
     if (row && row->activeSelf() != host) row->setActive(host);
+    if (fitted_ != static_cast<int>(host)) {
+      fitted_ = host;
+      if (card) card->sizeDelta.y = host ? kHostHeight : kClientHeight;
+      if (begin) begin->anchoredPosition.y = host ? kHostBeginY : kClientBeginY;
+    }
     if (!host) return;
     if (beginAll && screen) beginAll->interactable = screen->beginReady();
     if (addBot && manager)
       addBot->interactable = manager->connectionCount() + runningBots() < manager->matchSize;
   }
+
+ private:
+  int fitted_ = -1;
 };
 
 /// The waiting screen is for a peer in a room whose race has not begun: before that it would
@@ -212,7 +225,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   auto& timerObj = ui::region(wait, "RaceTimer", 0, 0, 0, 0);
   auto& timer = ui::inkTitle(timerObj, "Text", "", {0.5f, 1}, {0, -214}, {520, 50}, 38);
   timer.color = {0.8f, 0.38f, 0.08f, 1};  // a deeper orange than the kit's: it reads on the cream card
-  auto& begin = ui::iconButton(wait, "BeginButton", art::Icon::Play, "Loading", {0.5f, 0}, {0, 150},
+  auto& begin = ui::iconButton(wait, "BeginButton", art::Icon::Play, "Loading", {0.5f, 0}, {0, 148},
                                {360, 84}, {}, pal::green);
   begin.interactable = false;
 
@@ -302,6 +315,8 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   row.beginAll = &beginAll;
   row.addBot = &bot;
   row.screen = &screen;
+  row.card = wait.get<eng::RectTransform>();
+  row.begin = begin.object().get<eng::RectTransform>();
   beginAll.onClick = [&everyone] { everyone.OnBegin(); };
 
   auto& look = canvas.add<HostLeftLook>();

@@ -17,6 +17,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/activate_begin_script.h"
 #include "game/online/custom_hud.h"
@@ -42,6 +43,19 @@ using game::OnlineUI;
 std::string textOf(eng::SceneObject& o) {
   auto* t = o.getInChildren<eng::UIText>();
   return t ? t->text : std::string("<no text>");
+}
+
+/// How the waiting card holds its Begin button: the empty height between the button and the card's
+/// bottom edge, and whether the button overlaps the countdown above it (canvas units, y up).
+struct BeginFit {
+  float under;
+  bool onCountdown;
+};
+BeginFit beginFit(eng::Engine& e) {
+  auto rectOf = [](const eng::SceneObject& o) { return o.get<eng::RectTransform>()->rect(); };
+  const eng::Rect card = rectOf(*e.find("BeginWindow")), begin = rectOf(*e.find("BeginButton"));
+  const eng::Rect timer = rectOf(e.find("RaceTimer")->child(0));
+  return {begin.y - card.y, begin.y + begin.h > timer.y};
 }
 
 // ---------------------------------------------------------------- the screen alone
@@ -278,6 +292,12 @@ TEST_F(Room, ALoneRaceHostCountsItselfCountsDownFrom25AndThenMayBegin) {
   const float shown = std::stof(textOf(*screen->raceTimerObj).substr(std::string("Begin in ").size()));
   EXPECT_GT(shown, 22.5f);
   EXPECT_LE(shown, 25.0f);
+  // The host's row fills the card under Begin.
+  const BeginFit fit = beginFit(g.engine());
+  EXPECT_FALSE(fit.onCountdown);
+  const eng::Rect row = g.engine().find("BeginAll")->get<eng::RectTransform>()->rect();
+  EXPECT_LE(row.y + row.h, fit.under + g.engine().find("BeginWindow")->get<eng::RectTransform>()->rect().y)
+      << "the host's row sits under Begin";
   EXPECT_FALSE(game::EggControllerScript::Player) << "no egg before Begin";
   EXPECT_EQ(game::CloudScript::cloud_spd, 0) << "the cloud waits for the race";
 
@@ -517,6 +537,10 @@ TEST(ClientRoom, WaitsForTheHostsCountdownBeginsOnItsSignalAndEndsItsRunWhenTheH
   const float left = std::stof(shown.substr(9));
   EXPECT_GT(left, 3.9f);  // counted down here since the host's timer arrived
   EXPECT_LT(left, 4.8f);
+  // No host's row here: the card ends under Begin.
+  const BeginFit fit = beginFit(g.engine());
+  EXPECT_LE(fit.under, 30);
+  EXPECT_FALSE(fit.onCountdown);
   pump(5);
   EXPECT_TRUE(screen->beginB->interactable) << "the host's countdown ran out here too";
   EXPECT_FALSE(game::OnlineControllerScript::begun);

@@ -74,7 +74,9 @@ void buildLeaderboardScene(eng::Engine& e) {
   auto& layout = content.add<eng::VerticalLayout>();
   layout.spacing = 6;
 
-  auto& loadingText = ui::title(canvas, "LoadingText", "Loading...", {0.5f, 0.5f}, {0, -40}, {600, 80}, 44);
+  // Over the list card: dark, as every text on a light card.
+  auto& loadingText =
+      ui::inkTitle(canvas, "LoadingText", "Loading...", {0.5f, 0.5f}, {0, -40}, {600, 80}, 44);
 
   auto& lb = e.create("LeaderboardController").add<LeaderboardController>();
   lb.LoadingText = loadingText.object().ref();

@@ -27,6 +27,12 @@ namespace game {
 namespace {
 
 constexpr int kPageSize = 20;
+
+/// A message ends as a sentence does, whatever the reason it quotes ends with.
+std::string sentence(std::string s) {
+  if (!s.empty() && s.back() != '.' && s.back() != '!' && s.back() != '?') s += '.';
+  return s;
+}
 /// Heartbeats ask the service whether the probe was answered; a few of them without an answer
 /// mean the port is closed, not slow.
 constexpr double kReachabilityGrace = 12;
@@ -203,7 +209,7 @@ void CustomHUD::createRoom(const std::string& name) {
                          leaving_ = true;
                          openFailed_ = true;
                          if (manager) manager->stopHost();
-                         showMessage("The room could not be created: " + error);
+                         showMessage(sentence("The room could not be created: " + error));
                        });
 }
 
@@ -253,7 +259,7 @@ eng::Routine CustomHUD::pressJoin_c() {
   if (!listing->ok) {
     processing_matches = false;
     eng::logLine("Could not list the rooms: " + listing->error);
-    showMessage("The room list could not be loaded: " + listing->error);
+    showMessage(sentence("The room list could not be loaded: " + listing->error));
     co_return;
   }
   rooms_ = std::move(listing->rooms);
@@ -310,7 +316,7 @@ void CustomHUD::joinMatch(int i) {
                        if (ticket != ticket_) return;  // left meanwhile
                        if (!ok) {
                          eng::logLine("Could not join the room: " + error);
-                         showMessage("The room could not be joined: " + error);
+                         showMessage(sentence("The room could not be joined: " + error));
                          return;
                        }
                        eng::logf("Joining the room at {}:{}", at.address, at.port);

@@ -316,7 +316,7 @@ TEST_F(Lobby, FailedRequestsSayWhyAndLeadBackToTheFirstScreen) {
   hud->pressJoin();
   answer();
   ASSERT_TRUE(hud->message->activeSelf());
-  EXPECT_NE(hud->messageText->text.find("no answer"), std::string::npos);
+  EXPECT_EQ(hud->messageText->text, "The room list could not be loaded: no answer.");
   EXPECT_FALSE(hud->processing_matches);
   hud->dismissMessage();
   EXPECT_FALSE(hud->message->activeSelf());

@@ -162,12 +162,13 @@ void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Col
   if (greyed)
     col = {eng::lerp(col.r, 0.62f, 0.6f), eng::lerp(col.g, 0.6f, 0.6f), eng::lerp(col.b, 0.68f, 0.6f), col.a};
   if (highlight > 0) col = art::paint::lighten(col, 0.18f * eng::clamp01(highlight));
+  const eng::Rect sh{rect.x - shadowBlur + shadowOffset.x, rect.y - shadowBlur + shadowOffset.y,
+                     rect.w + 2 * shadowBlur, rect.h + 2 * shadowBlur};
+  // A box parked off the screen (a notice waiting to slide in) neither needs its pictures nor draws.
+  const eng::Rect screen = eng::Canvas::rect();
+  if (!rect.overlaps(screen) && (shadowOpacity <= 0 || !sh.overlaps(screen))) return;
   const Slices& s = slicesFor(radius, lip, outline, shadowBlur);
-  if (shadowOpacity > 0) {
-    const eng::Rect sh{rect.x - shadowBlur + shadowOffset.x, rect.y - shadowBlur + shadowOffset.y,
-                       rect.w + 2 * shadowBlur, rect.h + 2 * shadowBlur};
-    drawSliced(ctx, s.shadow, sh, s.shadowBorder, {1, 1, 1, shadowOpacity * col.a});
-  }
+  if (shadowOpacity > 0) drawSliced(ctx, s.shadow, sh, s.shadowBorder, {1, 1, 1, shadowOpacity * col.a});
   drawSliced(ctx, s.body, rect, s.bodyBorder, col);
   if (gloss) drawSliced(ctx, s.gloss, rect, s.glossBorder, {1, 1, 1, col.a});
 }
@@ -247,6 +248,7 @@ void GridLayout::layout(const eng::Rect& rect) {
 }
 
 void LazyPicture::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
+  if (!rect.overlaps(eng::Canvas::rect())) return;  // off the screen: not painted until it shows
   if (make) {
     sprite = make();
     make = nullptr;

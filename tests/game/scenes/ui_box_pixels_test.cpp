@@ -63,4 +63,32 @@ TEST(UiBoxes, PiecesMeetWithoutSeamsAtAnyScale) {
   }
 }
 
+TEST(UiPictures, APictureOffTheScreenIsPaintedOnlyOnceItComesIntoView) {
+  eng::Engine e;
+  eng::Input::setScreenSize(1280, 720);
+  ASSERT_TRUE(e.system<eng::Renderer>().open({.windowed = false, .width = 1280, .height = 720}));
+  auto& root = game::ui::canvas("UI");
+  int made[2] = {0, 0};
+  auto maker = [](int& n) {
+    return [&n] {
+      ++n;
+      eng::Image img(4, 4);
+      for (auto& p : img.pixels) p = 0xFF0000FFu;
+      return eng::Sprite::fromImage(std::move(img));
+    };
+  };
+  game::ui::lazyPicture(root, "Shown", maker(made[0]), {0.5f, 0.5f}, {0, 0}, {50, 50});
+  // Parked above the top edge, as a notice waits to slide in.
+  auto& parked = game::ui::lazyPicture(root, "Parked", maker(made[1]), {0.5f, 1}, {0, 60}, {50, 50});
+  e.activate(root);
+  e.step(1 / 60.0f);
+  EXPECT_EQ(e.system<eng::Renderer>().capture().at(640, 360), 0xFF0000FFu);
+  EXPECT_EQ(made[0], 1);
+  EXPECT_EQ(made[1], 0);
+  parked.object().get<eng::RectTransform>()->anchoredPosition = {0, -100};
+  e.step(1 / 60.0f);
+  EXPECT_EQ(e.system<eng::Renderer>().capture().at(640, 100), 0xFF0000FFu);
+  EXPECT_EQ(made[1], 1);
+}
+
 }  // namespace

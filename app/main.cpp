@@ -28,6 +28,7 @@
 #include "engine/input/input.h"
 #include "engine/net/session_manager.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ttf_library.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_system.h"
 #include "game/bot/autoplay.h"
@@ -300,6 +301,9 @@ int main(int argc, char** argv) {
     plan.role = game::OnlinePlan::Role::Watch;
   }
   game::setRaceStarter(o.raceStarter);
+
+  // A launch that draws has its font libraries opened beside the profile and content loading.
+  if (!o.headless || !o.screenshot.empty()) eng::startLoadingTtf();
 
   std::error_code ec;
   std::filesystem::create_directories(o.profileDir, ec);

@@ -1,6 +1,6 @@
 #include "engine/render/fonts.h"
 
-#include <SDL_ttf.h>
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "engine/core/log.h"
+#include "engine/render/ttf_library.h"
 
 namespace eng {
 
@@ -22,11 +23,12 @@ TTF_Font* Fonts::get(bool bold, int pixelSize) {
   // From memory: read through a file, FreeType seeks and reads a few bytes at a time (about 350
   // system calls for each font opened).
   const File* mapped = file(path);
+  const TtfLibrary& ttf = ttfLibrary();  // loaded: the renderer started the fonts with it
   TTF_Font* f =
-      mapped ? TTF_OpenFontRW(SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)), 1, pixelSize)
-             : TTF_OpenFont(path.c_str(), pixelSize);
+      mapped ? ttf.OpenFontRW(SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)), 1, pixelSize)
+             : ttf.OpenFont(path.c_str(), pixelSize);
   if (!f) {
-    if (!warned_) logf("font {} not opened: {}", path, TTF_GetError());
+    if (!warned_) logf("font {} not opened: {}", path, SDL_GetError());
     warned_ = true;
     return nullptr;
   }
@@ -55,7 +57,7 @@ void Fonts::startUp() {
 }
 
 void Fonts::shutDown() {
-  for (const Entry& e : open_) TTF_CloseFont(e.font);
+  for (const Entry& e : open_) ttfLibrary().CloseFont(e.font);
   open_.clear();
   for (const File& f : files_) munmap(f.data, f.size);
   files_.clear();

@@ -1,7 +1,6 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "engine/render/fonts.h"
 #include "engine/render/gpu_context.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/ttf_library.h"
 
 namespace eng {
 
@@ -98,11 +98,13 @@ bool Renderer::open(const Options& o) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  if (TTF_Init() == 0) {  // counted by SDL_ttf: our TTF_Quit undoes only this one
+  if (const TtfLibrary& ttf = ttfLibrary(); !ttf.loaded) {
+    logf("fonts not started: {}", ttf.error);
+  } else if (ttf.Init() == 0) {  // counted by SDL_ttf: our TTF_Quit undoes only this one
     ttf_ = true;
     Fonts::startUp();
   } else {
-    logf("fonts not started: {}", TTF_GetError());
+    logf("fonts not started: {}", SDL_GetError());
   }
   GpuContext::renderer = sdl_;
   ++GpuContext::generation;
@@ -114,7 +116,7 @@ void Renderer::close() {
   engine_.drawnPoses().setEnabled(false);
   if (ttf_) {
     Fonts::shutDown();
-    TTF_Quit();
+    ttfLibrary().Quit();
     ttf_ = false;
   }
   if (GpuContext::renderer == sdl_ && sdl_) {

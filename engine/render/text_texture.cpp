@@ -1,10 +1,10 @@
 #include "engine/render/text_texture.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include "engine/render/fonts.h"
 #include "engine/render/gpu_context.h"
+#include "engine/render/ttf_library.h"
 
 namespace eng {
 
@@ -30,15 +30,16 @@ SDL_Texture* TextTexture::get(std::string_view text, int pixelSize, bool bold, i
   w_ = h_ = 0;
   TTF_Font* font = Fonts::get(bold, pixelSize);
   if (!font) return nullptr;
+  const TtfLibrary& ttf = ttfLibrary();  // loaded: there is a font
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s;
   if (wrapWidth > 0 || text_.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(font, align == 1
+    ttf.SetFontWrappedAlign(font, align == 1
                                       ? TTF_WRAPPED_ALIGN_CENTER
                                       : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT));
-    s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, static_cast<Uint32>(wrapWidth));
+    s = ttf.RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, static_cast<Uint32>(wrapWidth));
   } else {
-    s = TTF_RenderUTF8_Blended(font, text_.c_str(), white);
+    s = ttf.RenderUTF8_Blended(font, text_.c_str(), white);
   }
   if (!s) return nullptr;
   tex_ = SDL_CreateTextureFromSurface(GpuContext::renderer, s);

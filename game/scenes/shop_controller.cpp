@@ -82,6 +82,7 @@ void ShopController::start() {
   updateAfford();
   changeDisplay(selected);
   if (buyButton) buyButton->setActive(false);
+  showShortfall(0);
   scrollGridTo(engine(), fill);
 }
 
@@ -146,11 +147,22 @@ void ShopController::changeDisplay(int i) {
   if (statBox->childCount() > 4) statBox->child(4).setActive(egg(i).cost < 0);
 }
 
+std::string ShopController::shortfallLine(int missing) {
+  return std::to_string(missing) + (missing == 1 ? " more coin needed" : " more coins needed");
+}
+
+void ShopController::showShortfall(int missing) {
+  if (!shortText) return;
+  shortText->text = missing > 0 ? shortfallLine(missing) : "";
+  shortText->object().setActive(missing > 0);
+}
+
 void ShopController::buttonPressed(int n) {
   if (n < 0 || n >= Constants::eggNo) return;
   selected = n;
   const bool isOwned = owned(n);
   changeDisplay(n);
+  showShortfall(0);
   if (!buyButton) {
     if (isOwned) Constants::currentEgg = n;
     return;
@@ -165,6 +177,8 @@ void ShopController::buttonPressed(int n) {
     buyButton->setActive(true);
     if (auto* b = buyButton->get<eng::Button>()) b->interactable = Constants::GetCoins() >= e.cost;
     if (buyButton->childCount() > 0) setText(&buyButton->child(0), "Buy for " + std::to_string(e.cost));
+    // A greyed button alone does not say why it cannot be pressed.
+    showShortfall(e.cost - Constants::GetCoins());
   }
 }
 
@@ -180,6 +194,7 @@ void ShopController::tryBuy() {
   updateAfford();
   updateCoins();
   if (buyButton) buyButton->setActive(false);
+  showShortfall(0);
   changeDisplay(selected);
 }
 

@@ -30,8 +30,10 @@ class ShopController : public eng::Component {
   eng::SceneObject* goldTog = nullptr;  ///< the gold egg's skill picker
   eng::UIText* coinText = nullptr;
   eng::SceneObject* buyButton = nullptr;  ///< its child 0 carries the label text
-  eng::UIImage* display = nullptr;        ///< the selected egg's picture
-  eng::SceneObject* lockObj = nullptr;    ///< lock sign over the picture of an egg not owned
+  /// Under an egg for sale that the balance does not cover: how many coins are missing.
+  eng::UIText* shortText = nullptr;
+  eng::UIImage* display = nullptr;      ///< the selected egg's picture
+  eng::SceneObject* lockObj = nullptr;  ///< lock sign over the picture of an egg not owned
   eng::Color lockedCol{0.35f, 0.35f, 0.42f, 1};
   eng::SceneObject* statBox = nullptr;  ///< children 0 to 4: name, life, weight, skill, unlock
   eng::SceneObject* XP_UI = nullptr;    ///< level and experience, for owned eggs
@@ -45,6 +47,8 @@ class ShopController : public eng::Component {
   void setTexts();
   void updateAfford();
   void changeDisplay(int i);
+  /// "26 more coins needed" (one coin: "1 more coin needed").
+  static std::string shortfallLine(int missing);
   /// The tile of egg i in the grid.
   eng::SceneObject* getI(int i) const;
 
@@ -53,6 +57,9 @@ class ShopController : public eng::Component {
   static std::string detailLine(int line, int egg, int level);
 
   void start() override;
+
+ private:
+  void showShortfall(int missing);
 };
 
 }  // namespace game

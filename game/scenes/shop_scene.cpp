@@ -87,6 +87,8 @@ void buildShopScene(eng::Engine& e) {
   auto& buy = ui::iconButton(
       card, "BuyButton", art::Icon::Coin, "Buy", {0.5f, 0}, {0, 74}, {320, 80}, [&shop] { shop.tryBuy(); },
       pal::green);
+  auto& shortfall = ui::inkText(card, "Shortfall", "", {0.5f, 0}, {0, 136}, {400, 34}, 22);
+  shortfall.color = pal::inkSoft;
   auto& picker = buildPicker(card);
 
   // 4. Wiring by named fields.
@@ -95,6 +97,7 @@ void buildShopScene(eng::Engine& e) {
   shop.goldTog = &picker;
   shop.coinText = &coins;
   shop.buyButton = &buy.object();
+  shop.shortText = &shortfall;
   shop.display = &display;
   shop.lockObj = &lock.object();
   shop.lockedCol = {0.3f, 0.3f, 0.38f, 1};

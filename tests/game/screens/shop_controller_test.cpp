@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "game/profile/constants.h"
 #include "game/run/mission_log.h"
 #include "game/screens/egg_grid.h"
@@ -108,6 +109,12 @@ TEST(ShopController, BuyingWithExactlyThePriceAndWithOneCoinLess) {
       EXPECT_TRUE(s.buy().activeSelf());
       EXPECT_EQ(testsupport::textOf(s.g, "BuyButton"), "Buy for " + std::to_string(price));
       EXPECT_EQ(s.buyable(), spare == 0);
+      // Short of the price, the shop says by how much; with enough, it says nothing.
+      EXPECT_EQ(s.shop->shortText->object().activeInHierarchy(), spare < 0);
+      if (spare < 0) {
+        EXPECT_EQ(s.shop->shortText->text, "1 more coin needed");
+      }
+      EXPECT_EQ(ShopController::shortfallLine(26), "26 more coins needed");
       EXPECT_NE(Constants::currentEgg, egg) << "touching an egg not owned keeps the current one";
       testsupport::tap(s.g, s.buy());
       if (spare == 0) {
@@ -116,11 +123,15 @@ TEST(ShopController, BuyingWithExactlyThePriceAndWithOneCoinLess) {
         EXPECT_FALSE(s.covered(egg));
         EXPECT_TRUE(s.tile(egg).child(4).activeSelf()) << "owned marker";
         EXPECT_FALSE(s.buy().activeSelf());
+        EXPECT_FALSE(s.shop->shortText->object().activeInHierarchy());
       } else {
         s.shop->tryBuy();  // even called directly, too few coins buy nothing
         EXPECT_EQ(Constants::GetCoins(), price - 1);
         EXPECT_TRUE(s.covered(egg));
         EXPECT_EQ(s.g.prefs().getInt("EGG" + std::to_string(egg)), 0);
+        // Touching the current egg again: nothing to buy, nothing missing.
+        testsupport::tap(s.g, s.tile(Constants::currentEgg));
+        EXPECT_FALSE(s.shop->shortText->object().activeInHierarchy());
       }
     })) << "spare "
         << spare;

@@ -82,6 +82,7 @@ eng::Routine HSController::GetScores() {
   eng::logDebug("get_url = " + highscoreURL);
   eng::logDebug("Waiting... (get)");
   co_await eng::untilDone(hs_get);
+  if (auto* view = LeaderboardController::Instance()) view->fetchFailed = !hs_get->ok();
   if (!hs_get->ok()) {
     eng::logLine("GET : There was an error getting the high score: " + hs_get->error());
   } else {

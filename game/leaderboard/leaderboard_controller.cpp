@@ -68,6 +68,12 @@ void LeaderboardController::start() {
 void LeaderboardController::update() {
   if (auto* t = LoadingText.get())
     if (t->activeSelf() != loading) t->setActive(loading);
+  if (!emptyText) return;
+  // An empty card alone does not tell a missing server from a board nobody has played on yet.
+  const eng::SceneObject* list = content.get();
+  const bool empty = !loading && (!list || list->childCount() == 0);
+  emptyText->text = fetchFailed ? kNoServer : kNoScores;
+  if (emptyText->object().activeSelf() != empty) emptyText->object().setActive(empty);
 }
 
 void LeaderboardController::getScrollEntrys() {

@@ -25,6 +25,12 @@ class LeaderboardController : public eng::Component {
   eng::ObjRef content;                         ///< the scrolling list's content; the rows are its children
   const eng::Template* rowTemplate = nullptr;  ///< a row, carrying a ScoreEntryScript
   eng::UIText* youText = nullptr;              ///< the line with this device's place (optional)
+  /// Over an empty list once the fetch is over: why there are no rows (optional).
+  eng::UIText* emptyText = nullptr;
+  bool fetchFailed = false;  ///< the last fetch got no list (set by HSController)
+
+  static constexpr const char* kNoServer = "The score board could not be reached. Try again later.";
+  static constexpr const char* kNoScores = "No scores yet. Finish a run to post the first one.";
 
   void created() override;
   void start() override;

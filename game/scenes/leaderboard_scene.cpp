@@ -78,11 +78,15 @@ void buildLeaderboardScene(eng::Engine& e) {
   auto& loadingText =
       ui::inkTitle(canvas, "LoadingText", "Loading...", {0.5f, 0.5f}, {0, -40}, {600, 80}, 44);
 
+  auto& empty = ui::inkText(canvas, "EmptyText", "", {0.5f, 0.5f}, {0, -40}, {860, 80}, 30);
+  empty.object().setActive(false);
+
   auto& lb = e.create("LeaderboardController").add<LeaderboardController>();
   lb.LoadingText = loadingText.object().ref();
   lb.content = content.ref();
   lb.rowTemplate = eng::TemplateCatalogue::find(kLeaderboardRowTemplate);
   lb.youText = &you;
+  lb.emptyText = &empty;
 
   auto& back = e.create("LBCont").add<LBCont2>();
   ui::backButton(canvas, [&back] { back.onBack(); });

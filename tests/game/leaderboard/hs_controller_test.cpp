@@ -198,6 +198,40 @@ TEST(Leaderboard, FetchFillsRowsAndAFailedFetchShowsThePreviousList) {
   EXPECT_EQ(row(0).nameT->text, "Ann");
 }
 
+// Once the fetch is over, an empty card says why it is empty; rows or an open fetch say nothing.
+TEST(Leaderboard, AnEmptyListSaysWhetherTheServerFailedOrHasNoScores) {
+  struct Case {
+    const char* what;
+    bool serve;
+    std::string body;
+    const char* shown;  // nullptr: no text over the list
+  };
+  const Case cases[] = {
+      {"no server", false, "", game::LeaderboardController::kNoServer},
+      {"no scores", true, "", game::LeaderboardController::kNoScores},
+      {"one score", true, "Ann;2;300;id-a;", nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FakeServer s;
+    s.body = k.body;
+    const std::string host =
+        k.serve ? s.host() : "127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
+    ClientGame c(host, "Leaderboard");
+    auto* lb = game::LeaderboardController::Instance();
+    ASSERT_TRUE(lb && lb->emptyText);
+    EXPECT_FALSE(lb->emptyText->object().activeInHierarchy()) << "not while loading";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (lb->loading && std::chrono::steady_clock::now() < until) c.g.step(1);
+    c.g.step(1);
+    ASSERT_FALSE(lb->loading);
+    EXPECT_EQ(lb->emptyText->object().activeInHierarchy(), k.shown != nullptr);
+    if (k.shown) {
+      EXPECT_EQ(lb->emptyText->text, k.shown);
+    }
+  }
+}
+
 TEST(Leaderboard, TrailingSemicolonAndUnfinishedEntriesGiveTheSameRows) {
   ClientGame c("127.0.0.1:1", "Leaderboard");
   auto* lb = game::LeaderboardController::Instance();

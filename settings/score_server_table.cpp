@@ -6,6 +6,9 @@ namespace settings {
 
 void readScoreServerTable(const toml::table& t, const std::string& file, ScoreServerTable& into) {
   const toml::node_view<const toml::node> table = t["score_server"];
+  // `score_server = "..."` would otherwise read as no table at all and the defaults would stand.
+  if (table && !table.is_table())
+    throw SettingsError(file, lineOf(table), "score_server", "expected a table of host and secret");
   auto text = [&](const char* key, std::string& out) {
     const auto n = table[key];
     if (!n) return false;
@@ -18,9 +21,9 @@ void readScoreServerTable(const toml::table& t, const std::string& file, ScoreSe
   if (secret &&
       (into.secret.size() != 11 || into.secret.find_first_not_of("0123456789") != std::string::npos))
     throw SettingsError(file, lineOf(table["secret"]), "score_server.secret", "expected 11 decimal digits");
-  if (host && (into.host.empty() || into.host.find('/') != std::string::npos))
+  if (host && !isHostPort(into.host))
     throw SettingsError(file, lineOf(table["host"]), "score_server.host",
-                        "expected HOST:PORT without a scheme or path");
+                        "expected HOST:PORT (port 1 to 65535) without a scheme or path");
 }
 
 ScoreServerTable readScoreServerTable(const std::vector<std::string>& files) {

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,15 @@ std::vector<std::string> settingsFiles(const std::string& defaults) {
   std::error_code ec;
   if (!user.empty() && std::filesystem::exists(user, ec)) files.push_back(user);
   return files;
+}
+
+bool isHostPort(std::string_view s) {
+  const auto colon = s.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || s.find('/') != std::string_view::npos) return false;
+  const std::string_view port = s.substr(colon + 1);
+  int n = 0;
+  const auto [p, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
+  return !port.empty() && ec == std::errc() && p == port.data() + port.size() && n >= 1 && n <= 65535;
 }
 
 toml::table parseSettingsFile(const std::string& file) {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace settings {
@@ -33,6 +34,10 @@ std::vector<std::string> settingsFiles(const std::string& defaults);
 /// Parses one settings file; throws SettingsError with the line of a syntax error or of a file that
 /// cannot be read.
 toml::table parseSettingsFile(const std::string& file);
+
+/// Whether `s` is HOST:PORT with no scheme or path: a host before the last colon and a decimal port
+/// from 1 to 65535 after it.
+bool isHostPort(std::string_view s);
 
 /// The line of `n` in its file (0 for a missing node).
 template <typename Node>

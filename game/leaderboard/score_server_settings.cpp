@@ -20,11 +20,14 @@ ScoreServerSettings loadScoreServerSettings(const std::vector<std::string>& file
     } catch (const settings::SettingsError& e) {
       throw ContentError(e.file, e.line, e.field, e.problem);
     }
+    if (auto h = t["http"]; h && !h.is_table())
+      throw ContentError(f, settings::lineOf(h), "http", "expected a table of limits");
     auto seconds = [&](const char* key, float& out) {
       auto n = t["http"][key];
       if (!n) return;
       auto v = n.value<double>();
-      if (!v || *v <= 0 || *v > 600)
+      // Written so that NaN, which fails every comparison, is refused too.
+      if (!v || !(*v > 0 && *v <= 600))
         throw ContentError(f, settings::lineOf(n), std::string("http.") + key, "expected seconds (0 to 600)");
       out = static_cast<float>(*v);
     };

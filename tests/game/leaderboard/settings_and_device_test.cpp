@@ -33,6 +33,10 @@ TEST(ScoreServerSettings, BadValuesNameFileLineAndField) {
       {"[score_server]\nsecret = 12345678901\n", ":2: field 'score_server.secret'"},
       {"[score_server]\nhost = \"http://x:80\"\n", ":2: field 'score_server.host'"},
       {"[http]\ntimeout = 0\n", ":2: field 'http.timeout'"},
+      {"[http]\ntimeout = nan\n", ":2: field 'http.timeout'"},
+      {"[http]\n\nconnect_timeout = -nan\n", ":3: field 'http.connect_timeout'"},
+      {"[http]\nconnect_timeout = inf\n", ":2: field 'http.connect_timeout'"},
+      {"http = 10.0\n", ":1: field 'http'"},
       {"[http]\nmax_body_bytes = 10\n", ":2: field 'http.max_body_bytes'"},
       {"[score_server\n", ":1:"},
   };

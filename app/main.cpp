@@ -6,7 +6,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -84,11 +83,12 @@ bool playerName(const std::string& s) {
                      [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
 }
 bool seconds(const std::string& s, float min, float max, float& out) {
-  char* end = nullptr;
-  errno = 0;
-  const float v = std::strtof(s.c_str(), &end);
+  // from_chars takes plain decimal text only: no leading blanks or "0x" forms, which strtof accepts.
+  float v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   // NaN compares false with everything, so it would pass a plain range test.
-  if (s.empty() || errno || *end || !std::isfinite(v) || v < min || v > max) return false;
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || v < min || v > max)
+    return false;
   out = v;
   return true;
 }
@@ -360,6 +360,11 @@ int main(int argc, char** argv) {
     eng::Input::setScreenSize(o.width, o.height);
   }
 
+  // Checked before the mode is chosen: --runs and --online would leave a misspelt scene unread.
+  if (!o.scene.empty() && !engine.hasScene(o.scene)) {
+    std::fprintf(stderr, "tumbledown: there is no scene %s\n", o.scene.c_str());
+    return 2;
+  }
   engine.loadSceneNow("MainMenu");
   selectEgg(prefs, o.egg);
   if (!playerName.empty()) {
@@ -389,10 +394,6 @@ int main(int argc, char** argv) {
     };
     engine.loadScene("GrassScene");
   } else if (!o.scene.empty()) {
-    if (!engine.hasScene(o.scene)) {
-      std::fprintf(stderr, "tumbledown: there is no scene %s\n", o.scene.c_str());
-      return 2;
-    }
     if (o.scene != "MainMenu") engine.loadScene(o.scene);
   } else if (o.autoplay || o.egg >= 0 || shooting) {
     engine.loadScene("GrassScene");  // straight into a run

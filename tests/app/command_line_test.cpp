@@ -68,6 +68,9 @@ TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame-dt", "nan"},
       {"--frame-dt", "0.5"},
+      {"--frame-dt", "0x1p-6"},
+      {"--pace", " 2"},
+      {"--pace", "2 "},
       {"--seed", "-1"},
       {"--seed", "18446744073709551616"},
       {"--egg", "-1"},
@@ -79,6 +82,7 @@ TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
       {"--size", "100"},
       {"--no-such-option"},
       {"--scene", "Nowhere"},
+      {"--scene", "Nowhere", "--runs", "1"},
       {"--egg", "999"},
       {"--race-starter", "--online", "host"},
   };

@@ -132,6 +132,25 @@ class NameHint : public eng::Component {
   }
 };
 
+/// Under the mode buttons of the host's set-up: what the chosen mode plays like, and what "Egg only"
+/// does while it is ticked. The three buttons' one-word names say neither.
+class ModeHint : public eng::Component {
+ public:
+  eng::UIText* text = nullptr;
+  void update() override {
+    if (!text) return;
+    std::string s = modeLine(Constants::online_gamemode);
+    if (Constants::myEggOnly) s += (s.empty() ? "" : "\n") + std::string("Everyone races with your egg.");
+    if (text->text != s) text->text = s;
+  }
+  static std::string modeLine(const std::string& mode) {
+    if (mode == "OpenMode") return "Roll together for as long as you like.";
+    if (mode == "RaceMode") return "The first egg past the race length wins.";
+    if (mode == "ZenMode") return "No spike cloud: roll on in peace.";
+    return "";
+  }
+};
+
 /// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
 /// the run's pause (and resume) once in a room.
 class LobbyBackKey : public eng::Component {
@@ -370,6 +389,10 @@ void buildOnlineScene(eng::Engine& e) {
                              Constants::myEggOnly, pal::white);
   eggOnly.onValueChanged = [&settings](bool) { settings.onCheckEggOnly(); };
   settings.tog = &eggOnly;
+  auto& modeHint = ui::text(setUp, "ModeHint", "", {0.5f, 1}, {0, -355}, {640, 60}, 22);
+  modeHint.color = pal::purple;
+  modeHint.wrap = true;
+  setUp.add<ModeHint>().text = &modeHint;
   ui::iconButton(
       setUp, "StartButton", art::Icon::Play, "Start", {0.5f, 0}, {0, 70}, {320, 84},
       [&hud, &settings] {

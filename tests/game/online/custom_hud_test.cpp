@@ -227,6 +227,38 @@ TEST_F(Lobby, TheEggOnlySwitchShowsItsStateAndTheRoomTakesIt) {
   game::Constants::currentEgg = 0;
 }
 
+// The set-up says what the chosen mode plays like, in the free band above Start.
+TEST_F(Lobby, TheSetUpSaysWhatTheChosenModeAndEggOnlyDo) {
+  hud->pressHost();
+  g.step();
+  eng::SceneObject& menu = *hud->hostSetUpMenu;
+  eng::SceneObject* hintObj = menu.findChild("ModeHint");
+  ASSERT_NE(hintObj, nullptr);
+  auto rectOf = [](const eng::SceneObject& o) { return o.get<eng::RectTransform>()->rect(); };
+  const eng::Rect hint = rectOf(*hintObj), start = rectOf(*menu.findChild("StartButton")),
+                  eggOnly = rectOf(*menu.findChild("EggOnly"));
+  EXPECT_GE(hint.y, start.y + start.h) << "above Start";
+  EXPECT_LE(hint.y + hint.h, eggOnly.y) << "below the race settings";
+  struct Case {
+    const char* button;
+    bool eggOnly;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"OpenMode", false, "Roll together for as long as you like."},
+      {"RaceMode", false, "The first egg past the race length wins."},
+      {"ZenMode", true, "No spike cloud: roll on in peace.\nEveryone races with your egg."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    menu.findChild("GameModes")->findChild(c.button)->get<eng::Button>()->click();
+    if (menu.findChild("EggOnly")->get<eng::Toggle>()->isOn() != c.eggOnly)
+      menu.findChild("EggOnly")->get<eng::Toggle>()->click();
+    g.step();
+    EXPECT_EQ(hintObj->get<eng::UIText>()->text, c.said);
+  }
+}
+
 TEST_F(Lobby, OpeningTheSetUpMenuChoosesOpenModeAndStartNamesTheRoom) {
   struct Case {
     bool eggOnly;

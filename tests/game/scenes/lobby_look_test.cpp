@@ -9,8 +9,11 @@
 #include "engine/core/template.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
+#include "game/online/custom_hud.h"
 #include "game/scenes/online_scene.h"
 #include "game/scenes/ui_kit.h"
 #include "support/headless.h"
@@ -89,6 +92,45 @@ TEST(LobbyPicture, CoversEveryWindowShapeWithoutStretching) {
       EXPECT_LE(r.y, 0.5f);
       EXPECT_GE(r.x + r.w, c.width - 0.5f);
       EXPECT_GE(r.y + r.h, c.height - 0.5f);
+    }));
+  }
+}
+
+// The longest line under the host's mode buttons (race mode with "Egg only") is drawn inside the
+// set-up card, at 16:9 and at 4:3.
+TEST(HostSetUp, TheModeLineStaysInsideTheCard) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_TRUE(testsupport::inFreshProcess([w, h] {
+      eng::setConsoleLog(false);
+      eng::Input::setScreenSize(w, h);
+      testsupport::HeadlessGame g;
+      auto& renderer = g.engine().system<eng::Renderer>();
+      ASSERT_TRUE(renderer.open({.windowed = false, .width = w, .height = h}));
+      g.load("OnlineScene");
+      g.step(2);
+      auto* hud = g.engine().find("Lobby")->get<game::CustomHUD>();
+      hud->pressHost();
+      eng::SceneObject& menu = *hud->hostSetUpMenu;
+      menu.findChild("GameModes")->findChild("RaceMode")->get<eng::Button>()->click();
+      menu.findChild("EggOnly")->get<eng::Toggle>()->click();
+      g.step(3);
+      const eng::Image with = renderer.capture();
+      menu.findChild("ModeHint")->setActive(false);
+      g.step(1);
+      const eng::Image without = renderer.capture();
+      ASSERT_FALSE(with.empty());
+      const eng::Rect card = menu.get<eng::RectTransform>()->screenRect();
+      int drawn = 0, outside = 0;
+      for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+          if (with.at(x, y) != without.at(x, y)) {
+            ++drawn;
+            // Clear of the card's rounded rim too.
+            if (x < card.x + 12 || x > card.x + card.w - 12 || y < card.y || y > card.y + card.h) ++outside;
+          }
+      EXPECT_GT(drawn, 0);
+      EXPECT_EQ(outside, 0);
     }));
   }
 }

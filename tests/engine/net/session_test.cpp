@@ -278,6 +278,40 @@ TEST(Session, AtAServiceRateCallsOfSeveralFramesLeaveTogetherAndTheHostsOwnRpcsD
   EXPECT_EQ(host.count("RpcSay on " + std::to_string(host.own()) + " from 0: now 1"), 1);
 }
 
+TEST(Session, AServiceRateHoldsBackNeitherAJoinNorMakesUpForAStallInABurst) {
+  // A join is serviced at every poll: at one service a second the handshake's round trips would
+  // take seconds.
+  {
+    SessionConfig slow = FakePeer::defaultConfig();
+    slow.serviceRate = 1;
+    FakePeer host, a(slow);
+    ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+    ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+    EXPECT_TRUE(pumpUntil(
+        {&host, &a}, [&] { return a.session.isClient(); }, 0.8));
+  }
+  // After a long frame the next service comes at once, and then the rate holds again: the missed
+  // services are not made up one per frame, each sending its frame's call alone.
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.serviceRate = 20;
+  FakePeer host(cfg), a(cfg);
+  host.relay = false;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.own() != 0 && host.objects.size() == 2; }));
+  pumpFor({&host, &a}, 0.2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a stall of eight services
+  a.session.poll();
+  const std::uint64_t before = a.session.connectionStats().at(0).packetsSent;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(a.session.sendCommand(a.own(), CmdMaxX, static_cast<float>(i)));
+    a.session.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_LE(a.session.connectionStats().at(0).packetsSent - before, 3u);
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return host.calls.size() == 6; }));
+}
+
 TEST(Session, AFullRoomRefusesTheNextClient) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.matchSize = 2;

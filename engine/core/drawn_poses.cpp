@@ -71,7 +71,6 @@ void DrawnPoses::compact() {
 
 void DrawnPoses::drawWith(SceneObject& follower, const SceneObject& leader) {
   if (!enabled_) return;  // nothing is drawn: keep nothing
-  assert(follower.drawnSlot_ < 0 && "an interpolated object follows its own poses");
   const ObjRef f = follower.ref();
   for (Link& l : links_)
     if (l.follower == f) {
@@ -138,15 +137,34 @@ void DrawnPoses::show(float f) {
     e.keptRot = e.obj->localRot_;
     e.obj->placeForDrawing(e.drawPos, e.drawRot);
   }
-  for (Link& l : links_) {
-    if (!l.moved) continue;
-    const Vec2 by = l.leader.get()->position() - l.leaderPos;
-    l.moved = by != Vec2{};
-    if (!l.moved) continue;
-    l.keptPos = l.obj->localPos_;
-    l.keptRot = l.obj->localRot_;
-    l.obj->placeForDrawing(l.followerPos + by, l.obj->rotation());
+  placeFollowers();
+}
+
+void DrawnPoses::placeFollowers() {
+  for (Link& l : links_) l.placed = !l.moved;  // a link without a leader moves nothing
+  // A follower is placed once its leader stands where it is drawn: after the entries (done), and
+  // after the link that places the leader, if it follows something too. Links are few (a camera,
+  // a picture or two, the racers' names): a pass over them per chain link is cheap.
+  const auto waitsFor = [this](const Link& l) {
+    for (const Link& m : links_)
+      if (!m.placed && &m != &l && m.obj == l.leader.get()) return true;
+    return false;
+  };
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (Link& l : links_) {
+      if (l.placed || waitsFor(l)) continue;
+      l.placed = progress = true;
+      const Vec2 by = l.leader.get()->position() - l.leaderPos;
+      l.moved = by != Vec2{};
+      if (!l.moved) continue;
+      l.keptPos = l.obj->localPos_;
+      l.keptRot = l.obj->localRot_;
+      l.obj->placeForDrawing(l.followerPos + by, l.obj->rotation());
+    }
   }
+  for (Link& l : links_)
+    if (!l.placed) l.moved = false;  // a ring of followers: drawn where they are
 }
 
 void DrawnPoses::hide() {

@@ -44,8 +44,10 @@ class DrawnPoses {
   void snap(SceneObject& o);
   /// For this frame's drawing: `follower` is drawn moved by as much as `leader` is drawn away from
   /// its logic pose (a camera kept on a body, a picture kept on it). Call it every frame once the
-  /// follower is placed; a link not renewed in a frame is dropped. The follower must not be
-  /// interpolated itself nor be a child of something interpolated.
+  /// follower is placed; a link not renewed in a frame is dropped. The leader may follow another
+  /// object itself, linked before or after (a name kept on a marker that is kept on a body). The
+  /// follower may be a body (placed every frame, it is drawn where it is placed, and so moved by its
+  /// link only); it must not be a child of something interpolated.
   void drawWith(SceneObject& follower, const SceneObject& leader);
 
   /// Off: nothing is kept or moved. Switching it on starts every object from its pose now.
@@ -102,12 +104,13 @@ class DrawnPoses {
     SceneObject* obj;
     Vec2 keptPos, followerPos, leaderPos;
     float keptRot;
-    bool moved;
+    bool moved, placed;
   };
 
   void restart(Entry& e) const;
   void compact();
   void show(float f);
+  void placeFollowers();
   void hide();
 
   const Time& time_;

@@ -211,6 +211,56 @@ TEST_F(DrawnPosesTest, AFollowerIsDrawnWithItsLeaderForTheFrameItAsked) {
   EXPECT_EQ(drawn(cam), logic);
 }
 
+// A racer's own marker is a body placed every frame where the racer's egg is, and its name is kept
+// on the marker: both are drawn on the egg as drawn, whichever of the two links came first.
+TEST_F(DrawnPosesTest, AChainOfFollowersIsDrawnOnItsFirstLeader) {
+  struct Keep : eng::Component {
+    eng::ObjRef on;
+    eng::Vec2 offset;
+    void update() override {
+      if (auto* l = on.get()) {
+        object().setPosition(l->position() + offset);
+        engine().drawnPoses().drawWith(object(), *l);
+      }
+    }
+  };
+  mover->velocity = {5, -2};
+  for (int i = 0; i < 6; ++i) e.step(1.0f / 144);
+  for (const bool nameFirst : {true, false}) {
+    SCOPED_TRACE(nameFirst ? "the name linked first" : "the marker linked first");
+    auto& marker = e.create("Marker");
+    auto& name = e.create("Name");
+    auto& onEgg = marker.add<Keep>();
+    auto& onMarker = name.add<Keep>();
+    onMarker.offset = {0, 1};
+    onMarker.on = marker.ref();
+    e.activate(marker);
+    e.activate(name);
+    e.drawnPoses().add(marker);  // as a body is
+    if (!nameFirst) onEgg.on = obj->ref();
+    e.step(1.0f / 144);
+    onEgg.on = obj->ref();
+    for (int i = 0; i < 30; ++i) {
+      e.step(1.0f / 144);
+      const eng::Vec2 markerAt = marker.position(), nameAt = name.position();
+      {
+        const eng::DrawnPoses::Shown shown(e.drawnPoses(), e.stepFraction());
+        ASSERT_NE(obj->position(), markerAt)
+            << "the case draws the egg away from its logic pose, frame " << i;
+        EXPECT_NEAR(marker.position().x, obj->position().x, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(marker.position().y, obj->position().y, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(name.position().x, obj->position().x, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(name.position().y, obj->position().y + 1, 1e-5f) << "frame " << i;
+      }
+      EXPECT_EQ(marker.position(), markerAt) << "frame " << i;
+      EXPECT_EQ(name.position(), nameAt) << "frame " << i;
+    }
+    e.destroy(marker);
+    e.destroy(name);
+    e.step(1.0f / 144);
+  }
+}
+
 TEST_F(DrawnPosesTest, WhenOffNothingIsKeptAndDrawingShowsTheLogic) {
   e.drawnPoses().setEnabled(false);  // a headless game
   for (int i = 0; i < 7; ++i) {

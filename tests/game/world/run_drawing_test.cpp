@@ -1,13 +1,17 @@
 // How a run's world is drawn: what lies in front of what, and how things stand on the slope.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
+#include "game/bot/autoplay.h"
 #include "game/run/egg_controller_script.h"
 #include "game/world/world_templates.h"
 #include "support/headless.h"
@@ -71,6 +75,52 @@ TEST(RunDrawing, EggInFrontOfSceneryAndSkyBehindGroundAndCloud) {
     EXPECT_EQ(tilted, 0) << "frames with scenery more than 3 degrees off upright";
     for (Kind k : {Kind::Egg, Kind::Scenery, Kind::Ground, Kind::Sky, Kind::Cloud})
       EXPECT_GT(seen[static_cast<int>(k)], 0) << "kind " << static_cast<int>(k) << " never in view";
+  }));
+}
+
+// On a 144 Hz screen (physics steps every 2.88 frames) the world moves by as much every frame: the
+// view stays on the egg as drawn, it scrolls on without standing still between steps, and the
+// spike cloud's holders move on in every frame too.
+TEST(RunDrawing, OnAFastScreenTheViewAndTheCloudMoveEveryFrame) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    game::Autoplay::enabled = true;
+    testsupport::HeadlessGame g;
+    eng::Random::seed(7);
+    auto& renderer = g.engine().system<eng::Renderer>();
+    eng::Renderer::Options o;
+    o.windowed = false;
+    o.width = 64;  // drawn for the poses it shows, not looked at
+    o.height = 36;
+    ASSERT_TRUE(renderer.open(o));
+    g.load("GrassScene");
+    constexpr float kFrame = 1.0f / 144;
+    g.step(144 * 6, kFrame);  // rolling by now
+    std::vector<float> view, cloud;
+    float offCentre = 0;
+    for (int f = 0; f < 144; ++f) {
+      g.step(1, kFrame);
+      renderer.drawFrame();
+      const eng::SceneObject* egg = game::EggControllerScript::Player.get();
+      const eng::Camera* cam = eng::Camera::main();
+      const auto holders = g.engine().findAllWithTag("Spiky");
+      ASSERT_TRUE(egg && cam && !holders.empty());
+      const eng::DrawnPoses::Shown shown(g.engine().drawnPoses(), g.engine().stepFraction());
+      view.push_back(cam->object().position().x);
+      cloud.push_back(holders.front()->position().x);
+      offCentre = std::max(offCentre, std::fabs(egg->position().x - cam->object().position().x));
+    }
+    game::Autoplay::enabled = false;
+    EXPECT_LT(offCentre, 1e-4f) << "the view is kept on the egg as it is drawn";
+    auto smallestShareOfTheMeanMove = [](const std::vector<float>& x) {
+      const float mean = (x.back() - x.front()) / static_cast<float>(x.size() - 1);
+      float least = 1e9f;
+      for (size_t i = 1; i < x.size(); ++i) least = std::min(least, (x[i] - x[i - 1]) / mean);
+      return least;
+    };
+    ASSERT_GT(view.back() - view.front(), 2) << "the egg rolls on in this second";
+    EXPECT_GT(smallestShareOfTheMeanMove(view), 0.2f) << "a frame in which the view stood still";
+    EXPECT_GT(smallestShareOfTheMeanMove(cloud), 0.9f) << "a frame in which the cloud stood still";
   }));
 }
 

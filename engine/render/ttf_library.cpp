@@ -1,5 +1,8 @@
 #include "engine/render/ttf_library.h"
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,18 +35,54 @@ TtfLibrary open() {
   return t;
 }
 
+// The helper that opens the library ahead of its first use. Waited for by that first use, or at
+// exit: a launch that gives up before drawing (a profile in use, a content error) must not leave it
+// running the new libraries' constructors while the program is torn down. Detached rather than
+// joined, so that a child forked meanwhile (as D-Bus does to start its daemon) holds no thread that
+// it would have to join.
+struct Loader {
+  std::mutex m;
+  std::condition_variable done;
+  bool running = false;
+  bool waitAtExit = false;
+  void wait() {
+    std::unique_lock<std::mutex> lock(m);
+    done.wait(lock, [this] { return !running; });
+  }
+};
+
+Loader& loader() {
+  static auto* l = new Loader;  // never destroyed: the helper may still be leaving it at exit
+  return *l;
+}
+
+const TtfLibrary& opened() {
+  // Never closed nor destroyed, as when it was linked: text drawn by a static's destructor at exit
+  // still finds it. The first caller opens it; others wait for that caller.
+  static const TtfLibrary* library = new TtfLibrary(open());
+  return *library;
+}
+
 }  // namespace
 
 const TtfLibrary& ttfLibrary() {
-  // Never closed, as when it was linked. The first caller opens it; others wait for that caller.
-  static const TtfLibrary library = open();
-  return library;
+  loader().wait();
+  return opened();
 }
 
 void startLoadingTtf() {
+  Loader& l = loader();
+  std::lock_guard<std::mutex> lock(l.m);
+  if (l.running) return;
+  if (!l.waitAtExit) l.waitAtExit = std::atexit([] { loader().wait(); }) == 0;
   try {
-    // Detached: the opening is short, and ttfLibrary() waits for it wherever it is first needed.
-    std::thread([] { ttfLibrary(); }).detach();
+    std::thread([&l] {
+      opened();
+      std::lock_guard<std::mutex> lock(l.m);
+      l.running = false;
+      l.done.notify_all();
+    }).detach();
+    l.running = true;
   } catch (const std::system_error&) {
     // No thread to be had: opened on first use.
   }

@@ -29,7 +29,9 @@ struct TtfLibrary {
 const TtfLibrary& ttfLibrary();
 
 /// Starts opening the library on a helper thread and returns at once; a later ttfLibrary() takes
-/// the result. Without a thread to be had it is opened on first use instead.
+/// the result. Without a thread to be had it is opened on first use instead. A second
+/// call while it loads does nothing. The first ttfLibrary() waits for the helper, and so does the exit
+/// of a launch that never asked for the library.
 void startLoadingTtf();
 
 }  // namespace eng

@@ -81,12 +81,41 @@ Decoded readPng(const std::string& path) {
   return d;
 }
 
+// Source images: flat runs with a little noise (matches and literals mixed), one colour (runs far
+// longer than one match, cut so that no piece is shorter than a match allows), vertical stripes that
+// change every 66 pixels (rows that repeat the one above, runs of 65 pixels after a stripe's first:
+// 2 bytes past a whole match),
+// and noise everywhere (literals only).
+enum class Pattern { RunsAndNoise, Solid, Stripes, Noise };
+
+std::uint8_t sample(Pattern p, int x, int y, std::uint32_t& noise) {
+  noise = noise * 1103515245u + 12345u;
+  switch (p) {
+    case Pattern::RunsAndNoise:
+      return static_cast<std::uint8_t>(x / 16 * 40 + y + ((noise >> 16) % 7 == 0 ? noise >> 24 : 0));
+    case Pattern::Solid:
+      return static_cast<std::uint8_t>(0x5A + x % 4);
+    case Pattern::Stripes:
+      return static_cast<std::uint8_t>(x / (66 * 4) * 29 + x % 4);
+    case Pattern::Noise:
+      return static_cast<std::uint8_t>(noise >> 24);
+  }
+  return 0;
+}
+
 TEST(PngWriter, WritesEveryPixelBackThroughAStrictReader) {
   struct Case {
     int width, height, padding;  // padding: extra bytes at the end of each source row
+    Pattern pattern;
   };
-  // One pixel; an odd size; tall images that are cut into bands of rows (with padded rows too).
-  const Case cases[] = {{1, 1, 0}, {7, 5, 0}, {320, 500, 0}, {97, 1031, 12}};
+  // One pixel; an odd size; tall images that are cut into bands of rows (with padded rows too);
+  // rows too wide for a match to reach the row above (more than 32 KB of bytes).
+  const Case cases[] = {
+      {1, 1, 0, Pattern::RunsAndNoise},     {7, 5, 0, Pattern::RunsAndNoise},
+      {320, 500, 0, Pattern::RunsAndNoise}, {97, 1031, 12, Pattern::RunsAndNoise},
+      {1280, 720, 0, Pattern::Solid},       {1000, 400, 8, Pattern::Stripes},
+      {64, 400, 0, Pattern::Noise},         {8200, 3, 0, Pattern::Stripes},
+  };
   const std::string path = (std::filesystem::temp_directory_path() / "td_png_writer.png").string();
   for (const Case& c : cases) {
     const int pitch = c.width * 4 + c.padding;
@@ -95,10 +124,7 @@ TEST(PngWriter, WritesEveryPixelBackThroughAStrictReader) {
     std::uint32_t noise = 12345;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width * 4; ++x) {
-        // Flat runs with a little noise: both matches and literals in the stream.
-        noise = noise * 1103515245u + 12345u;
-        const auto v =
-            static_cast<std::uint8_t>(x / 16 * 40 + y + ((noise >> 16) % 7 == 0 ? noise >> 24 : 0));
+        const std::uint8_t v = sample(c.pattern, x, y, noise);
         src[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x)] = v;
         expected.push_back(v);
       }
@@ -109,6 +135,10 @@ TEST(PngWriter, WritesEveryPixelBackThroughAStrictReader) {
     EXPECT_EQ(d.width, c.width);
     EXPECT_EQ(d.height, c.height);
     EXPECT_TRUE(d.rgba == expected) << c.width << "x" << c.height << ": pixels differ";
+    if (c.pattern == Pattern::Solid) {
+      // Runs are sent as matches: a flat frame is some kilobytes, not its 3.7 megabytes.
+      EXPECT_LT(std::filesystem::file_size(path), 40000u);
+    }
   }
   std::remove(path.c_str());
 }

@@ -383,7 +383,9 @@ int main(int argc, char** argv) {
       results.push_back(r);
       std::printf("run %d: egg %d score %d gain %d time %.1f s cause %s%s\n", runsDone, r.egg, r.score,
                   r.gain, static_cast<double>(r.time), std::string(game::deathCauseName(r.cause)).c_str(),
-                  r.saved ? "" : " (not saved)");
+                  !r.saved                          ? " (not saved)"
+                  : !prefs.notSavedReason().empty() ? " (kept in memory only)"
+                                                    : "");
       std::fflush(stdout);
       if (runsDone >= o.runs) {
         engine.requestQuit();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,4 +118,18 @@ TEST(CommandLine, ASecondInstanceOnTheSameProfileStops) {
   EXPECT_EQ(lines(second.err + second.out), 1) << second.err << second.out;
   EXPECT_NE(second.err.find("in use by another instance"), std::string::npos) << second.err;
   EXPECT_EQ(running.getInt("EGG0"), 1) << "the running profile is untouched";
+}
+
+TEST(CommandLine, ARunOnAProfileThatCannotBeWrittenIsNotReportedAsSaved) {
+  testsupport::TempDir dir;
+  // A directory where the store's file belongs: the launch plays on a copy in memory.
+  std::filesystem::create_directory(dir.file("profile.db"));
+  const Exit e =
+      play(dir.path(), {"--autoplay", "--runs", "1", "--seed", "4", "--score-server", "127.0.0.1:1"});
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_NE(e.out.find("progress will not be saved"), std::string::npos) << e.out;
+  const auto run = e.out.find("run 1: ");
+  ASSERT_NE(run, std::string::npos) << e.out;
+  const std::string line = e.out.substr(run, e.out.find('\n', run) - run);
+  EXPECT_NE(line.find("(kept in memory only)"), std::string::npos) << line;
 }

@@ -89,6 +89,9 @@ bool launchBot(const BotLaunchOptions& options) {
     eng::logLine("No bot added: the program \"" + o.binary + "\" cannot be run");
     return false;
   }
+  // A bot left to a fresh profile's "Name" would look like any player who never typed one.
+  static int named = 0;
+  if (o.playerName.empty()) o.playerName = "Bot " + std::to_string(++named);
   Bot bot;
   if (o.profileDir.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tumbledown-bot-XXXXXX").string();

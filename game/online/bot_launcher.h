@@ -16,7 +16,7 @@ struct BotLaunchOptions {
   int room = 0;
   /// The bot's profile directory. Empty: a fresh scratch directory, removed when the bot has ended.
   std::string profileDir;
-  /// The name the bot races under; empty: the profile's own ("Name" in a fresh one).
+  /// The name the bot races under; empty: "Bot 1", "Bot 2", ... in the order this program starts them.
   std::string playerName;
   /// The room's capacity, the host included (0: no limit here; the room still refuses a full house).
   int matchSize = 0;

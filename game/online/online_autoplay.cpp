@@ -169,7 +169,6 @@ void OnlineAutoplay::addBots() {
     o.roomName = m->matchName;
     o.matchSize = m->matchSize;
     o.roomPlayers = m->connectionCount();
-    o.playerName = "Bot " + std::to_string(i + 1);
     o.extraArgs = plan.botArgs;
     launchBot(o);
   }

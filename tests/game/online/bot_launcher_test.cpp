@@ -95,6 +95,25 @@ TEST_F(BotLauncher, TellsTheBotItsMatchmakerRoomAndProfile) {
   EXPECT_EQ(game::runningBots(), 3);
 }
 
+// Bots not given a name are numbered, so that they cannot be told from a player who never typed one.
+TEST_F(BotLauncher, BotsWithoutANameAreNumberedInTheOrderTheyStart) {
+  auto nameOf = [this](const std::string& profile, const std::string& given) {
+    auto o = options(profile);
+    o.playerName = given;
+    EXPECT_TRUE(game::launchBot(o));
+    pidOf(o.profileDir);
+    const std::string args = testsupport::fileText(o.profileDir + "/args");
+    const auto at = args.find("--player-name\n");
+    if (at == std::string::npos) return std::string();
+    const auto from = at + 14;
+    return args.substr(from, args.find('\n', from) - from);
+  };
+  const std::string first = nameOf("n1", ""), named = nameOf("n2", "Ann"), second = nameOf("n3", "");
+  ASSERT_EQ(first.rfind("Bot ", 0), 0u) << first;
+  EXPECT_EQ(named, "Ann");
+  EXPECT_EQ(second, "Bot " + std::to_string(std::stoi(first.substr(4)) + 1));
+}
+
 TEST_F(BotLauncher, StartsNoMoreThanTheRoomHolds) {
   // Room of 4: the host and three bots, whether the bots have joined yet or not.
   for (int i = 0; i < 3; ++i) {

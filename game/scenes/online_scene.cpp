@@ -151,6 +151,32 @@ class ModeHint : public eng::Component {
   }
 };
 
+/// Sizes the plate under the room's status line to the line: one row for a short one, two rows of
+/// the widest plate for a long one, nothing while there is no status.
+class StatusPlate : public eng::Component {
+ public:
+  eng::UIText* text = nullptr;
+  eng::UIImage* image = nullptr;
+  static constexpr float kWidest = 1100;
+  void update() override {
+    if (!text || !image) return;
+    image->setEnabled(!text->text.empty());
+    if (text->text == placedFor_) return;
+    placedFor_ = text->text;
+    int chars = 0;
+    for (unsigned char c : placedFor_) chars += (c & 0xC0) != 0x80;
+    // A little wider than DejaVu Sans' average, so that a guess short of the truth cannot wrap a
+    // line the plate was made one row high for.
+    const float guess = static_cast<float>(chars) * text->fontSize * 0.58f;
+    const bool two = guess > kWidest - 40;
+    if (auto* rt = object().get<eng::RectTransform>())
+      rt->sizeDelta = {two ? kWidest : guess + 40, two ? 74.0f : 44.0f};
+  }
+
+ private:
+  std::string placedFor_ = "\x01";
+};
+
 /// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
 /// the run's pause (and resume) once in a room.
 class LobbyBackKey : public eng::Component {
@@ -229,8 +255,18 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {190, -90}, {340, 40}, 28);
   best.anchor = eng::TextAnchor::MiddleLeft;
   best.color = pal::white;
-  r.status = &ui::text(hud, "RoomStatus", "", {0.5f, 0}, {0, 30}, {1100, 36}, 24);
+  // The room's state under the course, white on a dark plate that fits it: the sky and the
+  // ground behind it are both light in places.
+  auto& statusPlate =
+      ui::panel(hud, "RoomStatusPlate", {0.5f, 0}, {0, 40}, {400, 44}, {0.1f, 0.08f, 0.2f, 0.78f});
+  statusPlate.get<eng::UIImage>()->catchesTouches = false;
+  auto& statusRect = ui::region(statusPlate, "RoomStatus", 20, 6, 20, 6);
+  r.status = &statusRect.add<eng::UIText>("", 24);
   r.status->color = pal::white;
+  r.status->wrap = true;
+  auto& fit = statusPlate.add<StatusPlate>();
+  fit.text = r.status;
+  fit.image = statusPlate.get<eng::UIImage>();
 
   auto& pauseBtn = ui::iconButton(
       hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },

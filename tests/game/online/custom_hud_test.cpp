@@ -8,10 +8,12 @@
 
 #include "engine/net/session.h"
 #include "engine/net/session_manager.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/online/online_controller_script.h"
 #include "game/online/room_name.h"
@@ -448,6 +450,54 @@ TEST_F(Lobby, HostIsToldWhenTheMatchmakerCannotReachItsGamePort) {
   svc.reachable = false;
   g.step(60, 0.25f);
   EXPECT_NE(hud->hostStatus->text.find("cannot reach your game port"), std::string::npos);
+  game::OnlineControllerScript::begun = false;
+}
+
+// Each of the host's status lines is drawn inside its dark plate (the course behind it is light in
+// places), the long one on two rows, and no plate shows without a line.
+TEST_F(Lobby, TheHostStatusSitsOnAPlateThatHoldsIt) {
+  auto& renderer = g.engine().system<eng::Renderer>();
+  ASSERT_TRUE(renderer.open({.windowed = false, .width = 1280, .height = 720}));
+  hud->pressHost();
+  hud->startHosting();
+  answer();
+  eng::SceneObject& status = *hud->hostStatus->object().parent();
+  auto* plate = status.get<eng::UIImage>();
+  ASSERT_NE(plate, nullptr);
+  struct Case {
+    const char* what;
+    float seconds;  // of heartbeats before looking
+    bool reachable;
+  };
+  const Case cases[] = {{"checking", 0, false}, {"unreachable", 15, false}, {"listed", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    svc.reachable = c.reachable;
+    g.step(static_cast<int>(c.seconds * 4) + 1, 0.25f);
+    g.step(1);
+    ASSERT_FALSE(hud->hostStatus->text.empty());
+    EXPECT_TRUE(plate->enabled());
+    const eng::Image with = renderer.capture();
+    const std::string line = hud->hostStatus->text;
+    hud->hostStatus->object().setActive(false);
+    g.step(1);
+    const eng::Image without = renderer.capture();
+    hud->hostStatus->object().setActive(true);
+    const eng::Rect r = status.get<eng::RectTransform>()->screenRect();
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (with.at(x, y) != without.at(x, y)) {
+          ++drawn;
+          if (x < r.x || x > r.x + r.w || y < r.y || y > r.y + r.h) ++outside;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(outside, 0) << line;
+  }
+  game::OnlineControllerScript::begun = true;  // over the race, the good news goes, and its plate
+  g.step(2);
+  EXPECT_EQ(hud->hostStatus->text, "");
+  EXPECT_FALSE(plate->enabled());
   game::OnlineControllerScript::begun = false;
 }
 

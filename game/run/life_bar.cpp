@@ -33,6 +33,15 @@ void LifeBar::start() {
 }
 
 void LifeBar::update() {
+  // A race's egg arrives after the HUD has started: take it up when it comes, and a new one when
+  // the run's egg is another.
+  if (eng::SceneObject* o = EggControllerScript::Player.get(); o && (!egg_.get() || &egg_->object() != o)) {
+    if (auto* p = o->get<PlayerScript>()) {
+      egg_ = p;
+      shown_ = trail_ = 1;
+      hold_ = 0;
+    }
+  }
   float f = 0;
   if (const PlayerScript* p = egg_.get(); p && p->life > 0) f = std::clamp(p->lifeOn / p->life, 0.0f, 1.0f);
   const float dt = engine().time.deltaTime;

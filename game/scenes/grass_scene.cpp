@@ -109,6 +109,22 @@ eng::SceneObject& insetChild(eng::SceneObject& parent, const char* name) {
 
 }  // namespace
 
+eng::SceneObject& addLifeBar(eng::SceneObject& hud, eng::Vec2 anchor, eng::Vec2 pos) {
+  auto& lifeFrame = ui::panel(hud, "LifeBar", anchor, pos, {300, 26}, {0.08f, 0.06f, 0.12f, 0.55f});
+  lifeFrame.get<eng::UIImage>()->catchesTouches = false;
+  auto strip = [&lifeFrame](const char* name, eng::Color c) {
+    auto& o = insetChild(lifeFrame, name);
+    auto& img = o.add<eng::UIImage>(c);
+    img.fillMethod = eng::FillMethod::Horizontal;
+    img.catchesTouches = false;
+    return &img;
+  };
+  auto& lifeBar = lifeFrame.add<LifeBar>();
+  lifeBar.trail = strip("Lost", {1, 0.55f, 0.5f, 0.9f});
+  lifeBar.fill = strip("Left", LifeBar::colourFor(1));
+  return lifeFrame;
+}
+
 void buildGrassScene(eng::Engine& e) {
   // Each run draws from streams of its own, seeded from the run's seed: the course is then the
   // same for one seed whatever the player does (and whatever the menus drew before).
@@ -147,19 +163,8 @@ void buildGrassScene(eng::Engine& e) {
   auto& best = ui::text(hud, "BestText", "BEST : 0", {0, 1}, {178, -90}, {316, 40}, 28);
   best.anchor = eng::TextAnchor::MiddleLeft;
 
-  // Life bar under the best score: a dark frame, the part just lost in pale red, the life left.
-  auto& lifeFrame = ui::panel(hud, "LifeBar", {0, 1}, {170, -132}, {300, 26}, {0.08f, 0.06f, 0.12f, 0.55f});
-  lifeFrame.get<eng::UIImage>()->catchesTouches = false;
-  auto strip = [&lifeFrame](const char* name, eng::Color c) {
-    auto& o = insetChild(lifeFrame, name);
-    auto& img = o.add<eng::UIImage>(c);
-    img.fillMethod = eng::FillMethod::Horizontal;
-    img.catchesTouches = false;
-    return &img;
-  };
-  auto& lifeBar = lifeFrame.add<LifeBar>();
-  lifeBar.trail = strip("Lost", {1, 0.55f, 0.5f, 0.9f});
-  lifeBar.fill = strip("Left", LifeBar::colourFor(1));
+  // Life bar under the best score.
+  addLifeBar(hud, {0, 1}, {170, -132});
 
   auto& pauseBtn = ui::iconButton(
       hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },

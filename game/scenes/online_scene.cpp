@@ -25,6 +25,7 @@
 #include "game/online/custom_hud.h"
 #include "game/online/gamemode_settings_panel.h"
 #include "game/online/online_autoplay.h"
+#include "game/online/online_controller_script.h"
 #include "game/online/online_course.h"
 #include "game/online/online_player_extras.h"
 #include "game/online/online_player_script.h"
@@ -38,6 +39,7 @@
 #include "game/run/mission_log.h"
 #include "game/scenes/egg_templates.h"
 #include "game/scenes/game_setup.h"
+#include "game/scenes/grass_scene.h"
 #include "game/scenes/notice_panel.h"
 #include "game/scenes/online_race_screens.h"
 #include "game/scenes/ui_kit.h"
@@ -177,6 +179,16 @@ class StatusPlate : public eng::Component {
   std::string placedFor_ = "\x01";
 };
 
+/// Shows `target` only while this player's race has begun (before it there is no egg to show).
+class ShowWhileRacing : public eng::Component {
+ public:
+  eng::SceneObject* target = nullptr;
+  void update() override {
+    if (target && target->activeSelf() != OnlineControllerScript::begun)
+      target->setActive(OnlineControllerScript::begun);
+  }
+};
+
 /// The device back key: the lobby's Back (while its Back button shows), the message's way back, or
 /// the run's pause (and resume) once in a room.
 class LobbyBackKey : public eng::Component {
@@ -264,6 +276,8 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   r.status = &statusRect.add<eng::UIText>("", 24);
   r.status->color = pal::white;
   r.status->wrap = true;
+  // The egg's life, under the race's badge, once this player's race has begun.
+  hud.add<ShowWhileRacing>().target = &addLifeBar(hud, {0.5f, 1}, {0, -92});
   auto& fit = statusPlate.add<StatusPlate>();
   fit.text = r.status;
   fit.image = statusPlate.get<eng::UIImage>();

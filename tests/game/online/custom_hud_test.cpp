@@ -453,6 +453,24 @@ TEST_F(Lobby, HostIsToldWhenTheMatchmakerCannotReachItsGamePort) {
   game::OnlineControllerScript::begun = false;
 }
 
+// The race's HUD shows the egg's life once this player's race has begun, under the race's badge.
+TEST_F(Lobby, TheLifeBarShowsOnceTheRaceHasBegun) {
+  hud->pressHost();
+  hud->startHosting();
+  answer();
+  eng::SceneObject* bar = g.engine().findIncludingInactive("LifeBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->activeInHierarchy()) << "no egg to show while waiting";
+  game::OnlineControllerScript::begun = true;
+  g.step(2);
+  EXPECT_TRUE(bar->activeInHierarchy());
+  eng::SceneObject* badge = g.engine().findIncludingInactive("RaceGoal");
+  ASSERT_NE(badge, nullptr);
+  const eng::Rect b = badge->get<eng::RectTransform>()->rect(), l = bar->get<eng::RectTransform>()->rect();
+  EXPECT_LE(l.y + l.h, b.y) << "below the badge (canvas units, y up)";
+  game::OnlineControllerScript::begun = false;
+}
+
 // Each of the host's status lines is drawn inside its dark plate (the course behind it is light in
 // places), the long one on two rows, and no plate shows without a line.
 TEST_F(Lobby, TheHostStatusSitsOnAPlateThatHoldsIt) {

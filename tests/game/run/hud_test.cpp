@@ -86,6 +86,18 @@ TEST_F(HudFixture, LifeBarDropsAtOnceAndTheLostPartCatchesUp) {
   EXPECT_FLOAT_EQ(bar.fraction(), 0);
 }
 
+// In a room the HUD starts before this player's egg arrives; the bar then shows that egg's life.
+TEST_F(HudFixture, LifeBarTakesUpAnEggThatArrivesLater) {
+  game::EggControllerScript::Player = {};
+  auto& bar = lifeBar();
+  EXPECT_FLOAT_EQ(bar.fraction(), 0) << "no egg yet";
+  game::EggControllerScript::Player = egg->ref();
+  p->takeDamage(10);
+  g.step();
+  EXPECT_FLOAT_EQ(bar.fraction(), 0.75f);
+  EXPECT_FLOAT_EQ(bar.fill->fillAmount, 0.75f);
+}
+
 TEST_F(HudFixture, LifeBarColourRunsFromGreenToRed) {
   const eng::Color full = game::LifeBar::colourFor(1), low = game::LifeBar::colourFor(0.05f);
   EXPECT_GT(full.g, full.r);

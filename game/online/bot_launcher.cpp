@@ -74,6 +74,11 @@ std::vector<std::string> botCommandLine(const BotLaunchOptions& o) {
   return a;
 }
 
+void aimAtHostedRoom(BotLaunchOptions& o, const std::string& matchName, std::uint64_t hostedId) {
+  o.networkId = hostedId;
+  o.roomName = hostedId != 0 ? std::string() : matchName;
+}
+
 bool launchBot(const BotLaunchOptions& options) {
   reap();
   const int running = static_cast<int>(bots().size());

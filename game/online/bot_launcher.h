@@ -28,6 +28,11 @@ struct BotLaunchOptions {
   std::vector<std::string> extraArgs;
 };
 
+/// Points a bot at the room this program hosts: by the room's id when the matchmaker gave one (a
+/// room of the same name, left by an earlier run and not yet expired, can be listed before it),
+/// else by its name.
+void aimAtHostedRoom(BotLaunchOptions& o, const std::string& matchName, std::uint64_t hostedId);
+
 /// Starts one bot beside this program: `tumbledown --headless --autoplay --online join ...` as a
 /// child process that finds the room through the matchmaker, joins it, presses Begin as soon as it
 /// can and races. Its output goes to "bot.log" in its profile directory. Refused (false, one log

@@ -123,6 +123,8 @@ void CustomHUD::HideHostJoin() {
 
 // ---------------------------------------------------------------- hosting
 
+std::uint64_t CustomHUD::hostedRoomId() const { return service_ ? service_->hostedRoom() : 0; }
+
 void CustomHUD::pressHost() {
   HideHostJoin();
   DisplayHostSetUp();

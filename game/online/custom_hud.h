@@ -86,6 +86,8 @@ class CustomHUD : public eng::Component {
   /// The room this peer tried to open could not be opened (the lobby has said why): the end of its
   /// own half-made session is no host leaving.
   bool openFailed() const { return openFailed_; }
+  /// The matchmaker's id of the room this peer hosts; 0 while it hosts none.
+  std::uint64_t hostedRoomId() const;
   /// The lobby of the loaded scene (on its object "Lobby"), or nullptr.
   static CustomHUD* inScene();
 

@@ -166,7 +166,7 @@ void OnlineAutoplay::addBots() {
   for (int i = 0; i < plan.addBots; ++i) {
     BotLaunchOptions o;
     o.matchmaker = CustomHUD::matchmakerHost;
-    o.roomName = m->matchName;
+    aimAtHostedRoom(o, m->matchName, hud_->hostedRoomId());
     o.matchSize = m->matchSize;
     o.roomPlayers = m->connectionCount();
     o.extraArgs = plan.botArgs;

@@ -26,6 +26,7 @@ class MatchmakerRoomService final : public RoomService {
   bool hosting() const override { return client_.hostedRoom() != 0; }
   bool reachable() const override { return client_.reachable(); }
   bool roomLost() const override { return client_.roomLost(); }
+  std::uint64_t hostedRoom() const override { return client_.hostedRoom(); }
 
  private:
   eng::MatchmakerClient client_;

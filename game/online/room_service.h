@@ -41,6 +41,8 @@ class RoomService {
   virtual bool reachable() const = 0;
   /// The hosted room vanished from the service.
   virtual bool roomLost() const = 0;
+  /// The service's id of the hosted room; 0 while none is hosted (or the service does not say).
+  virtual std::uint64_t hostedRoom() const { return 0; }
 };
 
 /// The service at `hostPort` ("HOST:PORT") over `http`.

@@ -162,11 +162,11 @@ class Wiring : public eng::Component {
   }
 };
 
-void addBot(eng::net::SessionManager* manager) {
+void addBot(eng::net::SessionManager* manager, const CustomHUD* hud) {
   if (!manager || !manager->isServer()) return;
   BotLaunchOptions o;
   o.matchmaker = CustomHUD::matchmakerHost;
-  o.roomName = manager->matchName;
+  aimAtHostedRoom(o, manager->matchName, hud ? hud->hostedRoomId() : 0);
   o.matchSize = manager->matchSize;
   o.roomPlayers = manager->connectionCount();
   // Bots started here all come from this machine's address: let as many in as the room holds.
@@ -357,7 +357,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
       }
     screen.manager = manager;
     row.manager = manager;
-    bot.onClick = [manager] { addBot(manager); };
+    bot.onClick = [manager, hud] { addBot(manager, hud); };
     look.hud = hud;
     waiting.hud = hud;
     ctl.spawnerr = e.find("Spawner");

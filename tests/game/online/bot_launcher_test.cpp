@@ -95,6 +95,26 @@ TEST_F(BotLauncher, TellsTheBotItsMatchmakerRoomAndProfile) {
   EXPECT_EQ(game::runningBots(), 3);
 }
 
+// The host's own bots look for its room by the id the matchmaker gave it: an earlier room of the
+// same name, not yet expired, may be listed first and would take them to a host that is gone.
+TEST_F(BotLauncher, TheHostsBotsJoinItsRoomByIdWhenItHasOne) {
+  struct Case {
+    std::uint64_t id;
+    std::string expected;  // the room arguments
+  };
+  const Case cases[] = {{42, "--room-id\n42\n"}, {0, "--room-name\nFun Run\n-1\nRaceMode\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    BotLaunchOptions o;
+    o.roomName = "stale";
+    game::aimAtHostedRoom(o, "Fun Run\n-1\nRaceMode", c.id);
+    std::string args;
+    for (const auto& a : game::botCommandLine(o)) args += a + "\n";
+    EXPECT_NE(args.find(c.expected), std::string::npos) << args;
+    EXPECT_EQ(args.find("stale"), std::string::npos);
+  }
+}
+
 // Bots not given a name are numbered, so that they cannot be told from a player who never typed one.
 TEST_F(BotLauncher, BotsWithoutANameAreNumberedInTheOrderTheyStart) {
   auto nameOf = [this](const std::string& profile, const std::string& given) {

@@ -260,14 +260,20 @@ float Engine::stepFraction() const {
 }
 
 void Engine::runStarts() {
+  // One pass over what waits (in a room, hundreds of components on hidden panels and parked
+  // objects): those that start or died leave, the rest close up behind. A start() may add
+  // components (checked later in this same pass) or destroy some (flagged, dropped when reached or
+  // at the end of the frame).
+  size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
-    if (c->dead_ || c->started_) continue;
-    if (!c->isActiveAndEnabled() || !c->object_->live_) continue;
-    c->started_ = true;
-    c->start();
+    if (!c->dead_ && !c->started_ && c->enabled_ && c->object_->activeInHierarchy() && c->object_->live_) {
+      c->started_ = true;
+      c->start();
+    }
+    if (!c->dead_ && !c->started_) pendingStart_[kept++] = c;
   }
-  std::erase_if(pendingStart_, [](Component* c) { return c->dead_ || c->started_; });
+  pendingStart_.resize(kept);
 }
 
 // ---------------------------------------------------------------- routines

@@ -44,11 +44,30 @@ double steadySeconds() {
 
 std::uint16_t stampOf(double t) { return static_cast<std::uint16_t>(static_cast<std::uint64_t>(t * 1000.0)); }
 
+// Datagrams go out as they are; a compressed one (ENet's range coder, which earlier builds used on
+// every datagram) is still read. Since what the frames queue leaves together at the network tick, a
+// full room is well inside its byte budget without it, and coding and decoding every datagram was
+// about a sixth of such a room's network time on the host.
+std::size_t ENET_CALLBACK sendUncompressed(void*, const ENetBuffer*, std::size_t, std::size_t, enet_uint8*,
+                                           std::size_t) {
+  return 0;  // "not smaller": ENet sends the datagram as it is
+}
+std::size_t ENET_CALLBACK readCompressed(void* context, const enet_uint8* in, std::size_t inLimit,
+                                         enet_uint8* out, std::size_t outLimit) {
+  return enet_range_coder_decompress(context, in, inLimit, out, outLimit);
+}
+void ENET_CALLBACK destroyCoder(void* context) { enet_range_coder_destroy(context); }
+
 void configureHost(ENetHost* h, const Limits& lim) {
   h->maximumPacketSize = lim.maxPacketBytes;
   h->maximumWaitingData = lim.maxWaitingData;
-  // Every peer compresses: part of the protocol. Headers and small numbers shrink by a fifth.
-  enet_host_compress_with_range_coder(h);
+  ENetCompressor c{};
+  c.context = enet_range_coder_create();
+  if (!c.context) return;  // then compressed datagrams are dropped by ENet, as a peer without a coder would
+  c.compress = sendUncompressed;
+  c.decompress = readCompressed;
+  c.destroy = destroyCoder;
+  enet_host_compress(h, &c);
 }
 
 std::unordered_map<ENetHost*, Session*>& hostsWithHook() {
@@ -719,6 +738,7 @@ void Session::removeReplica(std::uint32_t netId) {
   if (it == replicas_.end()) return;
   const ObjectInfo info = it->second.info;
   replicas_.erase(it);
+  ++removedReplicas_;
   observer_.objectDespawned(info);
 }
 
@@ -904,7 +924,10 @@ void Session::sendTransformsToClients() {
       writeTransforms(frame_, stampOf(t), entries_);
       sendTo(c.peer, &c, frame_, kTransformChannel);
     }
-    std::erase_if(c.sentSeq, [this](const auto& kv) { return !replicas_.count(kv.first); });
+    if (c.prunedAt != removedReplicas_) {
+      std::erase_if(c.sentSeq, [this](const auto& kv) { return !replicas_.count(kv.first); });
+      c.prunedAt = removedReplicas_;
+    }
   }
 }
 

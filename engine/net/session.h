@@ -252,6 +252,7 @@ class Session {
     std::uint64_t bad = 0;
     bool notOwnerLogged = false;
     std::unordered_map<std::uint32_t, std::uint64_t> sentSeq;
+    std::uint64_t prunedAt = 0;  // removedReplicas_ when sentSeq last dropped the gone objects
     std::uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
   };
 
@@ -309,6 +310,7 @@ class Session {
   std::uint32_t nextNetId_ = 1;
   std::map<ConnId, Conn> conns_;
   std::map<std::uint32_t, Replica> replicas_;  // ordered by net id: late joiners get them in order
+  std::uint64_t removedReplicas_ = 0;          // objects removed so far
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;
   std::vector<std::uint8_t> scratch_, frame_;

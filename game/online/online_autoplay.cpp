@@ -188,6 +188,14 @@ void OnlineAutoplay::forgeClaims() {
 
 void OnlineAutoplay::report(bool now) {
   const double t = engine().time.realtime;
+  // The whole state costs about as much as the rest of a racer's frame: it is compared a few times a
+  // second, while the fields whose moment counts are looked at every frame.
+  const eng::SceneObject* hostLeft = OnlineUI::serverLeftWindow.get();
+  const auto moments = std::tuple(engine().time.timeScale, OnlinePlayerScript::someone_has_won,
+                                  hud_->inRoom(), hostLeft && hostLeft->activeInHierarchy());
+  if (!now && moments == moments_ && t < comparedAt_ + kCompareEvery) return;
+  moments_ = moments;
+  comparedAt_ = t;
   std::string state = RaceReport::state(engine());
   // A report repeats now and then even when nothing changed: a watcher can tell a still room
   // from a program that stopped.

@@ -64,8 +64,11 @@ class OnlineAutoplay : public eng::Component {
   static int wantedRoom(const std::vector<eng::MatchInfo>& rooms);
 
   static constexpr double kReportAtLeastEvery = 1;  ///< real seconds, when nothing changes
-  static constexpr double kLingerAfterRoom = 1.0;   ///< real seconds from the room's end to quitting
-  static constexpr double kRestartAfter = 1.5;      ///< real seconds from a break to the restart
+  /// Real seconds between two comparisons of the whole state; the moments watchers time (the win,
+  /// the room's end, a stop of time, the host-left panel) are looked at every frame.
+  static constexpr double kCompareEvery = 0.05;
+  static constexpr double kLingerAfterRoom = 1.0;  ///< real seconds from the room's end to quitting
+  static constexpr double kRestartAfter = 1.5;     ///< real seconds from a break to the restart
 
  private:
   void countDeaths(double now);
@@ -78,7 +81,9 @@ class OnlineAutoplay : public eng::Component {
   void forgeClaims();
   CustomHUD* hud_ = nullptr;
   std::string lastReport_;
-  double lastReportAt_ = -1e9, quitAt_ = -1;
+  double lastReportAt_ = -1e9, quitAt_ = -1, comparedAt_ = -1e9;
+  /// What report() looks at every frame.
+  std::tuple<float, bool, bool, bool> moments_{};
   static inline double firstStart_ = -1;
   double nextTry_ = 0, nextReport_ = 0;
   bool wasInRoom_ = false, joined_ = false;

@@ -38,6 +38,8 @@ namespace {
 constexpr float kFallDamagePerFrame = 10;
 /// How far below the newest piece the egg may drop before the fall test hurts it.
 constexpr float kFallDepth = 40;
+/// Real seconds between a client's reports of a new furthest x: as often as its transforms go.
+constexpr double kFurthestEvery = 0.05;
 
 }  // namespace
 
@@ -247,7 +249,19 @@ void OnlinePlayerScript::update() {
   if (isServer())
     setMaxX(x);
   else
-    sendCommand(CmdSetMaxX, x);
+    reportFurthest(x, false);
+}
+
+void OnlinePlayerScript::reportFurthest(float x, bool now) {
+  // The server keeps the furthest x it has heard, so only a new furthest is news; the course ahead
+  // needs it no more often than the network goes out. Every report is a reliable message the host
+  // must read and acknowledge: sent every frame by 14 racers, they were most of a full room's
+  // datagrams.
+  const double t = engine().time.realtime;
+  if (x <= sentMaxX_ || (!now && t < sentMaxXAt_ + kFurthestEvery)) return;
+  sentMaxX_ = x;
+  sentMaxXAt_ = t;
+  sendCommand(CmdSetMaxX, x);
 }
 
 void OnlinePlayerScript::OnBegin() {
@@ -281,8 +295,10 @@ void OnlinePlayerScript::onWin(int reward, int xpReward) {
     sendRpc(RpcSomeoneWon, name);
     return;
   }
-  // The server checks the claim against the position this check passed, which went out in last
-  // frame's report; its announcement on this object is the answer.
+  // The server checks the claim against the furthest x it has heard: the position this check
+  // passed goes first (the reports are sparser than frames), on the same ordered channel. Its
+  // announcement on this object is the answer.
+  reportFurthest(object().position().x, true);
   pendingWin_ = PendingWin{reward, xpReward};
   sendCommand(CmdSomeoneWon, name);
 }

@@ -114,7 +114,12 @@ class OnlinePlayerScript : public eng::net::NetBehaviour {
   eng::Routine statusRoutine();
   eng::Routine leaveAfterWin();
   void reportMax(float x, const char* nullLine);
+  /// Owner on a client: tells the server a new furthest x, at most every kFurthestEvery seconds
+  /// of real time unless `now`.
+  void reportFurthest(float x, bool now);
   void rewardWin(int reward, int xpReward);
+  float sentMaxX_ = -1e30f;
+  double sentMaxXAt_ = -1e30;
   int shownEgg_ = -1, shownCrack_ = -1;
   /// A client's claim sent and not yet answered: the rewards it will get if the host believes it.
   struct PendingWin {

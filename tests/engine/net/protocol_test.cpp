@@ -50,7 +50,7 @@ class RawClient {
   explicit RawClient(std::uint16_t port) {
     enet_initialize();
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    enet_host_compress_with_range_coder(host_);
+    enet_host_compress_with_range_coder(host_);  // as earlier builds of the game did
     ENetAddress a{};
     enet_address_set_host_ip(&a, "127.0.0.1");
     a.port = port;
@@ -147,6 +147,29 @@ std::string askOverUdp(std::uint16_t port, const std::string& body, nettest::Fak
   }
   ::close(fd);
   return n < 8 ? std::string() : std::string(buf + 8, static_cast<std::size_t>(n) - 8);
+}
+
+TEST(Handshake, APeerThatCompressesItsDatagramsIsStillUnderstood) {
+  // Earlier builds coded every datagram with ENet's range coder; this one sends them as they are
+  // and still reads coded ones.
+  nettest::FakePeer host;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  RawClient raw(host.session.port());
+  std::vector<std::uint8_t> hello;
+  writeHello(hello, Hello{});
+  bool sent = false;
+  CloseReason why = CloseReason::None;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (host.session.connectionCount() < 2 && !raw.closed(why) && std::chrono::steady_clock::now() < end) {
+    if (raw.connected && !sent) {
+      raw.send(hello);
+      sent = true;
+    }
+    host.session.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(host.session.connectionCount(), 2);
+  EXPECT_EQ(host.session.counters().refused, 0u);
 }
 
 TEST(OutOfBand, TheHostAnswersOnItsGamePortBesideItsConnections) {

@@ -108,6 +108,28 @@ class Joiner : public eng::net::SessionObserver {
   std::vector<eng::net::ColourStop> stops;
 };
 
+/// A host without an engine that keeps, in order, the furthest-x reports and the win claims its
+/// racers send.
+class RecordingHost : public eng::net::SessionObserver {
+ public:
+  RecordingHost() : session(*this, config()) { msg::registerAll(); }
+  static eng::net::SessionConfig config() {
+    eng::net::SessionConfig c;
+    c.matchName = "Recorded";
+    c.matchSize = 4;
+    c.playerTemplate = eng::TemplateCatalogue::find(kOnlinePlayerTemplate)->id;
+    return c;
+  }
+  void callReceived(const eng::net::ObjectInfo&, const eng::net::Call& c, eng::net::ConnId) override {
+    if (c.decl->id == msg::CmdSetMaxX.id)
+      eng::net::invokeWith(msg::CmdSetMaxX, c, [&](float x) { maxes.push_back(x); });
+    if (c.decl->id == msg::CmdSomeoneWon.id) claimAfter.push_back(maxes.size());
+  }
+  eng::net::Session session;
+  std::vector<float> maxes;
+  std::vector<std::size_t> claimAfter;  // how many reports had come before each claim
+};
+
 /// The race scene hosting a room on loopback (as the lobby's Start does, without a matchmaker).
 class Room {
  public:
@@ -533,6 +555,54 @@ std::vector<eng::Vec2> networkedFloors(eng::Engine& e) {
     for (auto* f : e.findAllWithTag(tag))
       if (f->get<eng::net::NetObject>()) out.push_back(f->position());
   return out;
+}
+
+TEST(ClientRacer, ReportsItsFurthestXAFewTimesASecondAndOnceMoreRightBeforeItsWinClaim) {
+  EXPECT_TRUE(inFreshProcess([] {
+    HeadlessGame g;  // the templates first: the host spawns players from them
+    RecordingHost host;
+    ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+    g.load("OnlineScene");
+    g.step();
+    auto* mgr = g.engine().findComponent<eng::net::SessionManager>();
+    mgr->serviceRate = 0;  // what leaves, leaves in its own frame: the reports are the script's doing
+    ASSERT_TRUE(mgr->startClient("127.0.0.1", host.session.port()));
+    auto frame = [&] {
+      g.step();  // 1/60 s
+      host.session.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    OnlinePlayerScript* me = nullptr;
+    for (int i = 0; i < 400 && !me; ++i) {
+      frame();
+      if (eng::SceneObject* o = EggControllerScript::PlayerOnline.get()) me = o->get<OnlinePlayerScript>();
+    }
+    ASSERT_NE(me, nullptr);
+    Constants::online_gamemode = "RaceMode";
+    Constants::raceMode_end = 10;  // passed beyond x = 50
+    // A second and a bit of racing at a unit a frame, as far as the object is concerned.
+    for (int i = 0; i <= 70; ++i) {
+      eng::SceneObject* egg = EggControllerScript::Player.get();
+      (egg ? *egg : me->object()).setPosition({static_cast<float>(i), 0});
+      frame();
+    }
+    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_EQ(host.claimAfter.size(), 1u);
+    // Every frame's position would be 50 reports up to the claim; a few a second is what the course
+    // ahead needs, and each one is news.
+    const std::size_t before = host.claimAfter[0];
+    EXPECT_LE(before, 25u);
+    EXPECT_GE(before, 10u);
+    EXPECT_EQ(
+        std::adjacent_find(host.maxes.begin(), host.maxes.end(), [](float a, float b) { return b <= a; }),
+        host.maxes.end())
+        << "a report that is not a new furthest";
+    // The claim is checked against the furthest x the host has heard: the x that passed goes first.
+    ASSERT_GE(before, 1u);
+    EXPECT_GT(host.maxes[before - 1], 50.0f);
+    EXPECT_LE(host.maxes[before - 1], 52.0f);
+    mgr->stopClient();
+  }));
 }
 
 /// A host and a joined player, each the race scene in its own process: the joiner races on the

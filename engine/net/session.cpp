@@ -299,10 +299,14 @@ void Session::poll() {
     deliverLocalRpcs();
     return;
   }
+  // A client's transforms are its own: queued first, they leave in the datagram that also carries
+  // its commands, ahead of the read. A server's carry what it reads, so its tick comes after.
+  const bool joined = !server_ && clientActive_;
+  if (joined) tick();
   if (server_) serviceServer();
   if (client_) serviceClient();
   deliverLocalRpcs();
-  tick();
+  if (!joined) tick();
   drain();
   if (server_) enet_host_flush(server_);
   if (client_) enet_host_flush(client_);
@@ -350,9 +354,22 @@ Session::Conn* Session::connOf(_ENetPeer* peer) {
   return it == conns_.end() ? nullptr : &it->second;
 }
 
+namespace {
+// The next event of a service. The first call reads the socket (ENet acknowledges what it read at
+// once); the others take what that read queued and send nothing, so that what the events cause
+// leaves with the tick's transforms, one datagram per peer, at the end of the poll. ENet stops
+// reading at a connect or a disconnect: the call after one reads on.
+int nextEvent(ENetHost* h, ENetEvent& ev, bool& read) {
+  const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
+  read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
+  return got;
+}
+}  // namespace
+
 void Session::serviceServer() {
   ENetEvent ev;
-  while (server_ && enet_host_service(server_, &ev, 0) > 0) {
+  bool read = false;
+  while (server_ && nextEvent(server_, ev, read) > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (!serverActive_) {
@@ -431,7 +448,8 @@ void Session::dropConnection(Conn& c, CloseReason r) {
 
 void Session::serviceClient() {
   ENetEvent ev;
-  while (client_ && enet_host_service(client_, &ev, 0) > 0) {
+  bool read = false;
+  while (client_ && nextEvent(client_, ev, read) > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (!joining_) break;

@@ -28,6 +28,12 @@ class Collider : public Component {
   float friction = 0.4f;  ///< Coulomb friction; two colliders mix as sqrt(a * b)
   float bounciness = 0;   ///< restitution 0..1; two colliders take the larger
   Vec2 offset{};          ///< local offset of the shape, world units before scale
+  /// Layers: a collider is on the layers of `layer` and meets another only when each one's
+  /// `meets` includes a layer of the other (for triggers too). By default every collider is on
+  /// layer 1 and meets every layer. A pair that does not meet costs the physics step nothing
+  /// beyond finding that their boxes overlap.
+  std::uint16_t layer = 1;
+  std::uint16_t meets = 0xFFFF;
 
   /// The rigid body this collider belongs to, or null when it has a static body of its own.
   RigidBody* attachedBody() const { return body_; }

@@ -376,6 +376,8 @@ void PhysicsWorld::buildShapes(Collider& c) {
   fd.friction = c.friction;
   fd.restitution = c.bounciness;
   fd.isSensor = c.isTrigger;
+  fd.filter.categoryBits = c.layer;
+  fd.filter.maskBits = c.meets;
   fd.density = 0;  // set from the body's mass below
   fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
   if (outline_.empty()) {

@@ -66,7 +66,7 @@ class OnlineAutoplay : public eng::Component {
   static constexpr double kReportAtLeastEvery = 1;  ///< real seconds, when nothing changes
   /// Real seconds between two comparisons of the whole state; the moments watchers time (the win,
   /// the room's end, a stop of time, the host-left panel) are looked at every frame.
-  static constexpr double kCompareEvery = 0.05;
+  static constexpr double kCompareEvery = 0.2;
   static constexpr double kLingerAfterRoom = 1.0;  ///< real seconds from the room's end to quitting
   static constexpr double kRestartAfter = 1.5;     ///< real seconds from a break to the restart
 

@@ -27,6 +27,7 @@
 #include "game/run/player_script.h"
 #include "game/version.h"
 #include "game/world/object_consts_online.h"
+#include "game/world/world_templates.h"
 
 namespace game {
 
@@ -38,8 +39,12 @@ namespace {
 constexpr float kFallDamagePerFrame = 10;
 /// How far below the newest piece the egg may drop before the fall test hurts it.
 constexpr float kFallDepth = 40;
-/// Real seconds between a client's reports of a new furthest x: as often as its transforms go.
+/// A client's reports of a new furthest x: at most as often as its transforms go (real seconds),
+/// and a new furthest waits for at most kFurthestWait seconds or kFurthestStep units of progress,
+/// less than the shortest floor piece, so the course still grows as fast as the egg goes.
 constexpr double kFurthestEvery = 0.05;
+constexpr double kFurthestWait = 0.25;
+constexpr float kFurthestStep = 2;
 
 }  // namespace
 
@@ -254,11 +259,14 @@ void OnlinePlayerScript::update() {
 
 void OnlinePlayerScript::reportFurthest(float x, bool now) {
   // The server keeps the furthest x it has heard, so only a new furthest is news; the course ahead
-  // needs it no more often than the network goes out. Every report is a reliable message the host
-  // must read and acknowledge: sent every frame by 14 racers, they were most of a full room's
-  // datagrams.
+  // needs it no more often than the network goes out, and then only once the egg has gone some
+  // way. Every report is a reliable message the host must read and acknowledge with a datagram of
+  // its own: sent at every tick by 14 racers, they doubled what a full room's host sent.
   const double t = engine().time.realtime;
-  if (x <= sentMaxX_ || (!now && t < sentMaxXAt_ + kFurthestEvery)) return;
+  if (x <= sentMaxX_) return;
+  if (!now && (t < sentMaxXAt_ + kFurthestEvery ||
+               (x < sentMaxX_ + kFurthestStep && t < sentMaxXAt_ + kFurthestWait)))
+    return;
   sentMaxX_ = x;
   sentMaxXAt_ = t;
   sendCommand(CmdSetMaxX, x);
@@ -372,11 +380,16 @@ void registerOnlineTemplates() {
     o.add<eng::SpriteRenderer>().color = {1, 1, 1, 0.8f};
     o.add<eng::net::NetTransform>();
     // A touch area the size of an egg, so the race's yolks know another racer took them. The
-    // body only carries it (no gravity, nothing solid): the object is placed every frame.
+    // body only carries it (no gravity, nothing solid): the object is placed every frame. It meets
+    // yolks alone: a full room's 15 of them, moved every frame over the floor pieces and through
+    // each other, made about half of the host's physics step in touches nobody listens to.
     auto& body = o.add<eng::RigidBody>();
     body.gravityScale = 0;
     body.mass = 0.1f;
-    o.add<eng::CircleCollider>(0.5f).isTrigger = true;
+    auto& touch = o.add<eng::CircleCollider>(0.5f);
+    touch.isTrigger = true;
+    touch.layer = world_templates::kRacerLayer;
+    touch.meets = world_templates::kPickupLayer;
     o.add<OnlinePlayerScript>().nameLabel = eng::TemplateCatalogue::find(kNameLabelTemplate);
     o.add<OnlinePlayerExtras>();
   });

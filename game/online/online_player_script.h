@@ -114,8 +114,8 @@ class OnlinePlayerScript : public eng::net::NetBehaviour {
   eng::Routine statusRoutine();
   eng::Routine leaveAfterWin();
   void reportMax(float x, const char* nullLine);
-  /// Owner on a client: tells the server a new furthest x, at most every kFurthestEvery seconds
-  /// of real time unless `now`.
+  /// Owner on a client: tells the server a new furthest x, now or when it is due (a few times a
+  /// second, sooner while the egg goes fast).
   void reportFurthest(float x, bool now);
   void rewardWin(int reward, int xpReward);
   float sentMaxX_ = -1e30f;

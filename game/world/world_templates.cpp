@@ -129,6 +129,7 @@ void registerProps(const WorldContent& w) {
     o.add<eng::SpriteRenderer>(yolk());
     auto& c = o.add<eng::CircleCollider>(0.45f);
     c.isTrigger = true;
+    c.layer = world_templates::kPickupLayer;
   };
   eng::TemplateCatalogue::add(world_templates::kYolk, [=](eng::SceneObject& o) {
     pickup(o);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -15,6 +16,11 @@ inline constexpr const char* kYolkSpawner = "world.yolkspawner";
 inline constexpr const char* kSpikeHolder = "world.spikeholder";
 inline constexpr const char* kMist = "prop.mist";
 inline constexpr const char* kBird = "prop.bird";
+/// Collision layers beside the default one (1), which every other collider is on.
+/// Yolks: every collider meets them.
+inline constexpr std::uint16_t kPickupLayer = 1u << 1;
+/// Another racer's egg as a race draws it: it only senses yolks.
+inline constexpr std::uint16_t kRacerLayer = 1u << 2;
 /// "floor.<zone>.<floor>".
 std::string floorName(int zone, int floor);
 /// "scenery.<look>.<item>".

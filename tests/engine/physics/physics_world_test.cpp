@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -315,3 +316,56 @@ TEST_F(PhysicsTest, PausedTimeStepsNothingAndFiresNoHooks) {
   seconds(0.1f);
   EXPECT_LT(falling.position().y, at.y);
 }
+
+// A ball dropped through a sensing ring and onto a floor, each side on its own layers: two
+// colliders meet only when each one's `meets` takes a layer of the other.
+struct LayerCase {
+  const char* what;
+  std::uint16_t ballLayer, ballMeets, ringLayer, ringMeets, floorLayer, floorMeets;
+  bool sensed;  // the ring and the ball hear a trigger enter
+  bool lands;   // the ball rests on the floor instead of falling through
+};
+
+class LayerTest : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerTest, CollidersMeetOnlyWhereBothSidesTakeTheOthersLayer) {
+  const LayerCase& k = GetParam();
+  auto& ground = e.create("ground");
+  ground.setPosition({0, 0});
+  auto& box = ground.add<eng::BoxCollider>(Vec2{40, 1});
+  box.layer = k.floorLayer;
+  box.meets = k.floorMeets;
+  e.activate(ground);
+  auto& ring = e.create("ring");
+  ring.setPosition({0, 3});
+  auto& sensor = ring.add<eng::CircleCollider>(0.5f);
+  sensor.isTrigger = true;
+  sensor.layer = k.ringLayer;
+  sensor.meets = k.ringMeets;
+  ring.add<ContactLog>();
+  e.activate(ring);
+  auto& b = e.create("ball");
+  b.setPosition({0, 6});
+  b.add<eng::RigidBody>();
+  auto& shape = b.add<eng::CircleCollider>(0.5f);
+  shape.layer = k.ballLayer;
+  shape.meets = k.ballMeets;
+  b.add<ContactLog>();
+  e.activate(b);
+  seconds(2);
+  EXPECT_EQ(log(ring).triggerEnters, k.sensed ? 1 : 0);
+  EXPECT_EQ(log(b).triggerEnters, k.sensed ? 1 : 0);
+  if (k.lands)
+    EXPECT_NEAR(b.position().y, 1.0f, 0.03f);
+  else
+    EXPECT_LT(b.position().y, -1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, LayerTest,
+    ::testing::Values(LayerCase{"defaults", 1, 0xFFFF, 1, 0xFFFF, 1, 0xFFFF, true, true},
+                      // A racer's touch area as the race builds it: it senses pickups and nothing else.
+                      LayerCase{"senses_only_pickups", 4, 2, 2, 0xFFFF, 1, 0xFFFF, true, false},
+                      LayerCase{"not_on_a_layer_the_ring_meets", 4, 0xFFFF, 2, 2, 1, 0xFFFF, false, true},
+                      LayerCase{"both_on_one_layer_that_neither_meets", 4, 3, 4, 2, 1, 0xFFFF, false, true}),
+    [](const auto& info) { return std::string(info.param.what); });

@@ -557,8 +557,18 @@ std::vector<eng::Vec2> networkedFloors(eng::Engine& e) {
   return out;
 }
 
-TEST(ClientRacer, ReportsItsFurthestXAFewTimesASecondAndOnceMoreRightBeforeItsWinClaim) {
-  EXPECT_TRUE(inFreshProcess([] {
+// A racer that goes fast or slowly to a win claim (raceMode_end 10: passed beyond x = 50).
+struct FurthestCase {
+  const char* what;
+  float from, perFrame;      // the egg's x at the start, and its progress in each frame of 1/60 s
+  std::size_t fewest, most;  // reports before the claim
+};
+
+class FurthestTest : public ::testing::TestWithParam<FurthestCase> {};
+
+TEST_P(FurthestTest, AClientReportsItsFurthestXAFewTimesASecondAndOnceMoreRightBeforeItsWinClaim) {
+  const FurthestCase k = GetParam();
+  EXPECT_TRUE(inFreshProcess([k] {
     HeadlessGame g;  // the templates first: the host spawns players from them
     RecordingHost host;
     ASSERT_TRUE(host.session.host("127.0.0.1", 0));
@@ -579,20 +589,18 @@ TEST(ClientRacer, ReportsItsFurthestXAFewTimesASecondAndOnceMoreRightBeforeItsWi
     }
     ASSERT_NE(me, nullptr);
     Constants::online_gamemode = "RaceMode";
-    Constants::raceMode_end = 10;  // passed beyond x = 50
-    // A second and a bit of racing at a unit a frame, as far as the object is concerned.
-    for (int i = 0; i <= 70; ++i) {
+    Constants::raceMode_end = 10;
+    const int frames = static_cast<int>(std::ceil((50.0f - k.from) / k.perFrame)) + 10;
+    for (int i = 0; i <= frames; ++i) {
       eng::SceneObject* egg = EggControllerScript::Player.get();
-      (egg ? *egg : me->object()).setPosition({static_cast<float>(i), 0});
+      (egg ? *egg : me->object()).setPosition({k.from + k.perFrame * static_cast<float>(i), 0});
       frame();
     }
     for (int i = 0; i < 20; ++i) frame();
     ASSERT_EQ(host.claimAfter.size(), 1u);
-    // Every frame's position would be 50 reports up to the claim; a few a second is what the course
-    // ahead needs, and each one is news.
     const std::size_t before = host.claimAfter[0];
-    EXPECT_LE(before, 25u);
-    EXPECT_GE(before, 10u);
+    EXPECT_LE(before, k.most);
+    EXPECT_GE(before, k.fewest);
     EXPECT_EQ(
         std::adjacent_find(host.maxes.begin(), host.maxes.end(), [](float a, float b) { return b <= a; }),
         host.maxes.end())
@@ -600,10 +608,19 @@ TEST(ClientRacer, ReportsItsFurthestXAFewTimesASecondAndOnceMoreRightBeforeItsWi
     // The claim is checked against the furthest x the host has heard: the x that passed goes first.
     ASSERT_GE(before, 1u);
     EXPECT_GT(host.maxes[before - 1], 50.0f);
-    EXPECT_LE(host.maxes[before - 1], 52.0f);
+    EXPECT_LE(host.maxes[before - 1], 50.0f + 2 * k.perFrame);
     mgr->stopClient();
   }));
 }
+
+INSTANTIATE_TEST_SUITE_P(ClientRacer, FurthestTest,
+                         ::testing::Values(
+                             // A unit a frame for 50 frames: every frame's position would be 50 reports; one
+                             // at each tick (every third frame) keeps the course ahead of it.
+                             FurthestCase{"fast", 0, 1, 10, 25},
+                             // Three units in a second: reported a few times a second, not at every tick.
+                             FurthestCase{"slow", 47, 0.05f, 3, 8}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 /// A host and a joined player, each the race scene in its own process: the joiner races on the
 /// host's course (every piece the host made, where the host made it) and builds none itself, and it

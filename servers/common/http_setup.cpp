@@ -1,6 +1,8 @@
 #include "servers/common/http_setup.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 
 #include "servers/common/validation.h"
 
@@ -16,22 +18,59 @@ std::optional<HostPort> parseHostPort(std::string_view s) {
   return HostPort{std::string(host), static_cast<int>(*port)};
 }
 
+namespace {
+
+// A whole number of bytes from `min` to `max`, decimal only. CLI11 reads "-1" into a size_t as its
+// largest value, and a number past 2^64 wraps; either would lift the limit altogether.
+CLI::Validator bytes(long long min, long long max) {
+  return CLI::Validator(
+      [min, max](std::string& s) -> std::string {
+        const auto v = parseDecimal(s, min, max);
+        if (!v)
+          return "wants a whole number of bytes from " + std::to_string(min) + " to " + std::to_string(max) +
+                 ", not \"" + s + "\"";
+        return {};
+      },
+      "BYTES in [" + std::to_string(min) + " - " + std::to_string(max) + "]");
+}
+
+}  // namespace
+
+// A finite number from `min` to `max`: CLI11's own range lets NaN through, as NaN compares false
+// with both ends.
+CLI::Validator finiteRange(double min, double max, const std::string& range) {
+  return CLI::Validator(
+      [min, max, range](std::string& s) -> std::string {
+        double v = 0;
+        const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || v < min ||
+            v > max)
+          return "wants a number from " + range + ", not \"" + s + "\"";
+        return {};
+      },
+      "NUMBER in [" + range + "]");
+}
+
 void addServerFlags(CLI::App& app, ServerLimits& l) {
   app.add_option("--max-target-bytes", l.maxTargetBytes, "Longest request target (path and query), bytes")
+      ->check(bytes(64, 1 << 20))
       ->capture_default_str();
   app.add_option("--max-header-bytes", l.maxHeaderBytes, "Largest total size of a request's headers, bytes")
+      ->check(bytes(256, 1 << 20))
       ->capture_default_str();
-  app.add_option("--max-body-bytes", l.maxBodyBytes, "Largest request body, bytes")->capture_default_str();
+  app.add_option("--max-body-bytes", l.maxBodyBytes, "Largest request body, bytes")
+      ->check(bytes(256, 64 << 20))
+      ->capture_default_str();
   app.add_option("--threads", l.threads, "Worker threads")->check(CLI::Range(1, 256))->capture_default_str();
   app.add_option("--timeout", l.timeoutSeconds, "Read and write time-out of a connection, seconds")
       ->check(CLI::Range(1, 300))
       ->capture_default_str();
   app.add_option("--address-rate", l.addressRate,
                  "Requests per second allowed per peer address (0: no limit)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(finiteRange(0, 1e6, "0 to 1000000"))
       ->capture_default_str();
   app.add_option("--address-burst", l.addressBurst, "Burst of requests allowed per peer address")
-      ->check(CLI::PositiveNumber)
+      ->check(finiteRange(1, 1e6, "1 to 1000000"))
       ->capture_default_str();
 }
 

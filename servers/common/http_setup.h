@@ -11,7 +11,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace servers {
 
@@ -37,6 +38,10 @@ struct ServerLimits {
 /// Adds --max-target-bytes, --max-header-bytes, --max-body-bytes, --threads, --timeout,
 /// --address-rate and --address-burst to `app`.
 void addServerFlags(CLI::App& app, ServerLimits& limits);
+
+/// A check for a numeric flag: a finite decimal number from `min` to `max` (`range` says so in
+/// the help and the error, e.g. "0 to 1000000"). CLI11's own ranges let NaN through.
+CLI::Validator finiteRange(double min, double max, const std::string& range);
 
 /// Sets up `server` with the limits: oversized targets answer 414, oversized headers 431, and an
 /// address over its rate 429, before any route runs. Keeps the per-address limiter.

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 10000))
       ->capture_default_str();
   app.add_option("--device-rate", cfg.deviceRate, "Posts per second allowed per device (0: no limit)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(servers::finiteRange(0, 1e6, "0 to 1000000"))
       ->capture_default_str();
   app.add_option("--device-burst", cfg.deviceBurst, "Burst of posts allowed per device")
-      ->check(CLI::PositiveNumber)
+      ->check(servers::finiteRange(1, 1e6, "1 to 1000000"))
       ->capture_default_str();
   app.add_option("--list-cache-ms", cfg.listCacheMs,
                  "How old a served list may be, ms (posts to this process refresh it at once)")

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
 #include "support/server_thread.h"
 
 namespace {
@@ -47,3 +51,38 @@ TEST(ServerSetup, AnAddressOverItsRateGets429) {
 }
 
 }  // namespace
+
+TEST(ServerFlags, ALimitThatWouldLiftItselfOrIsNotANumberIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {{"--max-target-bytes", "4096", "--max-header-bytes", "16384", "--max-body-bytes", "1024"}, true},
+      {{"--address-rate", "0", "--address-burst", "5.5"}, true},
+      {{"--max-target-bytes", "-1"}, false},  // would read as the largest size_t: no limit
+      {{"--max-body-bytes", "18446744073709551616"}, false},
+      {{"--max-header-bytes", "0"}, false},  // every request refused
+      {{"--max-body-bytes", "1e6"}, false},
+      {{"--max-body-bytes", "+4096"}, false},
+      {{"--address-rate", "nan"}, false},
+      {{"--address-rate", "-1"}, false},
+      {{"--address-burst", "0"}, false},
+      {{"--address-burst", "inf"}, false},
+  };
+  for (const Case& c : cases) {
+    CLI::App app;
+    servers::ServerLimits l;
+    servers::addServerFlags(app, l);
+    std::vector<std::string> argv(c.args.rbegin(), c.args.rend());  // CLI11 takes them last first
+    bool accepted = true;
+    try {
+      app.parse(argv);
+    } catch (const CLI::ParseError&) {
+      accepted = false;
+    }
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    EXPECT_EQ(accepted, c.accepted) << what;
+  }
+}

@@ -38,6 +38,9 @@ void NameTextScript::update() {
   }
   setShown(nam != RacerView::kHostName);
   object().setPosition(f->position() + offset);
+  // Drawn with what it names: an egg drawn between its physics steps would otherwise run ahead of
+  // its label and then be caught up by it.
+  engine().drawnPoses().drawWith(object(), *f);
 }
 
 }  // namespace game

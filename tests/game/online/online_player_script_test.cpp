@@ -23,6 +23,8 @@
 #include "engine/net/net_object.h"
 #include "engine/net/session.h"
 #include "engine/net/session_manager.h"
+#include "engine/render/drawable.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "game/online/background_changer_online.h"
@@ -244,6 +246,44 @@ TEST(PlayerRoom, NamesEggsAndLabelsReachEveryPeerAndALabelIsRebuiltOnlyOnAChange
     room.frames(2);
     EXPECT_TRUE(hasSprite(copy));
     EXPECT_FALSE(hasSprite(*room.host()));
+  }));
+}
+
+// Notes where its object is drawn.
+struct DrawnAt : eng::Drawable {
+  eng::Vec2 at{};
+  eng::Rect bounds() const override { return {object().position().x - 1, object().position().y - 1, 2, 2}; }
+  void draw(eng::DrawContext&) override { at = object().position(); }
+};
+
+TEST(PlayerRoom, OnAFastScreenThePlayersOwnNameLabelStaysOnItsEggAsDrawn) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    auto& renderer = room.g.engine().system<eng::Renderer>();
+    eng::Renderer::Options o;
+    o.windowed = false;
+    o.width = 160;
+    o.height = 90;
+    ASSERT_TRUE(renderer.open(o));
+    // The host's name arrives with its first status; its egg is then dropped onto the course.
+    ASSERT_TRUE(room.run([&] { return room.host()->made && EggControllerScript::Player.get(); }));
+    room.frames(60);
+    NameTextScript& label = *room.host()->made.get();
+    eng::SceneObject& egg = *EggControllerScript::Player.get();
+    auto& eggAt = egg.add<DrawnAt>();
+    auto& labelAt = label.object().add<DrawnAt>();
+    constexpr float dt = 1.0f / 144;
+    float moved = 0;
+    for (int i = 0; i < 36; ++i) {
+      const eng::Vec2 before = eggAt.at;
+      room.g.step(1, dt);
+      renderer.drawFrame();
+      if (i > 0) moved += (eggAt.at - before).length();
+      // Placed on the logic pose, the label would stand still for two or three frames and then jump
+      // ahead of the egg drawn between its physics steps.
+      EXPECT_LT((labelAt.at - label.offset - eggAt.at).length(), 1e-4f) << "frame " << i;
+    }
+    EXPECT_GT(moved, 0.05f) << "the egg should move while it is watched";
   }));
 }
 

@@ -42,6 +42,7 @@
 #include "game/run/controller_script.h"
 #include "game/scenes/game_setup.h"
 #include "game/version.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
   else if (app.count("--score-server") &&
            (o.scoreServer.find(':') == std::string::npos || o.scoreServer.find('/') != std::string::npos))
     bad = "--score-server wants HOST:PORT without a scheme, not \"" + o.scoreServer + "\"";
-  else if (app.count("--matchmaker") && !game::isHostPort(o.matchmaker))
+  else if (app.count("--matchmaker") && !settings::isHostPort(o.matchmaker))
     bad = "--matchmaker wants HOST:PORT without a scheme, not \"" + o.matchmaker + "\"";
   else if (app.count("--race-length") && !cli::whole(raceLength, 10, 1000000, plan.raceLength))
     bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";

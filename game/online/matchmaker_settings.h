@@ -9,7 +9,4 @@ namespace game {
 /// file, line and field when the value is not HOST:PORT.
 std::string loadMatchmakerHost(const std::vector<std::string>& files);
 
-/// HOST:PORT with a host and a port from 1 to 65535, no scheme and no path.
-bool isHostPort(const std::string& s);
-
 }  // namespace game

@@ -60,7 +60,8 @@ struct HttpClient::Impl {
       r.body_.clear();
     } else if (code != CURLE_OK) {
       r.error_ = t.errbuf[0] ? t.errbuf : curl.easy_strerror(code);
-    } else if (status >= 400) {
+    } else if (status < 200 || status >= 300) {
+      // Redirects are not followed: a 3xx (a captive portal's, say) delivered nothing either.
       r.error_ = "HTTP " + std::to_string(status);
     }
     r.done_ = true;

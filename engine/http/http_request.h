@@ -20,9 +20,10 @@ class HttpRequest {
   const std::string& url() const { return url_; }
   /// The request has completed, with a response or an error.
   bool done() const { return done_; }
-  /// Empty when the exchange succeeded (a response with a status below 400). Otherwise what went
+  /// Empty when the exchange succeeded (a response with a 2xx status). Otherwise what went
   /// wrong: the transport's message (refused connection, time-out, body over the size cap) or
-  /// "HTTP <status>" for an error status, whose body is still kept.
+  /// "HTTP <status>" for any status outside 2xx (redirects are not followed), whose body is still
+  /// kept.
   const std::string& error() const { return error_; }
   bool ok() const { return done_ && error_.empty(); }
   /// The response's status code; 0 when no response arrived.

@@ -36,6 +36,9 @@ class LocalServer {
       res.status = 404;
       res.set_content("{\"error\":\"no such room\"}", "application/json");
     });
+    srv.Post("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://127.0.0.1:1/login");
+    });
     srv.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(5000, 'x'), "text/plain");
     });
@@ -97,6 +100,8 @@ TEST(HttpClient, ExchangesCarryMethodBodyAndStatus) {
       {eng::HttpMethod::Delete, "/room", "{\"id\":7}", 200, "{\"id\":7}", ""},
       // An error status fails the request but keeps the body, which tells why.
       {eng::HttpMethod::Get, "/missing", "", 404, "{\"error\":\"no such room\"}", "HTTP 404"},
+      // Redirects are not followed, so a redirected post reached nothing.
+      {eng::HttpMethod::Post, "/moved", "score", 302, "", "HTTP 302"},
   };
   std::vector<eng::HttpRequestPtr> reqs;
   for (const Case& k : cases) reqs.push_back(c.send(k.method, s.url(k.path), k.body));

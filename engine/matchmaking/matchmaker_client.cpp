@@ -1,6 +1,7 @@
 #include "engine/matchmaking/matchmaker_client.h"
 
 #include <charconv>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -17,6 +18,20 @@ std::uint64_t parseId(const json& j) {
   std::uint64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && end == s.data() + s.size() ? v : 0;
+}
+
+// A whole number from 0 to INT_MAX, or nothing: get<int>() would wrap a larger one.
+std::optional<int> count(const json& j) {
+  if (!j.is_number_integer()) return std::nullopt;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+               ? std::optional<int>(static_cast<int>(v))
+               : std::nullopt;
+  }
+  const auto v = j.get<std::int64_t>();
+  return v >= 0 && v <= std::numeric_limits<int>::max() ? std::optional<int>(static_cast<int>(v))
+                                                        : std::nullopt;
 }
 
 // The service's one-line reason for a refusal. A request that got no answer at all says so in
@@ -82,8 +97,7 @@ void MatchmakerClient::createRoom(const std::string& name, int capacity, bool is
                }
                roomId_ = id;
                token_ = (*j)["token"].get<std::string>();
-               if ((*j)["heartbeat"].is_number_integer())
-                 heartbeatEvery_ = std::max<double>(1, (*j)["heartbeat"].get<int>());
+               if (const auto every = count((*j)["heartbeat"])) heartbeatEvery_ = std::max<double>(1, *every);
                nextBeat_ = 0;  // the first tick beats: it also asks whether the probe was answered
                reachable_ = roomLost_ = false;
                if (done) done(true, {}, id);
@@ -99,14 +113,16 @@ void MatchmakerClient::listRooms(int page, int size, const std::string& filter, 
     auto j = r.ok() ? object(r) : std::nullopt;
     if (!j || !(*j)["rooms"].is_array()) return done(false, reason(r), rooms);
     for (const json& e : (*j)["rooms"]) {
+      // A record this client cannot use is skipped, never guessed at (value() throws on anything
+      // but an object).
+      if (!e.is_object()) continue;
       MatchInfo m;
       m.networkId = parseId(e.value("id", json()));
-      if (m.networkId == 0 || !e.value("name", json()).is_string() ||
-          !e.value("players", json()).is_number_integer() || !e.value("capacity", json()).is_number_integer())
-        continue;  // a record this client cannot use is skipped, never guessed at
+      const auto players = count(e.value("players", json())), capacity = count(e.value("capacity", json()));
+      if (m.networkId == 0 || !e.value("name", json()).is_string() || !players || !capacity) continue;
       m.name = e["name"].get<std::string>();
-      m.currentSize = e["players"].get<int>();
-      m.maxSize = e["capacity"].get<int>();
+      m.currentSize = *players;
+      m.maxSize = *capacity;
       rooms.push_back(std::move(m));
     }
     done(true, {}, rooms);
@@ -119,9 +135,9 @@ void MatchmakerClient::joinRoom(std::uint64_t networkId, JoinDone done) {
                if (!*alive || !done) return;
                auto j = r.ok() ? object(r) : std::nullopt;
                MatchAddress at;
-               if (j && (*j)["address"].is_string() && (*j)["port"].is_number_integer()) {
+               if (j && (*j)["address"].is_string()) {
                  at.address = (*j)["address"].get<std::string>();
-                 at.port = (*j)["port"].get<int>();
+                 at.port = count((*j)["port"]).value_or(0);  // 2^32 + 1 must not read as port 1
                }
                if (at.address.empty() || at.port <= 0 || at.port > 65535) {
                  const std::string why = r.status() == 409 ? "The room is full" : reason(r);

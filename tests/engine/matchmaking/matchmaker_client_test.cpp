@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/matchmaker_service.h"
+#include "support/server_thread.h"
 
 namespace {
 
@@ -103,6 +104,73 @@ TEST(MatchmakerClient, FailuresArriveWithAReason) {
     done = true;
   });
   pollUntil(http2, [&] { return done; });
+}
+
+// A stand-in service that answers every listing and join with the body the test sets.
+struct CannedService {
+  CannedService() {
+    srv.Get("/rooms", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(body, "application/json");
+    });
+    srv.Post(R"(/rooms/(\d+)/join)", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(body, "application/json");
+    });
+    port = srv.bind_to_any_port("127.0.0.1");
+    serving.start(srv);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  httplib::Server srv;
+  std::string body;
+  int port = 0;
+  testsupport::ServerThread serving;
+};
+
+TEST(MatchmakerClient, RecordsOfAnotherShapeAreSkippedAndNeverCrashTheGame) {
+  CannedService svc;
+  eng::HttpClient http;
+  eng::MatchmakerClient c(http, svc.url());
+  const std::string good = R"({"id":"7","name":"a\nb\nc","players":1,"capacity":4})";
+  struct Case {
+    std::string record;  // one listed room beside a good one
+  };
+  const Case cases[] = {
+      {"3"},
+      {R"("room")"},
+      {"[1,2]"},
+      {"null"},
+      {R"({"id":"8","name":"x","players":4294967297,"capacity":4})"},  // would wrap to 1
+      {R"({"id":"8","name":"x","players":-1,"capacity":4})"},
+      {R"({"id":"8","name":"x","players":1,"capacity":1.5})"},
+      {R"({"id":"8","name":"x","players":1,"capacity":18446744073709551615})"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.record);
+    svc.body = R"({"rooms":[)" + k.record + "," + good + "]}";
+    bool done = false;
+    std::vector<eng::MatchInfo> rooms;
+    c.listRooms(0, 20, "", [&](bool ok, const std::string&, const std::vector<eng::MatchInfo>& r) {
+      EXPECT_TRUE(ok);
+      rooms = r;
+      done = true;
+    });
+    pollUntil(http, [&] { return done; });
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].networkId, 7u);
+    EXPECT_EQ(rooms[0].currentSize, 1);
+  }
+
+  // A join answer whose port only fits after wrapping is no address to go to.
+  for (const std::string port : {"4294967297", "-1", "65536", "\"7777\""}) {
+    SCOPED_TRACE(port);
+    svc.body = R"({"address":"127.0.0.1","port":)" + port + "}";
+    bool done = false, joined = true;
+    c.joinRoom(7, [&](bool ok, const std::string&, const eng::MatchAddress&) {
+      joined = ok;
+      done = true;
+    });
+    pollUntil(http, [&] { return done; });
+    EXPECT_FALSE(joined);
+  }
 }
 
 }  // namespace

@@ -285,7 +285,9 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   auto& pauseBtn = ui::iconButton(
       hud, "PauseButton", art::Icon::Pause, "", {1, 1}, {-60, -54}, {84, 84}, [&ctl] { ctl.onPause(); },
       pal::grey);
-  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-230, -54}, 200).object().parent();
+  // Shown with the death menu in the corner the hidden pause button leaves, clear of the notices
+  // that come down the middle of the top edge.
+  auto& coins = *ui::coinBadge(hud, "Coins", {1, 1}, {-124, -54}, 200).object().parent();
   coins.setActive(false);
 
   // Pause: the room goes on meanwhile; the way out leaves it.
@@ -300,18 +302,33 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
       [&lobby] { lobby.pressBack(); }, pal::red);
   pause.setActive(false);
 
-  // Death: children 0 (new best), 1 (score), 2 (gain) and 6 (XP) are the controller's.
+  // Death: children 0 (new best), 1 (score), 2 (gain) and 6 (XP) are the controller's. As in a
+  // single run: the new-best ribbon across the top edge (no gap without one), then the score, the
+  // coins gained, XP and the cause; the note on the others and the buttons at the bottom.
   auto& death = ui::card(hud, "DeathMenu", {0.5f, 0.5f}, {0, 0}, {600, 440}, pal::night, 30);
-  ui::title(death, "NewBest", "NEW BEST!", {0.5f, 1}, {0, -44}, {500, 50}, 40).color = pal::gold;
-  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -104}, {500, 50}, 42).color = pal::white;
-  ui::text(death, "Gain", "0", {0.5f, 1}, {70, -166}, {200, 50}, 38).color = pal::gold;
-  ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-70, -166}, {200, 50}, 36).color = pal::white;
+  auto& newBest = ui::card(death, "NewBest", {0.5f, 1}, {0, 0}, {280, 56}, pal::gold, 28);
+  newBest.get<ui::RoundedImage>()->catchesTouches = false;
+  ui::title(newBest, "Text", "NEW BEST!", {0.5f, 0.5f}, {0, 0}, {260, 50}, 36).color = pal::ink;
+  ui::title(death, "Score", "Score : 0", {0.5f, 1}, {0, -62}, {500, 50}, 42).color = pal::white;
+  // The coins row reads left to right: the coin, "Coins +", the amount.
+  auto& gain = ui::title(death, "Gain", "0", {0.5f, 1}, {126, -122}, {140, 50}, 38);
+  gain.color = pal::gold;
+  gain.anchor = eng::TextAnchor::MiddleLeft;
+  auto& gainLabel = ui::text(death, "GainLabel", "Coins +", {0.5f, 1}, {-24, -122}, {140, 50}, 36);
+  gainLabel.color = pal::white;
+  gainLabel.anchor = eng::TextAnchor::MiddleLeft;
   ui::text(death, "Watch", "The others are still racing.", {0.5f, 0}, {0, 150}, {520, 40}, 26).color =
       pal::white;
   ui::iconButton(
       death, "Leave", art::Icon::Home, "Leave room", {0.5f, 0}, {0, 70}, {300, 76},
       [&lobby] { lobby.pressBack(); }, pal::orange);
-  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -222}, {500, 50}, 32).color = pal::white;
+  ui::text(death, "XP", "XP : 0", {0.5f, 1}, {0, -173}, {500, 40}, 32).color = pal::white;
+  ui::glyph(death, "CoinIcon", art::Icon::Coin, {0.5f, 1}, {-125, -122}, {46, 46});
+  // Why the run ended, under the numbers.
+  auto& cause = ui::text(death, "Cause", "", {0.5f, 1}, {0, -221}, {520, 44}, 34);
+  cause.color = {1, 0.55f, 0.45f, 1};
+  cause.bold = true;
+  ctl.causeText = &cause;
   death.setActive(false);
 
   ctl.pauseMenu = &pause;

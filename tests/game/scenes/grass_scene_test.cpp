@@ -46,15 +46,19 @@ float largestGap(const eng::Rect& card, const std::vector<eng::Rect>& pieces) {
 struct Case {
   bool newBest;
   const char* notice;  // "", "level", "unlock"
+  const char* scene = "GrassScene";
 };
 
+// A race's death menu (the online scene) is held to the same rules as a single run's.
 TEST(GrassScene, DeathMenuLeavesNoGapAndNothingCoversAnything) {
-  for (const Case c : {Case{false, ""}, Case{true, ""}, Case{false, "level"}, Case{true, "unlock"}}) {
-    SCOPED_TRACE(std::string(c.newBest ? "new best, " : "no new best, ") + "notice: " + c.notice);
+  for (const Case c : {Case{false, ""}, Case{true, ""}, Case{false, "level"}, Case{true, "unlock"},
+                       Case{false, "", "OnlineScene"}, Case{true, "level", "OnlineScene"}}) {
+    SCOPED_TRACE(std::string(c.scene) + ", " + (c.newBest ? "new best, " : "no new best, ") +
+                 "notice: " + c.notice);
     EXPECT_TRUE(testsupport::inFreshProcess([c] {
       eng::setConsoleLog(false);
       testsupport::HeadlessGame g;
-      g.load("GrassScene");
+      g.load(c.scene);
       g.step();
       auto& e = g.engine();
       e.find("Controller")->get<game::ControllerScript>()->DeathMenu(c.newBest, 1234);

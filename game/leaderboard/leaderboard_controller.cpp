@@ -117,13 +117,18 @@ eng::Routine LeaderboardController::GetRank() {
     co_return;
   }
   const auto j = nlohmann::json::parse(www->body(), nullptr, false);
+  // An answer of another shape leaves the line away, never guessed at: a share that is not a
+  // number (value() would throw it out of the frame), a place outside 1..total.
+  const auto better = j.is_object() ? j.find("betterThan") : j.end();
   if (j.is_discarded() || !j.contains("rank") || !j.contains("total") || !j["rank"].is_number_integer() ||
-      !j["total"].is_number_integer()) {
+      !j["total"].is_number_integer() || j["rank"].get<long long>() < 1 ||
+      j["total"].get<long long>() < j["rank"].get<long long>() ||
+      (better != j.end() && !better->is_number())) {
     youText->text.clear();
     co_return;
   }
-  youText->text =
-      youLine(j["rank"].get<long long>(), j["total"].get<long long>(), j.value("betterThan", 0.0));
+  const double betterThan = better != j.end() ? better->get<double>() : 0.0;
+  youText->text = youLine(j["rank"].get<long long>(), j["total"].get<long long>(), betterThan);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -59,7 +60,7 @@ struct FakeServer {
       std::lock_guard lock(m);
       targets.push_back(req.target);
       res.status = status;
-      res.set_content(body, "text/plain");
+      res.set_content(req.path == "/rank" && !rankBody.empty() ? rankBody : body, "text/plain");
     });
     port = srv.bind_to_any_port("127.0.0.1");
     serving.start(srv);
@@ -73,6 +74,7 @@ struct FakeServer {
   std::mutex m;
   std::vector<std::string> targets;
   std::string body;
+  std::string rankBody;  // the answer to /rank when set, else `body`
   int status = 200;
   int port = 0;
   testsupport::ServerThread serving;
@@ -267,6 +269,52 @@ TEST(Leaderboard, BackButtonAndBackKeyLeadToStats) {
   for (auto* comp : c.g.engine().components())
     if (dynamic_cast<game::HSController*>(comp)) ++clients;
   EXPECT_EQ(clients, 1);
+}
+
+TEST(Leaderboard, ARankAnswerOfAnotherShapeLeavesTheYouLineAway) {
+  FakeServer s;
+  s.body = "Ann;0;5;me;";
+  ClientGame c(s.host(), "MainMenu");
+  struct Case {
+    std::string rank;
+    bool shown;
+  };
+  const Case cases[] = {
+      {R"({"rank":3,"total":9,"betterThan":0.5})", true},
+      {R"({"rank":3,"total":9})", true},
+      {R"({"rank":3,"total":9,"betterThan":"most"})", false},  // threw out of the frame
+      {R"({"rank":3,"total":9,"betterThan":null})", false},
+      {R"({"rank":-9223372036854775807,"total":9})", false},
+      {R"({"rank":9,"total":3})", false},
+      {R"({"rank":1.5,"total":3})", false},
+      {R"([3,9])", false},
+  };
+  auto rankAsks = [&] {
+    const auto seen = s.seen();
+    return std::count_if(seen.begin(), seen.end(),
+                         [](const std::string& t) { return t.starts_with("/rank?"); });
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.rank);
+    s.rankBody = k.rank;
+    const auto asked = rankAsks();
+    c.g.load("Leaderboard");
+    auto* lb = game::LeaderboardController::Instance();
+    ASSERT_TRUE(lb && lb->youText);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto answered = [&] { return rankAsks() > asked; };
+    while ((!answered() || (k.shown && lb->youText->text.empty())) &&
+           std::chrono::steady_clock::now() < until) {
+      c.g.step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answered());
+    for (int i = 0; i < 100; ++i) {  // the answer on its way back
+      c.g.step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(!lb->youText->text.empty(), k.shown) << lb->youText->text;
+  }
 }
 
 TEST(Leaderboard, YouLine) {

@@ -756,7 +756,6 @@ void Session::removeReplica(std::uint32_t netId) {
   if (it == replicas_.end()) return;
   const ObjectInfo info = it->second.info;
   replicas_.erase(it);
-  ++removedReplicas_;
   observer_.objectDespawned(info);
 }
 
@@ -911,24 +910,35 @@ void Session::sendTransformsToServer() {
 
 void Session::sendTransformsToClients() {
   const double t = now();
-  // The server's own objects (and the host's) are sampled now.
+  // The server's own objects (and the host's) are sampled now. Those with a sample are the moving
+  // ones (in a room, a player each among hundreds of still floor pieces): only they are looked at
+  // for each connection.
+  moving_.clear();
   for (auto& [id, r] : replicas_) {
     const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
-    if (!local || !r.synced) continue;
-    if (!r.dirty && t - r.sampleTime < kKeepAlive) continue;
-    // A still object is re-sent as a fresh sample; a moved one as of when it was set.
-    r.sampleTime = r.dirty && r.setAt > r.sampleTime ? r.setAt : t;
-    r.dirty = false;
-    ++r.sampleSeq;
+    if (local && r.synced && (r.dirty || t - r.sampleTime >= kKeepAlive)) {
+      // A still object is re-sent as a fresh sample; a moved one as of when it was set.
+      r.sampleTime = r.dirty && r.setAt > r.sampleTime ? r.setAt : t;
+      r.dirty = false;
+      ++r.sampleSeq;
+    }
+    if (r.sampleSeq > 0) moving_.emplace_back(id, &r);
   }
   for (auto& [cid, c] : conns_) {
     if (!c.welcomed) continue;
     entries_.clear();
-    for (auto& [id, r] : replicas_) {
-      if (r.info.owner == cid || r.sampleSeq == 0) continue;
-      auto& sent = c.sentSeq[id];
-      if (sent == r.sampleSeq) continue;
-      sent = r.sampleSeq;
+    // Both lists go by net id: what this connection was last sent is read in step, and what it
+    // has now been sent replaces it (objects gone since drop out).
+    sentNow_.clear();
+    std::size_t j = 0;
+    for (const auto& [id, rp] : moving_) {
+      const Replica& r = *rp;
+      if (r.info.owner == cid) continue;
+      while (j < c.sentSeq.size() && c.sentSeq[j].first < id) ++j;
+      const bool sent =
+          j < c.sentSeq.size() && c.sentSeq[j].first == id && c.sentSeq[j].second == r.sampleSeq;
+      sentNow_.emplace_back(id, r.sampleSeq);
+      if (sent) continue;
       const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
       entries_.push_back(
           TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
@@ -942,10 +952,7 @@ void Session::sendTransformsToClients() {
       writeTransforms(frame_, stampOf(t), entries_);
       sendTo(c.peer, &c, frame_, kTransformChannel);
     }
-    if (c.prunedAt != removedReplicas_) {
-      std::erase_if(c.sentSeq, [this](const auto& kv) { return !replicas_.count(kv.first); });
-      c.prunedAt = removedReplicas_;
-    }
+    c.sentSeq.swap(sentNow_);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -251,8 +252,8 @@ class Session {
     double tokens = 0, refilledAt = 0, rateLoggedAt = -10;
     std::uint64_t bad = 0;
     bool notOwnerLogged = false;
-    std::unordered_map<std::uint32_t, std::uint64_t> sentSeq;
-    std::uint64_t prunedAt = 0;  // removedReplicas_ when sentSeq last dropped the gone objects
+    /// By net id: the sample of each moving object it was last sent.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> sentSeq;
     std::uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
   };
 
@@ -310,11 +311,12 @@ class Session {
   std::uint32_t nextNetId_ = 1;
   std::map<ConnId, Conn> conns_;
   std::map<std::uint32_t, Replica> replicas_;  // ordered by net id: late joiners get them in order
-  std::uint64_t removedReplicas_ = 0;          // objects removed so far
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;
+  std::vector<std::pair<std::uint32_t, Replica*>> moving_;        // objects with a sample, by net id
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> sentNow_;  // a connection's new sentSeq
   double nextTick_ = 0, nextService_ = 0;
   Call call_;
   SessionCounters counters_;

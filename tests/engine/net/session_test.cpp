@@ -207,6 +207,36 @@ TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));
 }
 
+TEST_F(RoomTest, EachSampleReachesEachConnectionOnceAndALateJoinerGetsTheLatest) {
+  std::map<std::uint32_t, int> toB;
+  b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2, float, std::uint8_t) {
+    ++toB[o.netId];
+  };
+  a.session.setTransform(a.own(), {12, 3}, 45);
+  host.session.setTransform(host.own(), {-4, 2}, 0);
+  ASSERT_TRUE(pumpUntil(all(), [&] { return toB[a.own()] == 1 && toB[host.own()] == 1; }));
+  pumpFor(all(), 0.5);  // ten ticks, well short of the once-a-second repeat
+  EXPECT_EQ(toB[a.own()], 1);
+  EXPECT_EQ(toB[host.own()], 1);
+  // A client that leaves takes its object along; the others' samples go on as before.
+  a.session.disconnect();
+  ASSERT_TRUE(pumpUntil(all(), [&] { return !b.objects.count(a.own()); }));
+  host.session.setTransform(host.own(), {-5, 2}, 0);
+  ASSERT_TRUE(pumpUntil(all(), [&] { return toB[host.own()] == 2; }));
+  // A joiner gets where every moving object last was, though none has moved since.
+  FakePeer late;
+  std::map<std::uint32_t, eng::Vec2> seenByLate;
+  late.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {
+    seenByLate[o.netId] = p;
+  };
+  ASSERT_TRUE(late.session.join("127.0.0.1", host.session.port()));
+  std::vector<FakePeer*> peers = {&host, &b, &late};
+  ASSERT_TRUE(pumpUntil(peers, [&] { return seenByLate.count(host.own()) > 0; }));
+  EXPECT_EQ(seenByLate[host.own()], (eng::Vec2{-5, 2}));
+  pumpFor(peers, 0.3);
+  EXPECT_EQ(toB[host.own()], 2) << "the joiner's first samples are its own";
+}
+
 TEST_F(RoomTest, ObjectsNobodyMovesSendNoTransforms) {
   std::set<std::uint32_t> still;
   for (int i = 0; i < 50; ++i)

@@ -132,9 +132,31 @@ eng::Button* hoveredButton(eng::Engine& e) {
   return obj.get() ? button : nullptr;
 }
 
-// Roughly how wide a bold label is (DejaVu Sans Bold averages 0.62 em per character).
+// How wide a bold label is, from DejaVu Sans Bold's advance widths (em) letter by letter: an
+// average per character put the icon into "Menu" and far from "Restart".
 float textWidthGuess(const std::string& s, float fontSize) {
-  return static_cast<float>(s.size()) * fontSize * 0.62f;
+  static constexpr float kLower[26] = {0.675f, 0.716f, 0.593f, 0.716f, 0.678f, 0.435f, 0.716f, 0.712f, 0.343f,
+                                       0.343f, 0.665f, 0.343f, 1.042f, 0.712f, 0.687f, 0.716f, 0.716f, 0.493f,
+                                       0.595f, 0.478f, 0.712f, 0.652f, 0.924f, 0.645f, 0.652f, 0.582f};
+  static constexpr float kUpper[26] = {0.774f, 0.762f, 0.734f, 0.830f, 0.683f, 0.683f, 0.821f, 0.837f, 0.372f,
+                                       0.372f, 0.775f, 0.637f, 0.995f, 0.837f, 0.850f, 0.733f, 0.850f, 0.770f,
+                                       0.720f, 0.682f, 0.812f, 0.774f, 1.103f, 0.771f, 0.724f, 0.725f};
+  float em = 0;
+  for (unsigned char c : s) {
+    if (c >= 'a' && c <= 'z')
+      em += kLower[c - 'a'];
+    else if (c >= 'A' && c <= 'Z')
+      em += kUpper[c - 'A'];
+    else if (c >= '0' && c <= '9')
+      em += 0.696f;
+    else if (c == ' ')
+      em += 0.348f;
+    else if ((c & 0xC0) == 0x80)
+      continue;  // the rest of a character written in several bytes
+    else
+      em += c < 0x80 ? 0.42f : 0.7f;
+  }
+  return em * fontSize;
 }
 
 void playClick(eng::Engine& e) {

@@ -292,6 +292,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbledown: --race-starter hosts the daily race by itself; leave out --online\n");
     return 2;
   }
+  // A flag of one role given to another would be ignored without a word.
+  for (const char* f : {"--room-title", "--mode", "--egg-only", "--add-bots", "--match-size"})
+    if (app.count(f) && o.online != "host") {
+      std::fprintf(stderr, "tumbledown: %s goes with --online host\n", f);
+      return 2;
+    }
+  for (const char* f : {"--room", "--room-name", "--room-id", "--forge-win-claims"})
+    if (app.count(f) && o.online != "join") {
+      std::fprintf(stderr, "tumbledown: %s goes with --online join\n", f);
+      return 2;
+    }
+  if (app.count("--race-length") && o.online != "host" && !o.raceStarter) {
+    std::fprintf(stderr, "tumbledown: --race-length goes with --online host or --race-starter\n");
+    return 2;
+  }
+  if (app.count("--runs") && (!o.online.empty() || o.raceStarter)) {
+    std::fprintf(stderr, "tumbledown: --runs plays single runs; leave out --online and --race-starter\n");
+    return 2;
+  }
   if (!pretendVersion.empty()) game::pretendAppVersion(pretendVersion);
   // Bots a developer's host adds keep to its pace and frame length, and race its egg.
   if (app.count("--pace")) plan.botArgs.insert(plan.botArgs.end(), {"--pace", pace});

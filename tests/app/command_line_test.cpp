@@ -86,6 +86,13 @@ TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
       {"--scene", "Nowhere", "--runs", "1"},
       {"--egg", "999"},
       {"--race-starter", "--online", "host"},
+      // A flag of another role would be ignored.
+      {"--mode", "RaceMode"},
+      {"--online", "join", "--room-title", "Cup"},
+      {"--online", "host", "--room-name", "Cup"},
+      {"--race-length", "100"},
+      {"--online", "join", "--race-length", "100"},
+      {"--online", "host", "--runs", "2"},
   };
   testsupport::TempDir dir;
   for (const auto& args : cases) {

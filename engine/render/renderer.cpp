@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -21,8 +22,11 @@ namespace {
 
 // The offscreen frame, zeroed as SDL's own would be. Its pixels are mapped here in pages of 2 MB
 // where the system has them: a 1280x720 frame is then two page faults instead of 900, which on
-// a screenshot launch (every page touched once) is a millisecond or two.
-SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes) {
+// a screenshot launch (every page touched once) is a millisecond or two. The system still clears
+// each page on its first touch (seen here: 0.5 to 7 ms for a 1280x720 frame), so a helper thread
+// has it done at once, while the scene of the first frame is built; drawing never waits for it
+// (a page the frame reaches first is mapped by the frame's own touch).
+SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thread& prefault) {
   constexpr size_t kHuge = size_t{2} << 20;
   const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   if (size >= kHuge) {
@@ -36,6 +40,15 @@ SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes) {
       if (s) {
         memory = m;
         bytes = mapped;
+#ifdef MADV_POPULATE_WRITE
+        try {
+          // Contents are left alone: the pages are only mapped, zeroed, as a write would map them.
+          prefault = std::thread(
+              [start, size] { madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE); });
+        } catch (const std::system_error&) {
+          // No thread to be had: the first frame maps the pages as it draws.
+        }
+#endif
         return s;
       }
       munmap(m, mapped);
@@ -89,7 +102,7 @@ bool Renderer::open(const Options& o) {
   } else {
     // Nearest sampling keeps offscreen frames exact and the software renderer fast.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    surface_ = offscreenFrame(w, h, frameMemory_, frameBytes_);
+    surface_ = offscreenFrame(w, h, frameMemory_, frameBytes_, framePrefault_);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
   }
   if (!sdl_) {
@@ -126,6 +139,7 @@ void Renderer::close() {
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (framePrefault_.joinable()) framePrefault_.join();  // before its pages go
   if (frameMemory_) munmap(frameMemory_, frameBytes_);
   frameMemory_ = nullptr;
   frameBytes_ = 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -103,6 +104,7 @@ class Renderer : public System {
   SDL_Surface* surface_ = nullptr;
   void* frameMemory_ = nullptr;  // the offscreen surface's pixels, when mapped here (see open)
   size_t frameBytes_ = 0;
+  std::thread framePrefault_;  // maps those pages in while the first frame's scene is built
   bool ttf_ = false, videoInit_ = false;
 
   std::vector<Drawable*> drawables_;  // creation order; removed ones are nulled, then compacted

@@ -114,16 +114,34 @@ class WaitingLook : public eng::Component {
   }
 };
 
-/// Shows the host-left panel alone: the lobby's own note about the closed room is not needed
-/// beside it.
-class HostLeftLook : public eng::Component {
+/// The race's own panels (the win, a wrong version, the host gone) are shown alone. A pause menu,
+/// opened when the window lost focus, would show through the win panel's card, and beside the
+/// host-left panel the lobby's own note about the closed room is not needed.
+class RacePanelsLook : public eng::Component {
  public:
-  eng::SceneObject* panel = nullptr;
+  eng::SceneObject* hostLeft = nullptr;
+  eng::SceneObject* panels[2] = {};  // the win and the wrong version
   CustomHUD* hud = nullptr;
   void update() override {
-    if (panel && panel->activeSelf() && hud && hud->message && hud->message->activeSelf())
-      hud->message->setActive(false);
+    const bool left = hostLeft && hostLeft->activeSelf();
+    if (left && hud && hud->message && hud->message->activeSelf()) hud->message->setActive(false);
+    bool up = left;
+    for (eng::SceneObject* p : panels) up = up || (p && p->activeSelf());
+    if (!pauseMenu) return;
+    // Only hidden, and back once the panel is closed: time stays as the panel set it, and the
+    // menu's way out of the room is there again.
+    if (up && pauseMenu->activeSelf()) {
+      pauseMenu->setActive(false);
+      hidPause_ = true;
+    } else if (!up && hidPause_) {
+      pauseMenu->setActive(true);
+      hidPause_ = false;
+    }
   }
+  eng::SceneObject* pauseMenu = nullptr;
+
+ private:
+  bool hidPause_ = false;
 };
 
 /// The race goal at the top of the screen once the race has begun: what the waiting screen's goal
@@ -319,8 +337,10 @@ void buildOnlineRaceScreens(eng::Engine& e) {
   row.begin = begin.object().get<eng::RectTransform>();
   beginAll.onClick = [&everyone] { everyone.OnBegin(); };
 
-  auto& look = canvas.add<HostLeftLook>();
-  look.panel = &left;
+  auto& look = canvas.add<RacePanelsLook>();
+  look.hostLeft = &left;
+  look.panels[0] = &win;
+  look.panels[1] = &wrong;
   auto& waiting = canvas.add<WaitingLook>();
   waiting.window = &wait;
   wait.setActive(false);
@@ -354,6 +374,7 @@ void buildOnlineRaceScreens(eng::Engine& e) {
         // A race's score is its place in the ranking: the run's own score line stays unwritten.
         if (cs->scoreText) cs->scoreText->object().setActive(false);
         if (auto* best = e.find("BestText")) best->setActive(false);
+        look.pauseMenu = cs->pauseMenu;
       }
     screen.manager = manager;
     row.manager = manager;

@@ -30,10 +30,12 @@
 #include "game/online/background_changer_online.h"
 #include "game/online/name_text_script.h"
 #include "game/online/online_controller_script.h"
+#include "game/online/online_ui.h"
 #include "game/online/race_messages.h"
 #include "game/online/spawn_script_online.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
+#include "game/run/controller_script.h"
 #include "game/run/egg_controller_script.h"
 #include "game/run/player_script.h"
 #include "game/version.h"
@@ -284,6 +286,26 @@ TEST(PlayerRoom, OnAFastScreenThePlayersOwnNameLabelStaysOnItsEggAsDrawn) {
       EXPECT_LT((labelAt.at - label.offset - eggAt.at).length(), 1e-4f) << "frame " << i;
     }
     EXPECT_GT(moved, 0.05f) << "the egg should move while it is watched";
+  }));
+}
+
+TEST(PlayerRoom, TheWinPanelIsShownAloneAndThePauseMenuComesBackWhenItCloses) {
+  EXPECT_TRUE(inFreshProcess([] {
+    Room room("OpenMode");
+    auto* controller = room.g.engine().find("Controller")->get<ControllerScript>();
+    auto* screen = room.g.engine().find("Cont2")->get<OnlineUI>();
+    ASSERT_TRUE(controller && screen && controller->pauseMenu && screen->winPanel);
+    controller->onPause();  // as when the window loses focus: the race goes on behind the menu
+    room.frames(2);
+    ASSERT_TRUE(controller->pauseMenu->activeSelf());
+    // The win panel's card lets what is under it show through: the menu must not be there.
+    screen->showWin("Bob", -1, -1);
+    room.frames(2);
+    EXPECT_TRUE(screen->winPanel->activeSelf());
+    EXPECT_FALSE(controller->pauseMenu->activeSelf());
+    screen->unWin();
+    room.frames(2);
+    EXPECT_TRUE(controller->pauseMenu->activeSelf()) << "the way out of the room has gone";
   }));
 }
 

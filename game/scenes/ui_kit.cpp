@@ -297,42 +297,69 @@ void BackdropFit::update() {
 }
 
 void BackdropBars::update() {
-  if (make) {
+  if (makeMirroredX) {
     auto* renderer = engine().findSystem<eng::Renderer>();
     if (!renderer || !renderer->isOpen()) return;
-    scenery_ = make();
-    make = nullptr;
+    mirroredX_ = makeMirroredX();
+    mirroredY_ = makeMirroredY ? makeMirroredY() : eng::Sprite{};
+    makeMirroredX = makeMirroredY = nullptr;
   }
-  if (!scenery_.valid()) return;
   const eng::Rect c = eng::Canvas::rect();
   const float wide = c.w / c.h > 16.0f / 9.0f ? (c.w - c.h * 16.0f / 9.0f) * 0.5f : 0.0f;
   const float tall = c.w / c.h < 16.0f / 9.0f ? (c.h - c.w * 9.0f / 16.0f) * 0.5f : 0.0f;
-  const int iw = scenery_.texture->width(), ih = scenery_.texture->height();
-  const int strip = std::max(2, iw / 16);
-  // Left, right, top, bottom: where each bar is and which strip of the scenery it shows.
+  // Left, right, top, bottom: where each bar is.
   const float sizes[4] = {wide, wide, tall, tall};
   const eng::Vec2 anchors[4] = {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0.5f, 0}};
-  const int src[4][4] = {
-      {0, 0, strip, ih}, {iw - strip, 0, strip, ih}, {0, 0, iw, strip}, {0, ih - strip, iw, strip}};
   for (int i = 0; i < 4; ++i) {
     eng::UIImage* img = bars[i];
     if (!img) continue;
+    const eng::Sprite& mirrored = i < 2 ? mirroredX_ : mirroredY_;
     auto* rt = img->object().get<eng::RectTransform>();
-    img->setEnabled(sizes[i] > 0.5f);
-    if (!rt || sizes[i] <= 0.5f) continue;
+    const bool shown = sizes[i] > 0.5f && mirrored.valid();
+    img->setEnabled(shown);
+    if (!rt || !shown) continue;
     rt->anchorAt(anchors[i]);
     rt->pivot = anchors[i];
     rt->anchoredPosition = {0, 0};
     rt->sizeDelta = i < 2 ? eng::Vec2{sizes[i] + 1, c.h} : eng::Vec2{c.w, sizes[i] + 1};
-    img->sprite = scenery_;
-    img->sprite.rectX = src[i][0];
-    img->sprite.rectY = src[i][1];
-    img->sprite.rectW = src[i][2];
-    img->sprite.rectH = src[i][3];
+    // The world's 16:9 area shows the whole scenery: a bar of the same scale shows as many of its
+    // pixels as it is wide (or tall), taken from the mirrored copy next to the shared edge.
+    const int iw = mirrored.texture->width(), ih = mirrored.texture->height();
+    const float worldW = wide > 0 ? c.h * 16.0f / 9.0f : c.w, worldH = tall > 0 ? c.w * 9.0f / 16.0f : c.h;
+    img->sprite = mirrored;
+    if (i < 2) {
+      const int s =
+          std::clamp(static_cast<int>(std::ceil((sizes[i] + 1) / worldW * static_cast<float>(iw))), 1, iw);
+      // Left bar: its right edge meets the scenery's left column, the mirrored copy's right one.
+      img->sprite.rectX = i == 0 ? iw - s : 0;
+      img->sprite.rectY = 0;
+      img->sprite.rectW = s;
+      img->sprite.rectH = ih;
+    } else {
+      const int s =
+          std::clamp(static_cast<int>(std::ceil((sizes[i] + 1) / worldH * static_cast<float>(ih))), 1, ih);
+      // Top bar: its bottom edge meets the scenery's top row, the mirrored copy's bottom one.
+      img->sprite.rectX = 0;
+      img->sprite.rectY = i == 2 ? ih - s : 0;
+      img->sprite.rectW = iw;
+      img->sprite.rectH = s;
+    }
   }
 }
 
 // ---------------------------------------------------------------- pieces
+
+namespace {
+/// `img` mirrored left to right (`acrossX`) or top to bottom.
+eng::Image mirrored(eng::Image img, bool acrossX) {
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const int mx = acrossX ? img.width - 1 - x : x, my = acrossX ? y : img.height - 1 - y;
+      if (acrossX ? x < mx : y < my) std::swap(img.at(x, y), img.at(mx, my));
+    }
+  return img;
+}
+}  // namespace
 
 eng::SceneObject& canvas(const std::string& name, int sortOrder) {
   auto& o = eng::engine().create(name);
@@ -732,7 +759,21 @@ Screen screen(eng::Engine& e, const ScreenOptions& options) {
   bg.add<BackdropFit>().make = scenery;
   s.backdrop = &bg;
   auto& bars = s.canvas->add<BackdropBars>();
-  bars.make = scenery;
+  // The bars' mirrored copies, painted only for a window that has bars.
+  bars.makeMirroredX = [isDusk] {
+    static const eng::Sprite meadow =
+        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, false), true); });
+    static const eng::Sprite dusk =
+        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, true), true); });
+    return isDusk ? dusk : meadow;
+  };
+  bars.makeMirroredY = [isDusk] {
+    static const eng::Sprite meadow =
+        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, false), false); });
+    static const eng::Sprite dusk =
+        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, true), false); });
+    return isDusk ? dusk : meadow;
+  };
   for (int i = 0; i < 4; ++i) {
     auto& bar = s.canvas->engine().create("BackdropBar", s.canvas);
     bar.add<eng::RectTransform>();

@@ -169,16 +169,18 @@ class BackdropFit : public eng::Component {
 
 /// The world is drawn in a 16:9 area of the window; at other window shapes the menus' scenery is
 /// carried on into the bars beside it (or above and below it) by four UI images, each showing the
-/// strip of the scenery next to its edge.
+/// scenery next to its edge mirrored, at the scenery's own scale: the bar meets the world without a
+/// seam and nothing in it is stretched.
 class BackdropBars : public eng::Component {
  public:
   /// Left, right, top and bottom, each a UIImage on the canvas.
   eng::UIImage* bars[4] = {nullptr, nullptr, nullptr, nullptr};
-  std::function<eng::Sprite()> make;
+  /// The scenery mirrored left to right, and top to bottom.
+  std::function<eng::Sprite()> makeMirroredX, makeMirroredY;
   void update() override;
 
  private:
-  eng::Sprite scenery_;
+  eng::Sprite mirroredX_, mirroredY_;
 };
 
 // ---------------------------------------------------------------- pieces

@@ -2,6 +2,8 @@
 // as long as the matchmaker takes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -131,6 +133,58 @@ TEST(HostSetUp, TheModeLineStaysInsideTheCard) {
           }
       EXPECT_GT(drawn, 0);
       EXPECT_EQ(outside, 0);
+    }));
+  }
+}
+
+// Beside (or above and below) the world's 16:9 area the menus' scenery goes on into the bars with
+// no seam where they meet: across the edge the picture changes no more than between neighbouring
+// pixels inside it. (Bars showing the edge strip stretched met the world at a cut through clouds
+// and hills.)
+TEST(MenuScenery, TheBarsMeetTheWorldWithoutASeam) {
+  for (const auto& [w, h] : {std::pair{1680, 720}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_TRUE(testsupport::inFreshProcess([w, h] {
+      eng::setConsoleLog(false);
+      eng::Input::setScreenSize(w, h);
+      testsupport::HeadlessGame g;
+      auto& renderer = g.engine().system<eng::Renderer>();
+      ASSERT_TRUE(renderer.open({.windowed = false, .width = w, .height = h}));
+      g.load("MainMenu");
+      // The scenery alone: no widgets over the edge, no eggs thrown across it.
+      eng::SceneObject* canvas = g.engine().find("Canvas");
+      ASSERT_NE(canvas, nullptr);
+      for (int i = 0; i < canvas->childCount(); ++i)
+        if (canvas->child(i).name() != "BackdropBar") canvas->child(i).setActive(false);
+      if (auto* thrower = g.engine().find("BackgroundController")) thrower->setActive(false);
+      g.step(3);
+      const eng::Image img = renderer.capture();
+      ASSERT_FALSE(img.empty());
+      const eng::Viewport vp = renderer.viewport();
+      auto diff = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+          d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        return d;
+      };
+      // Mean change across the edge (outside pixel to inside pixel) and between two neighbouring
+      // lines just inside.
+      long across = 0, inside = 0, n = 0;
+      if (vp.worldX > 2) {
+        for (int y = 0; y < img.height; ++y, ++n) {
+          across += diff(img.at(vp.worldX - 2, y), img.at(vp.worldX + 1, y));
+          inside += diff(img.at(vp.worldX + 1, y), img.at(vp.worldX + 4, y));
+        }
+      } else {
+        ASSERT_GT(vp.worldY, 2);
+        for (int x = 0; x < img.width; ++x, ++n) {
+          across += diff(img.at(x, vp.worldY - 2), img.at(x, vp.worldY + 1));
+          inside += diff(img.at(x, vp.worldY + 1), img.at(x, vp.worldY + 4));
+        }
+      }
+      EXPECT_LE(static_cast<double>(across) / n, 2.0 * static_cast<double>(inside) / n + 3.0)
+          << "across the edge " << static_cast<double>(across) / n << ", inside "
+          << static_cast<double>(inside) / n;
     }));
   }
 }

@@ -62,7 +62,10 @@ Logger& theLogger() {
 
 void logLine(std::string_view line) { theLogger().logger->info("{}", line); }
 
-void logDebug(std::string_view line) { theLogger().logger->debug("{}", line); }
+// Most debug lines have no reader: not even handed to the logger then (a race logs some every frame).
+void logDebug(std::string_view line) {
+  if (debugLogWanted()) theLogger().logger->debug("{}", line);
+}
 
 bool debugLogWanted() {
   const Logger& l = theLogger();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -41,7 +42,11 @@ class Component {
   Engine& engine() const;
 
   bool enabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; }
+  void setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    ++startEpoch_;
+  }
   /// Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
@@ -68,7 +73,25 @@ class Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  /// The per-step hooks a component type has its own version of: the engine's frame loops visit
+  /// only those, so an object's many passive parts (pictures, colliders, labels) cost nothing there.
+  enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+  /// The hooks T (or a base between it and Component) declares. One that is not accessible from
+  /// here counts as declared, so a private override is never skipped.
+  template <class T>
+  static constexpr std::uint8_t hooksOf() {
+    using Step = void (Component::*)();
+    constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::fixedUpdate), Step>; };
+    constexpr bool update = !requires { requires std::is_same_v<decltype(&T::update), Step>; };
+    constexpr bool late = !requires { requires std::is_same_v<decltype(&T::lateUpdate), Step>; };
+    return static_cast<std::uint8_t>((fixed ? kFixedUpdate : 0) | (update ? kUpdate : 0) |
+                                     (late ? kLateUpdate : 0));
+  }
+  /// Bumped by whatever can let a waiting component start (enabled, an object made active or live,
+  /// a component created), so the engine's start pass runs only after such a change.
+  static inline std::uint64_t startEpoch_ = 0;
   SceneObject* object_ = nullptr;
+  std::uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -113,7 +113,11 @@ void Engine::componentAttached(Component& c) {
 void Engine::createComponent(Component& c) {
   c.created_ = true;
   comps_.push_back(&c);  // frame steps follow creation order
+  if (c.hooks_ & Component::kFixedUpdate) fixedComps_.push_back(&c);
+  if (c.hooks_ & Component::kUpdate) updateComps_.push_back(&c);
+  if (c.hooks_ & Component::kLateUpdate) lateComps_.push_back(&c);
   pendingStart_.push_back(&c);
+  ++Component::startEpoch_;
   c.created();
 }
 
@@ -122,6 +126,7 @@ void Engine::activate(SceneObject& root) { activateTree(root); }
 void Engine::activateTree(SceneObject& o) {
   if (!o.live_) {
     o.live_ = true;
+    ++Component::startEpoch_;
     for (size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
       if (!c.created_ && !c.dead_) createComponent(c);
@@ -227,8 +232,8 @@ void Engine::step(float unscaledDt) {
     fixedAcc_ -= time.fixedDeltaTime;
     ++steps;
     if (drawn_.enabled()) drawn_.beforeStep();  // off (headless): not even the call
-    for (size_t i = 0; i < comps_.size(); ++i) {
-      Component* c = comps_[i];
+    for (size_t i = 0; i < fixedComps_.size(); ++i) {
+      Component* c = fixedComps_[i];
       if (c->started_ && !c->dead_ && c->enabled_ && c->object_->activeInHierarchy()) c->fixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(time.fixedDeltaTime);
@@ -236,13 +241,13 @@ void Engine::step(float unscaledDt) {
   }
   if (steps == kMaxPhysicsStepsPerFrame) fixedAcc_ = 0;  // a long stall is not made up for
 
-  for (size_t i = 0; i < comps_.size(); ++i) {
-    Component* c = comps_[i];
+  for (size_t i = 0; i < updateComps_.size(); ++i) {
+    Component* c = updateComps_[i];
     if (c->started_ && !c->dead_ && c->enabled_ && c->object_->activeInHierarchy()) c->update();
   }
   runRoutines();
-  for (size_t i = 0; i < comps_.size(); ++i) {
-    Component* c = comps_[i];
+  for (size_t i = 0; i < lateComps_.size(); ++i) {
+    Component* c = lateComps_[i];
     if (c->started_ && !c->dead_ && c->enabled_ && c->object_->activeInHierarchy()) c->lateUpdate();
   }
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frameEnd();
@@ -263,7 +268,9 @@ void Engine::runStarts() {
   // One pass over what waits (in a room, hundreds of components on hidden panels and parked
   // objects): those that start or died leave, the rest close up behind. A start() may add
   // components (checked later in this same pass) or destroy some (flagged, dropped when reached or
-  // at the end of the frame).
+  // at the end of the frame). With no change since the last pass that could let one start, none can.
+  if (startEpochSeen_ == Component::startEpoch_) return;
+  const std::uint64_t epoch = Component::startEpoch_;
   size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
@@ -274,6 +281,8 @@ void Engine::runStarts() {
     if (!c->dead_ && !c->started_) pendingStart_[kept++] = c;
   }
   pendingStart_.resize(kept);
+  // A start() that changed something during the pass leaves the epoch moved: the next frame looks again.
+  startEpochSeen_ = epoch;
 }
 
 // ---------------------------------------------------------------- routines
@@ -413,7 +422,11 @@ void Engine::processDestroys() {
     o->live_ = false;
     drawn_.forget(*o);
   }
-  std::erase_if(comps_, [](Component* c) { return c->dead_; });
+  const auto dead = [](Component* c) { return c->dead_; };
+  std::erase_if(comps_, dead);
+  std::erase_if(fixedComps_, dead);
+  std::erase_if(updateComps_, dead);
+  std::erase_if(lateComps_, dead);
   std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
   std::erase_if(order_, [](SceneObject* o) { return o->dying_; });
   reapRoutines();

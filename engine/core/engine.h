@@ -163,7 +163,10 @@ class Engine {
   std::vector<std::uint32_t> freeSlots_;
   std::vector<SceneObject*> order_;  // every object, in creation order (compacted on free)
   std::vector<Component*> comps_;    // every component, in creation order
+  // The components whose type has its own fixedUpdate / update / lateUpdate, in creation order.
+  std::vector<Component*> fixedComps_, updateComps_, lateComps_;
   std::vector<Component*> pendingStart_;
+  std::uint64_t startEpochSeen_ = ~std::uint64_t{0};  // Component::startEpoch_ at the last start pass
   std::vector<SceneObject*> toDestroy_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<RoutineSlot> routines_;

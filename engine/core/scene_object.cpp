@@ -22,6 +22,7 @@ void SceneObject::refreshActive() {
   const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;  // the subtree below follows this object's state
   activeInHierarchy_ = now;
+  ++Component::startEpoch_;
   for (auto* c : children_) c->refreshActive();
 }
 
@@ -51,27 +52,6 @@ void SceneObject::updateWorld() const {
   worldCos_ = std::cos(r);
   worldSin_ = std::sin(r);
   worldDirty_ = false;
-}
-
-Vec2 SceneObject::lossyScale() const {
-  if (worldDirty_) updateWorld();
-  return worldScale_;
-}
-
-float SceneObject::rotation() const {
-  if (worldDirty_) updateWorld();
-  return worldRot_;
-}
-
-Vec2 SceneObject::transformPoint(Vec2 local) const {
-  if (worldDirty_) updateWorld();
-  const Vec2 v{local.x * worldScale_.x, local.y * worldScale_.y};
-  return worldPos_ + Vec2{v.x * worldCos_ - v.y * worldSin_, v.x * worldSin_ + v.y * worldCos_};
-}
-
-Vec2 SceneObject::position() const {
-  if (worldDirty_) updateWorld();
-  return worldPos_;
 }
 
 Vec2 SceneObject::localFromWorld(Vec2 world) const {

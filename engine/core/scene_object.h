@@ -59,13 +59,27 @@ class SceneObject {
   void setDepth(float z) { depth_ = z; }
   float worldDepth() const { return parent_ ? parent_->worldDepth() + depth_ : depth_; }
 
-  Vec2 position() const;
+  // The world transform reads are inline: most calls find it cached.
+  Vec2 position() const {
+    if (worldDirty_) updateWorld();
+    return worldPos_;
+  }
   void setPosition(Vec2 world);
-  float rotation() const;
+  float rotation() const {
+    if (worldDirty_) updateWorld();
+    return worldRot_;
+  }
   void setRotation(float worldDeg);
-  Vec2 lossyScale() const;
+  Vec2 lossyScale() const {
+    if (worldDirty_) updateWorld();
+    return worldScale_;
+  }
   /// Maps a point from this object's local space to world space.
-  Vec2 transformPoint(Vec2 local) const;
+  Vec2 transformPoint(Vec2 local) const {
+    if (worldDirty_) updateWorld();
+    const Vec2 v{local.x * worldScale_.x, local.y * worldScale_.y};
+    return worldPos_ + Vec2{v.x * worldCos_ - v.y * worldSin_, v.x * worldSin_ + v.y * worldCos_};
+  }
   void translate(Vec2 worldDelta) { setPosition(position() + worldDelta); }
   /// Bumped by every transform write; the physics layer uses it to notice teleports.
   unsigned transformVersion() const { return transformVersion_; }
@@ -90,6 +104,7 @@ class SceneObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    static_cast<Component&>(ref).hooks_ = Component::hooksOf<T>();
     attach(std::move(c));
     return ref;
   }

@@ -161,6 +161,111 @@ TEST_F(EngineTest, ALongFrameRunsAtMostEightPhysicsStepsAndDropsTheBacklog) {
   }
 }
 
+// The frame loops visit only the components whose type has its own step hook; overrides that are
+// private, inherited from a base, or only of one hook must all still run, in creation order.
+namespace hooks {
+struct Logs : eng::Component {
+  std::string id;
+  void fixedUpdate() override { g_events.push_back(id + ".fixed"); }
+  void update() override { g_events.push_back(id + ".update"); }
+  void lateUpdate() override { g_events.push_back(id + ".late"); }
+};
+struct FromBase : Logs {};
+class Hidden : public eng::Component {
+ public:
+  std::string id;
+
+ private:
+  void update() override { g_events.push_back(id + ".update"); }
+};
+struct OnlyLate : eng::Component {
+  std::string id;
+  void lateUpdate() override { g_events.push_back(id + ".late"); }
+};
+struct Passive : eng::Component {
+  std::string id;
+  void start() override { g_events.push_back(id + ".start"); }
+};
+}  // namespace hooks
+
+TEST_F(EngineTest, StepHooksReachEveryComponentThatHasThem) {
+  auto& o = e.create("o");
+  o.add<hooks::Passive>().id = "passive";
+  o.add<hooks::FromBase>().id = "base";
+  o.add<hooks::Hidden>().id = "hidden";
+  o.add<hooks::OnlyLate>().id = "late";
+  o.add<hooks::Logs>().id = "logs";
+  e.activate(o);
+  e.step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"passive.start", "base.fixed", "logs.fixed", "base.update",
+                                                "hidden.update", "logs.update", "base.late", "late.late",
+                                                "logs.late"}));
+  // A disabled one is skipped, a new one joins after the older ones, a destroyed one runs to the end
+  // of its frame and then leaves every list.
+  g_events.clear();
+  auto& later = e.create("later");
+  later.add<hooks::Logs>().id = "new";
+  e.activate(later);
+  o.get<hooks::FromBase>()->setEnabled(false);
+  e.destroy(o);
+  e.step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"logs.fixed", "new.fixed", "hidden.update", "logs.update",
+                                                "new.update", "late.late", "logs.late", "new.late"}));
+  g_events.clear();
+  e.step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"new.fixed", "new.update", "new.late"}));
+}
+
+// A component that waits to start (disabled, or on an inactive object) starts in the first frame
+// after whatever lets it, however many idle frames came before, and a start() may wake another.
+TEST_F(EngineTest, AWaitingComponentStartsTheFrameAfterItMayWhateverWokeIt) {
+  struct Wake {
+    const char* what;
+    std::function<void(eng::SceneObject&parent, eng::SceneObject&obj, Recorder&r)> prepare, wake;
+  };
+  const Wake cases[] = {
+      {"enabled", [](auto&, auto&, Recorder& r) { r.setEnabled(false); },
+       [](auto&, auto&, Recorder& r) { r.setEnabled(true); }},
+      {"object activated", [](auto&, eng::SceneObject& o, auto&) { o.setActive(false); },
+       [](auto&, eng::SceneObject& o, auto&) { o.setActive(true); }},
+      {"parent activated", [](eng::SceneObject& p, auto&, auto&) { p.setActive(false); },
+       [](eng::SceneObject& p, auto&, auto&) { p.setActive(true); }},
+      {"moved out of an inactive parent", [](eng::SceneObject& p, auto&, auto&) { p.setActive(false); },
+       [](auto&, eng::SceneObject& o, auto&) { o.setParent(nullptr); }},
+  };
+  for (const Wake& c : cases) {
+    g_events.clear();
+    auto& parent = e.create("parent");
+    auto& obj = e.create("obj", &parent);
+    auto& r = obj.add<Recorder>("r");
+    c.prepare(parent, obj, r);
+    e.activate(parent);
+    for (int i = 0; i < 5; ++i) e.step(0.02f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.created"})) << c.what;
+    c.wake(parent, obj, r);
+    e.step(0.02f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"r.created", "r.start", "r.update"})) << c.what;
+    e.destroy(parent);
+    e.destroy(obj);
+    e.step(0.02f);
+  }
+  // One started this frame enables one that waits earlier in the list: it starts next frame.
+  struct Waker : eng::Component {
+    Recorder* other = nullptr;
+    void start() override { other->setEnabled(true); }
+  };
+  g_events.clear();
+  auto& o = e.create("o");
+  auto& early = o.add<Recorder>("early");
+  early.setEnabled(false);
+  o.add<Waker>().other = &early;
+  e.activate(o);
+  e.step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"early.created"}));
+  e.step(0.02f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"early.created", "early.start", "early.update"}));
+}
+
 // The world transform composed from the locals up the chain, one parent at a time.
 struct World {
   eng::Vec2 pos, scale;

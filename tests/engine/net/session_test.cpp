@@ -280,15 +280,20 @@ TEST_F(RoomTest, StatsGiveEachConnectionsRoundTripAndRates) {
   EXPECT_GT(mine[0].bytesReceived, 0u);
 }
 
-TEST(Session, AtAServiceRateCallsOfSeveralFramesLeaveTogetherAndTheHostsOwnRpcsDoNotWait) {
-  SessionConfig cfg = FakePeer::defaultConfig();
-  cfg.serviceRate = 20;
-  FakePeer host(cfg), a(cfg);
+// `a` joins `host`, which relays nothing, and both settle for 0.2 s after the join.
+void joinQuietly(FakePeer& host, FakePeer& a) {
   host.relay = false;
   ASSERT_TRUE(host.session.host("127.0.0.1", 0));
   ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
   ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.own() != 0 && host.objects.size() == 2; }));
   pumpFor({&host, &a}, 0.2);
+}
+
+TEST(Session, AtAServiceRateCallsOfSeveralFramesLeaveTogetherAndTheHostsOwnRpcsDoNotWait) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.serviceRate = 20;
+  FakePeer host(cfg), a(cfg);
+  ASSERT_NO_FATAL_FAILURE(joinQuietly(host, a));
   const std::uint64_t before = a.session.connectionStats().at(0).packetsSent;
   // Six frames of about 2 ms, one command each: at 20 services a second they share a datagram or
   // two (serviced at every frame, each would go alone).
@@ -325,11 +330,7 @@ TEST(Session, AServiceRateHoldsBackNeitherAJoinNorMakesUpForAStallInABurst) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.serviceRate = 20;
   FakePeer host(cfg), a(cfg);
-  host.relay = false;
-  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
-  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
-  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.own() != 0 && host.objects.size() == 2; }));
-  pumpFor({&host, &a}, 0.2);
+  ASSERT_NO_FATAL_FAILURE(joinQuietly(host, a));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a stall of eight services
   a.session.poll();
   const std::uint64_t before = a.session.connectionStats().at(0).packetsSent;

@@ -73,6 +73,14 @@ TEST(RoomButton, ALongTitleStaysClearOfTheOccupancy) {
   }
 }
 
+// A fresh launch at a window of `w` x `h`, its renderer drawing offscreen when `drawn`.
+void launchAt(testsupport::HeadlessGame& g, int w, int h, bool drawn) {
+  eng::setConsoleLog(false);
+  eng::Input::setScreenSize(w, h);
+  if (!drawn) return;
+  ASSERT_TRUE(g.engine().system<eng::Renderer>().open({.windowed = false, .width = w, .height = h}));
+}
+
 // At 4:3 or 21:9 the picture behind the lobby keeps its shape and still covers the whole screen.
 TEST(LobbyPicture, CoversEveryWindowShapeWithoutStretching) {
   struct Case {
@@ -81,9 +89,8 @@ TEST(LobbyPicture, CoversEveryWindowShapeWithoutStretching) {
   for (const Case c : {Case{1280, 720}, Case{960, 720}, Case{1680, 720}, Case{800, 600}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_TRUE(testsupport::inFreshProcess([c] {
-      eng::setConsoleLog(false);
-      eng::Input::setScreenSize(c.width, c.height);
       testsupport::HeadlessGame g;
+      ASSERT_NO_FATAL_FAILURE(launchAt(g, c.width, c.height, false));
       g.load("OnlineScene");
       g.step(2);
       eng::SceneObject* picture = g.engine().find("Backdrop");
@@ -104,11 +111,9 @@ TEST(HostSetUp, TheModeLineStaysInsideTheCard) {
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     EXPECT_TRUE(testsupport::inFreshProcess([w, h] {
-      eng::setConsoleLog(false);
-      eng::Input::setScreenSize(w, h);
       testsupport::HeadlessGame g;
+      ASSERT_NO_FATAL_FAILURE(launchAt(g, w, h, true));
       auto& renderer = g.engine().system<eng::Renderer>();
-      ASSERT_TRUE(renderer.open({.windowed = false, .width = w, .height = h}));
       g.load("OnlineScene");
       g.step(2);
       auto* hud = g.engine().find("Lobby")->get<game::CustomHUD>();
@@ -145,11 +150,9 @@ TEST(MenuScenery, TheBarsMeetTheWorldWithoutASeam) {
   for (const auto& [w, h] : {std::pair{1680, 720}, std::pair{1024, 768}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     EXPECT_TRUE(testsupport::inFreshProcess([w, h] {
-      eng::setConsoleLog(false);
-      eng::Input::setScreenSize(w, h);
       testsupport::HeadlessGame g;
+      ASSERT_NO_FATAL_FAILURE(launchAt(g, w, h, true));
       auto& renderer = g.engine().system<eng::Renderer>();
-      ASSERT_TRUE(renderer.open({.windowed = false, .width = w, .height = h}));
       g.load("MainMenu");
       // The scenery alone: no widgets over the edge, no eggs thrown across it.
       eng::SceneObject* canvas = g.engine().find("Canvas");

@@ -200,7 +200,7 @@ void OnlineAutoplay::report(bool now) {
   // A report repeats now and then even when nothing changed: a watcher can tell a still room
   // from a program that stopped.
   if (!now && state == lastReport_ && t < lastReportAt_ + kReportAtLeastEvery) return;
-  eng::logLine("race report: " + RaceReport::line(engine()));
+  eng::logLine("race report: " + RaceReport::line(engine(), state));
   lastReport_ = std::move(state);
   lastReportAt_ = t;
 }

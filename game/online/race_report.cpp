@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
@@ -22,8 +24,9 @@
 namespace game {
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
+// Everything is appended to one string: the report is built a few times a second on every peer.
+void quoteInto(std::string& out, const std::string& s) {
+  out += '"';
   for (const char c : s) {
     switch (c) {
       case '"':
@@ -37,27 +40,29 @@ std::string quoted(const std::string& s) {
         break;
       default:
         if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
         else
           out += c;
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 const char* boolText(bool b) { return b ? "true" : "false"; }
 
 bool shown(const eng::SceneObject* o) { return o && o->activeInHierarchy(); }
 
-std::string label(eng::SceneObject& o) {
+void labelInto(std::string& out, eng::SceneObject& o) {
   auto* t = o.getInChildren<eng::UIText>();
-  return t ? t->text : std::string();
+  quoteInto(out, t ? t->text : std::string());
 }
 
 /// The text of a shown child `i` of `o`, or null.
-std::string childText(eng::SceneObject* o, int i) {
-  if (!shown(o) || o->childCount() <= i || !shown(&o->child(i))) return "null";
-  return quoted(label(o->child(i)));
+void childTextInto(std::string& out, eng::SceneObject* o, int i) {
+  if (!shown(o) || o->childCount() <= i || !shown(&o->child(i)))
+    out += "null";
+  else
+    labelInto(out, o->child(i));
 }
 
 }  // namespace
@@ -87,18 +92,24 @@ std::string RaceReport::state(eng::Engine& e) {
   if (auto* lobby = e.find("Lobby"))
     if (auto* hud = lobby->get<CustomHUD>()) inRoom = hud->inRoom();
   const bool cloud = e.find("Cloud") != nullptr || e.findWithTag("Spiky") != nullptr;
-  std::string s = fmt::format(R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale,
-                              boolText(inRoom), e.findAllWithTag("OnlinePlayer").size(), boolText(cloud));
-  s += fmt::format(R"(,"bchanges":{},"bdigest":{},"bindex":{})", BackgroundChangerOnline::bchanges.size(),
-                   quoted(bchangeDigest()), BackgroundChangerOnline::currentInd);
-  s += fmt::format(R"(,"deaths":{},"deathGain":{},"deathXp":{})", deaths, deathGain, deathXp);
-  s += fmt::format(R"(,"mode":{},"length":{},"won":{})", quoted(Constants::online_gamemode),
-                   Constants::raceMode_end, boolText(OnlinePlayerScript::someone_has_won));
+  const std::vector<eng::SceneObject*> players = e.findAllWithTag("OnlinePlayer");
+  std::string s;
+  s.reserve(640 + 72 * players.size());
+  auto out = std::back_inserter(s);
+  fmt::format_to(out, R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale, boolText(inRoom),
+                 players.size(), boolText(cloud));
+  fmt::format_to(out, R"(,"bchanges":{},"bdigest":"{}","bindex":{})", BackgroundChangerOnline::bchanges.size(),
+                 bchangeDigest(), BackgroundChangerOnline::currentInd);
+  fmt::format_to(out, R"(,"deaths":{},"deathGain":{},"deathXp":{})", deaths, deathGain, deathXp);
+  s += R"(,"mode":)";
+  quoteInto(s, Constants::online_gamemode);
+  fmt::format_to(out, R"(,"length":{},"won":{})", Constants::raceMode_end,
+                 boolText(OnlinePlayerScript::someone_has_won));
   // Each networked player as this peer draws it: its name, whether its egg sprite and its name
   // label show, and whether it is this peer's own.
   s += R"(,"racers":[)";
   bool first = true;
-  for (eng::SceneObject* o : e.findAllWithTag("OnlinePlayer")) {
+  for (eng::SceneObject* o : players) {
     auto* ps = o->get<OnlinePlayerScript>();
     if (!ps) continue;
     auto* r = o->get<eng::SpriteRenderer>();
@@ -106,9 +117,10 @@ std::string RaceReport::state(eng::Engine& e) {
     if (NameTextScript* n = ps->made.get())
       if (auto* t = n->object().get<eng::TextLabel>())
         label = t->enabled() && n->object().activeInHierarchy();
-    s += fmt::format(R"({}{{"name":{},"own":{},"sprite":{},"label":{}}})", first ? "" : ",",
-                     quoted(ps->myName), boolText(ps->isOwner()), boolText(r && r->sprite.texture),
-                     boolText(label));
+    s += first ? R"({"name":)" : R"(,{"name":)";
+    quoteInto(s, ps->myName);
+    fmt::format_to(out, R"(,"own":{},"sprite":{},"label":{}}})", boolText(ps->isOwner()),
+                   boolText(r && r->sprite.texture), boolText(label));
     first = false;
   }
   s += "]";
@@ -118,25 +130,40 @@ std::string RaceReport::state(eng::Engine& e) {
   bool dead = false;
   if (eng::SceneObject* c = e.find("Controller"))
     if (auto* cs = c->get<ControllerScript>()) dead = cs->dead();
-  s += fmt::format(R"(,"dead":{})", boolText(dead));
-  s += fmt::format(R"(,"begun":{},"playerNo":{},"count":{},"ranking":{})",
-                   boolText(OnlineControllerScript::begun), OnlineUI::playerNo,
-                   ui && ui->p_tex ? quoted(ui->p_tex->text) : "null", [&] {
-                     eng::SceneObject* o = e.find("ScoreTextOnline");
-                     auto* st = o ? o->get<ScoreTextOnline>() : nullptr;
-                     return st && st->myT ? quoted(st->myT->text) : std::string("null");
-                   }());
+  fmt::format_to(out, R"(,"dead":{})", boolText(dead));
+  fmt::format_to(out, R"(,"begun":{},"playerNo":{},"count":)", boolText(OnlineControllerScript::begun),
+                 OnlineUI::playerNo);
+  if (ui && ui->p_tex)
+    quoteInto(s, ui->p_tex->text);
+  else
+    s += "null";
+  s += R"(,"ranking":)";
+  eng::SceneObject* scores = e.find("ScoreTextOnline");
+  auto* st = scores ? scores->get<ScoreTextOnline>() : nullptr;
+  if (st && st->myT)
+    quoteInto(s, st->myT->text);
+  else
+    s += "null";
   eng::SceneObject* win = ui ? ui->winPanel : nullptr;
-  s += fmt::format(R"(,"winTitle":{},"winCoins":{},"winXp":{})", childText(win, 0), childText(win, 1),
-                   childText(win, 3));
-  s += fmt::format(R"(,"wrongVersion":{},"hostLeft":{})",
-                   shown(OnlineUI::wrongVer.get()) ? quoted(label(*OnlineUI::wrongVer.get())) : "null",
-                   boolText(shown(OnlineUI::serverLeftWindow.get())));
+  s += R"(,"winTitle":)";
+  childTextInto(s, win, 0);
+  s += R"(,"winCoins":)";
+  childTextInto(s, win, 1);
+  s += R"(,"winXp":)";
+  childTextInto(s, win, 3);
+  s += R"(,"wrongVersion":)";
+  if (shown(OnlineUI::wrongVer.get()))
+    labelInto(s, *OnlineUI::wrongVer.get());
+  else
+    s += "null";
+  fmt::format_to(out, R"(,"hostLeft":{})", boolText(shown(OnlineUI::serverLeftWindow.get())));
   return s;
 }
 
-std::string RaceReport::line(eng::Engine& e) {
-  return fmt::format(R"({{"t":{:.3f},{}}})", e.time.realtime, state(e));
+std::string RaceReport::line(eng::Engine& e) { return line(e, state(e)); }
+
+std::string RaceReport::line(const eng::Engine& e, std::string_view state) {
+  return fmt::format(R"({{"t":{:.3f},{}}})", e.time.realtime, state);
 }
 
 }  // namespace game

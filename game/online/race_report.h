@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace eng {
 class Engine;
@@ -31,6 +32,8 @@ struct RaceReport {
   static std::string state(eng::Engine& e);
   /// `state` with "t" in front: {"t":12.34,...}.
   static std::string line(eng::Engine& e);
+  /// The same line around a state already built (one build is a good share of a report's cost).
+  static std::string line(const eng::Engine& e, std::string_view state);
   /// Digest of the background change list (FNV-1a over the points' floats, in order).
   static std::string bchangeDigest();
 };

@@ -142,9 +142,14 @@ void Session::setMatch(std::string name, int size) {
 
 int Session::connectionCount() const {
   if (!serverActive_) return 0;
-  int n = localClient_ ? 1 : 0;
-  for (const auto& [id, c] : conns_) n += c.welcomed ? 1 : 0;
-  return n;
+  return (localClient_ ? 1 : 0) + welcomedConns_;  // asked every frame by the room's screens
+}
+
+void Session::eraseConn(ConnId id) {
+  auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  if (it->second.welcomed) --welcomedConns_;
+  conns_.erase(it);
 }
 
 // ---------------------------------------------------------------- starting and stopping
@@ -243,6 +248,7 @@ void Session::stopHost() {
     enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   enet_host_flush(server_);
   conns_.clear();
+  welcomedConns_ = 0;
   removeAllReplicas();
   serverActive_ = false;
   const bool hadClient = localClient_;
@@ -261,7 +267,7 @@ void Session::disconnectAllClients() {
     if (it == conns_.end()) continue;
     enet_peer_disconnect_later(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
     const bool was = it->second.welcomed;
-    conns_.erase(it);
+    eraseConn(id);
     despawnOwnedBy(id);
     if (was) emit(SessionEvent::ClientDisconnected, id, CloseReason::HostStopped);
   }
@@ -430,7 +436,7 @@ void Session::connectionGone(_ENetPeer* peer) {
   if (!c) return;
   const ConnId id = c->id;
   const bool was = c->welcomed;
-  conns_.erase(id);
+  eraseConn(id);
   despawnOwnedBy(id);
   if (was) emit(SessionEvent::ClientDisconnected, id);
 }
@@ -441,7 +447,7 @@ void Session::dropConnection(Conn& c, CloseReason r) {
   const ConnId id = c.id;
   const bool was = c.welcomed;
   c.peer->data = nullptr;
-  conns_.erase(id);
+  eraseConn(id);
   despawnOwnedBy(id);
   if (was) emit(SessionEvent::ClientDisconnected, id, r);
 }
@@ -521,7 +527,7 @@ void Session::serverPacket(Conn& c, const std::uint8_t* p, std::size_t n, std::u
       logf("Refused connection {}: bad hello", c.id);
       enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
       c.peer->data = nullptr;
-      conns_.erase(c.id);
+      eraseConn(c.id);
       return;
     }
     if (connectionCount() >= config_.matchSize) {
@@ -529,7 +535,7 @@ void Session::serverPacket(Conn& c, const std::uint8_t* p, std::size_t n, std::u
       logf("Refused connection {}: the room is full", c.id);
       enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::RoomFull));
       c.peer->data = nullptr;
-      conns_.erase(c.id);
+      eraseConn(c.id);
       return;
     }
     welcome(c);
@@ -552,6 +558,7 @@ void Session::serverPacket(Conn& c, const std::uint8_t* p, std::size_t n, std::u
 
 void Session::welcome(Conn& c) {
   c.welcomed = true;
+  ++welcomedConns_;
   std::vector<std::uint8_t> f;
   writeWelcome(f, Welcome{c.id, static_cast<std::uint32_t>(config_.matchSize), config_.matchName});
   sendTo(c.peer, &c, f, kReliableChannel);

@@ -275,6 +275,7 @@ class Session {
   void clientTransforms(const std::uint8_t* p, std::size_t n);
   void welcome(Conn& c);
   void dropConnection(Conn& c, CloseReason r);
+  void eraseConn(ConnId id);
   void connectionGone(_ENetPeer* peer);
   bool takeToken(Conn& c);
   void malformed(ConnId from, std::string_view what);
@@ -310,6 +311,7 @@ class Session {
   ConnId nextConn_ = 1;
   std::uint32_t nextNetId_ = 1;
   std::map<ConnId, Conn> conns_;
+  int welcomedConns_ = 0;                      // of conns_; every erase goes through eraseConn()
   std::map<std::uint32_t, Replica> replicas_;  // ordered by net id: late joiners get them in order
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;

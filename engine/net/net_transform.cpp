@@ -15,8 +15,14 @@ void NetTransform::receive(double sampleTime, double arrival, Vec2 position, flo
   buffer_.push(sampleTime, arrival, position, rotation, epoch);
 }
 
+NetObject* NetTransform::net() {
+  // Looked for until found: a component stays on its object for the object's life.
+  if (!net_) net_ = object().get<NetObject>();
+  return net_;
+}
+
 void NetTransform::update() {
-  NetObject* n = object().get<NetObject>();
+  NetObject* n = net();
   Session* s = n ? n->session() : nullptr;
   if (!s || s->hasAuthority(n->netId())) return;
   Vec2 p;
@@ -29,7 +35,7 @@ void NetTransform::update() {
 
 void NetTransform::lateUpdate() {
   // The owner reports where the object ended the frame; the session sends it at its own rate.
-  NetObject* n = object().get<NetObject>();
+  NetObject* n = net();
   Session* s = n ? n->session() : nullptr;
   if (s && s->hasAuthority(n->netId())) s->setTransform(n->netId(), object().position(), object().rotation());
 }

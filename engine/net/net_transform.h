@@ -24,7 +24,9 @@ class NetTransform : public Component {
   void lateUpdate() override;
 
  private:
+  NetObject* net();
   InterpolationBuffer buffer_;
+  NetObject* net_ = nullptr;
 };
 
 }  // namespace eng::net

@@ -98,8 +98,9 @@ std::string RaceReport::state(eng::Engine& e) {
   auto out = std::back_inserter(s);
   fmt::format_to(out, R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale, boolText(inRoom),
                  players.size(), boolText(cloud));
-  fmt::format_to(out, R"(,"bchanges":{},"bdigest":"{}","bindex":{})", BackgroundChangerOnline::bchanges.size(),
-                 bchangeDigest(), BackgroundChangerOnline::currentInd);
+  fmt::format_to(out, R"(,"bchanges":{},"bdigest":"{}","bindex":{})",
+                 BackgroundChangerOnline::bchanges.size(), bchangeDigest(),
+                 BackgroundChangerOnline::currentInd);
   fmt::format_to(out, R"(,"deaths":{},"deathGain":{},"deathXp":{})", deaths, deathGain, deathXp);
   s += R"(,"mode":)";
   quoteInto(s, Constants::online_gamemode);

@@ -109,6 +109,7 @@ Session::Session(SessionObserver& observer, SessionConfig config, const MessageT
     : observer_(observer), config_(std::move(config)), table_(table), epoch_(steadySeconds()) {}
 
 Session::~Session() {
+  dropHeld();
   if (serverActive_) {
     for (auto& [id, c] : conns_)
       enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
@@ -244,6 +245,7 @@ void Session::stopHost() {
   // "Later": the goodbye follows what is still queued for each client (the last RPCs of a race,
   // a win sent just before stopping). A plain disconnect drops the queue, and a client that gets
   // the goodbye in the same datagram as those messages drops them too.
+  releaseHeld();
   for (auto& [id, c] : conns_)
     enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   enet_host_flush(server_);
@@ -260,6 +262,7 @@ void Session::stopHost() {
 
 void Session::disconnectAllClients() {
   if (!serverActive_) return;
+  releaseHeld();
   std::vector<ConnId> ids;
   for (auto& [id, c] : conns_) ids.push_back(id);
   for (ConnId id : ids) {
@@ -300,6 +303,11 @@ void Session::finishClient(CloseReason r) {
 // ---------------------------------------------------------------- polling
 
 void Session::poll() {
+  polling_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{polling_};
   if (sim_) sim_->pump(now());
   if (!serviceDue(now())) {
     deliverLocalRpcs();
@@ -374,8 +382,16 @@ int nextEvent(ENetHost* h, ENetEvent& ev, bool& read) {
 
 void Session::serviceServer() {
   ENetEvent ev;
-  bool read = false;
-  while (server_ && nextEvent(server_, ev, read) > 0) {
+  bool read = false, released = false;
+  while (server_) {
+    const int got = nextEvent(server_, ev, read);
+    if (!released) {
+      // ENet has sent and read: what the frames since the last service queued now goes with the
+      // tick, ahead of what the events cause.
+      released = true;
+      releaseHeld();
+    }
+    if (got <= 0) break;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (!serverActive_) {
@@ -844,6 +860,10 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
   const enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* pkt = enet_packet_create(frame.data(), frame.size(), flags);
   if (!pkt) return;
+  if (c && serverActive_ && !polling_) {
+    held_.push_back(Held{c->id, pkt, channel, frame.size()});
+    return;
+  }
   if (enet_peer_send(peer, channel, pkt) != 0) {
     enet_packet_destroy(pkt);
     return;
@@ -852,6 +872,28 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
     c->bytesSent += frame.size();
     ++c->packetsSent;
   }
+}
+
+void Session::releaseHeld() {
+  for (const Held& h : held_) {
+    auto it = conns_.find(h.conn);
+    if (it == conns_.end() || enet_peer_send(it->second.peer, h.channel, h.packet) != 0) {
+      enet_packet_destroy(h.packet);  // gone meanwhile: ENet would have dropped its queue too
+      continue;
+    }
+    it->second.bytesSent += h.bytes;
+    ++it->second.packetsSent;
+  }
+  held_.clear();
+}
+
+void Session::dropHeld() {
+  for (const Held& h : held_) enet_packet_destroy(h.packet);
+  held_.clear();
+}
+
+std::uint64_t Session::datagramsSent() const {
+  return (server_ ? server_->totalSentPackets : 0) + (client_ ? client_->totalSentPackets : 0);
 }
 
 void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t channel) {

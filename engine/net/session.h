@@ -17,6 +17,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace eng::net {
 
@@ -214,6 +215,8 @@ class Session {
   // ---- figures ----
   std::vector<ConnectionStats> connectionStats() const;
   const SessionCounters& counters() const { return counters_; }
+  /// Datagrams this peer's sockets have sent (ENet's count: every kind, acknowledgements included).
+  std::uint64_t datagramsSent() const;
   /// One line per connection: address, round trip, bytes per second each way.
   std::vector<std::string> statsLines() const;
   /// Seconds on this session's clock (monotonic).
@@ -276,6 +279,8 @@ class Session {
   void welcome(Conn& c);
   void dropConnection(Conn& c, CloseReason r);
   void eraseConn(ConnId id);
+  void releaseHeld();
+  void dropHeld();
   void connectionGone(_ENetPeer* peer);
   bool takeToken(Conn& c);
   void malformed(ConnId from, std::string_view what);
@@ -315,6 +320,17 @@ class Session {
   std::map<std::uint32_t, Replica> replicas_;  // ordered by net id: late joiners get them in order
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;
+  // What a server sends outside poll() (the frames' calls and spawns), held for the next service:
+  // given to ENet after its read, it leaves with the tick's transforms instead of in a datagram of
+  // its own ahead of the read.
+  struct Held {
+    ConnId conn;
+    _ENetPacket* packet;
+    std::uint8_t channel;
+    std::size_t bytes;
+  };
+  std::vector<Held> held_;
+  bool polling_ = false;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;
   std::vector<std::pair<std::uint32_t, Replica*>> moving_;        // objects with a sample, by net id

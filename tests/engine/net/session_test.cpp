@@ -313,6 +313,44 @@ TEST(Session, AtAServiceRateCallsOfSeveralFramesLeaveTogetherAndTheHostsOwnRpcsD
   EXPECT_EQ(host.count("RpcSay on " + std::to_string(host.own()) + " from 0: now 1"), 1);
 }
 
+TEST(Session, AtAServiceRateTheHostsCallsFromBetweenServicesLeaveWithItsTick) {
+  // The host's calls of the frames between two services go out at the service in the datagram
+  // that carries its tick's transforms, not in one of their own ahead of its read.
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.serviceRate = 20;
+  FakePeer host(cfg), a;
+  ASSERT_NO_FATAL_FAILURE(joinQuietly(host, a));
+  int services = 0, doubled = 0, sent = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  for (float x = 0; std::chrono::steady_clock::now() < until; x += 0.1f) {
+    // Both players move in every frame: each tick carries a transform to `a`, and what `a` sends
+    // keeps the host from pinging it.
+    host.session.setTransform(host.own(), {x, 0}, 0);
+    a.session.setTransform(a.own(), {x, 1}, 0);
+    ASSERT_TRUE(host.session.sendRpc(host.own(), RpcSay, std::string("frame"), ++sent));
+    a.session.poll();
+    const std::uint64_t before = host.session.datagramsSent();
+    host.session.poll();
+    const std::uint64_t n = host.session.datagramsSent() - before;
+    services += n > 0 ? 1 : 0;
+    doubled += n > 1 ? 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  const std::string last =
+      "RpcSay on " + std::to_string(host.own()) + " from 0: frame " + std::to_string(sent);
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.count(last) == 1; }));
+  EXPECT_GE(services, 6);
+  // A resent call (ENet's own timing) can still take a datagram of its own now and then.
+  EXPECT_LE(doubled * 4, services) << doubled << " of " << services << " services sent two datagrams";
+  // Every call arrived, in the order sent.
+  std::vector<std::string> says;
+  for (const auto& c : a.calls)
+    if (c.rfind("RpcSay", 0) == 0) says.push_back(c);
+  ASSERT_EQ(says.size(), static_cast<std::size_t>(sent));
+  for (int i = 0; i < sent; ++i)
+    EXPECT_EQ(says[i], "RpcSay on " + std::to_string(host.own()) + " from 0: frame " + std::to_string(i + 1));
+}
+
 TEST(Session, AServiceRateHoldsBackNeitherAJoinNorMakesUpForAStallInABurst) {
   // A join is serviced at every poll: at one service a second the handshake's round trips would
   // take seconds.

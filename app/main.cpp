@@ -259,11 +259,10 @@ int main(int argc, char** argv) {
     bad = "--screenshot wants a file name";
   else if (o.profileDir.empty())
     bad = "--profile-dir wants a directory";
-  else if (app.count("--score-server") &&
-           (o.scoreServer.find(':') == std::string::npos || o.scoreServer.find('/') != std::string::npos))
-    bad = "--score-server wants HOST:PORT without a scheme, not \"" + o.scoreServer + "\"";
+  else if (app.count("--score-server") && !settings::isHostPort(o.scoreServer))
+    bad = "--score-server wants HOST:PORT (port 1 to 65535) without a scheme, not \"" + o.scoreServer + "\"";
   else if (app.count("--matchmaker") && !settings::isHostPort(o.matchmaker))
-    bad = "--matchmaker wants HOST:PORT without a scheme, not \"" + o.matchmaker + "\"";
+    bad = "--matchmaker wants HOST:PORT (port 1 to 65535) without a scheme, not \"" + o.matchmaker + "\"";
   else if (app.count("--race-length") && !cli::whole(raceLength, 10, 1000000, plan.raceLength))
     bad = "--race-length wants a whole number from 10 to 1000000, not \"" + raceLength + "\"";
   else if (app.count("--room") && !cli::whole(room, 0, 1000, plan.room))

@@ -85,6 +85,9 @@ TEST(CommandLine, EveryBadValueGetsOneLineAndANonZeroExit) {
       {"--scene", "Nowhere"},
       {"--scene", "Nowhere", "--runs", "1"},
       {"--egg", "999"},
+      {"--score-server", ":80"},
+      {"--score-server", "127.0.0.1:99999"},
+      {"--score-server", "localhost:http"},
       {"--race-starter", "--online", "host"},
       // A flag of another role would be ignored.
       {"--mode", "RaceMode"},

@@ -52,9 +52,8 @@ volatile sig_atomic_t g_stop = 0;
 void onStopSignal(int) { g_stop = 1; }
 
 std::string defaultProfileDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tumbledown";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tumbledown";
-  return "tumbledown-profile";
+  const std::string base = settings::xdgBaseDir("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? "tumbledown-profile" : base + "/tumbledown";
 }
 
 // Checked readers of command-line values: the whole text must be the value, in range.

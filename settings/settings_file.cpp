@@ -6,13 +6,16 @@
 
 namespace settings {
 
+std::string xdgBaseDir(const char* var, std::string_view homeSub) {
+  if (const char* x = std::getenv(var); x && *x == '/') return x;
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + std::string(homeSub);
+  return {};
+}
+
 std::vector<std::string> settingsFiles(const std::string& defaults) {
   std::vector<std::string> files{defaults};
-  std::string user;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    user = std::string(x) + "/tumbledown/settings.toml";
-  else if (const char* h = std::getenv("HOME"); h && *h)
-    user = std::string(h) + "/.config/tumbledown/settings.toml";
+  std::string user = xdgBaseDir("XDG_CONFIG_HOME", ".config");
+  if (!user.empty()) user += "/tumbledown/settings.toml";
   std::error_code ec;
   if (!user.empty() && std::filesystem::exists(user, ec)) files.push_back(user);
   return files;

@@ -28,8 +28,14 @@ class SettingsError : public std::runtime_error {
 
 /// The settings files, later ones overriding earlier ones key by key: `defaults` (the shipped
 /// content/settings.toml), then $XDG_CONFIG_HOME/tumbledown/settings.toml (~/.config/... when
-/// XDG_CONFIG_HOME is unset) when it exists.
+/// XDG_CONFIG_HOME is unset or not an absolute path) when it exists.
 std::vector<std::string> settingsFiles(const std::string& defaults);
+
+/// A base directory of the XDG scheme: $`var` when it holds an absolute path, else $HOME/`homeSub`
+/// (`homeSub` such as ".local/share"); empty when neither is set. A relative $`var` is ignored, as
+/// the scheme asks: it would name another directory from every working directory, and the game
+/// would look like it had lost the player's profile.
+std::string xdgBaseDir(const char* var, std::string_view homeSub);
 
 /// Parses one settings file; throws SettingsError with the line of a syntax error or of a file that
 /// cannot be read.

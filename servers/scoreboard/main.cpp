@@ -11,18 +11,13 @@
 #include "servers/scoreboard/redis_score_store.h"
 #include "servers/scoreboard/score_service.h"
 #include "servers/scoreboard/server_settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 
 std::string defaultStore() {
-  std::string dir;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-    dir = std::string(x) + "/tumbledown";
-  else if (const char* h = std::getenv("HOME"); h && *h)
-    dir = std::string(h) + "/.local/share/tumbledown";
-  else
-    dir = ".";
-  return "sqlite:" + dir + "/scoreboard.db";
+  const std::string base = settings::xdgBaseDir("XDG_DATA_HOME", ".local/share");
+  return "sqlite:" + (base.empty() ? std::string(".") : base + "/tumbledown") + "/scoreboard.db";
 }
 
 }  // namespace

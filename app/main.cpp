@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -323,6 +324,10 @@ int main(int argc, char** argv) {
   // A launch that draws has its font libraries opened beside the profile and content loading.
   if (!o.headless || !o.screenshot.empty()) eng::startLoadingTtf();
 
+  // The content files are read and their templates registered beside the profile's opening; the
+  // first scene waits for them.
+  auto content = std::async(std::launch::async, [] { game::loadGameContent(); });
+
   std::error_code ec;
   std::filesystem::create_directories(o.profileDir, ec);
   if (ec) {
@@ -341,12 +346,12 @@ int main(int argc, char** argv) {
   eng::Prefs::setCurrent(&prefs);
 
   try {
-    game::loadGameContent();
     game::HSController::settings = game::loadScoreServerSettings(game::settingsFiles());
     if (!o.scoreServer.empty()) game::HSController::settings.host = o.scoreServer;
     game::CustomHUD::matchmakerHost =
         o.matchmaker.empty() ? game::loadMatchmakerHost(game::settingsFiles()) : o.matchmaker;
     game::HSController::deviceUniqueIdentifier = game::loadOrCreateDeviceId(o.profileDir);
+    content.get();
   } catch (const game::ContentError& e) {
     std::fprintf(stderr, "tumbledown: %s\n", e.what());
     return 2;
@@ -383,7 +388,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbledown: there is no scene %s\n", o.scene.c_str());
     return 2;
   }
-  engine.loadSceneNow("MainMenu");
+  // The first scene is the menu unless the command line asks for another. A launch that goes
+  // straight to another scene builds that one first, after the profile alone: built behind the
+  // menu, it came a frame late (the first frame drawn showed it before any of it had run) and the
+  // menu's own frame and pictures were made for nothing.
+  std::string first = "MainMenu";
+  if (!o.online.empty() || o.runs > 0 || o.autoplay || o.egg >= 0 || shooting) first = "GrassScene";
+  if (!o.online.empty()) first = "OnlineScene";
+  if (!o.scene.empty() && o.online.empty() && o.runs <= 0) first = o.scene;
+  // The daily race host keeps the menu's load: the profile it opens hands over to the race scene.
+  if (o.raceStarter) first = "MainMenu";
+  if (first == "MainMenu")
+    engine.loadSceneNow(first);
+  else
+    game::openProfile(engine);
   selectEgg(prefs, o.egg);
   if (!playerName.empty()) {
     game::Constants::playerName = playerName;
@@ -394,7 +412,6 @@ int main(int argc, char** argv) {
   std::vector<game::RunResult> results;
   if (!o.online.empty()) {
     plan.role = o.online == "host" ? game::OnlinePlan::Role::Host : game::OnlinePlan::Role::Join;
-    engine.loadScene("OnlineScene");
   } else if (o.runs > 0) {
     game::ControllerScript::onRunFinished = [&](const game::RunResult& r) {
       ++runsDone;
@@ -412,12 +429,8 @@ int main(int argc, char** argv) {
       if (auto* c = engine.find("Controller"))
         if (auto* cs = c->get<game::ControllerScript>()) cs->restart();
     };
-    engine.loadScene("GrassScene");
-  } else if (!o.scene.empty()) {
-    if (o.scene != "MainMenu") engine.loadScene(o.scene);
-  } else if (o.autoplay || o.egg >= 0 || shooting) {
-    engine.loadScene("GrassScene");  // straight into a run
   }
+  if (first != "MainMenu") engine.loadSceneNow(first);
 
   signal(SIGTERM, onStopSignal);
   signal(SIGINT, onStopSignal);

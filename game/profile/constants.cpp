@@ -25,8 +25,16 @@ const std::array<const char*, 9> Constants::rude_words = {"fuck",   "shit", "cun
 
 void Constants::created() {
   // A race starter's first load hands over to the race scene without running the check.
-  if (!init && !loadProfile()) return;
+  const bool firstLoad = !init;
+  if (firstLoad && !loadProfile()) return;
   CheckScript::CHECK();
+  // Once the check has settled the best score, the launch starts in the mode the menu would show.
+  if (firstLoad) is_zen_mode = storedZenMode();
+}
+
+bool Constants::storedZenMode() {
+  eng::Prefs& p = prefs();
+  return p.getInt(keys::ZEN_MODE, 0) == 1 && p.getInt(keys::BEST_SCORE, 0) >= kZenModeBestScore;
 }
 
 bool Constants::loadProfile() {

@@ -42,6 +42,10 @@ class Constants : public eng::Component {
   static inline std::vector<int> shopOrder;
   static inline const eng::Template* cloudPref = nullptr;
   static inline std::string playerName;
+  /// Zen mode as the profile keeps it: on when it was chosen and has been earned (a best score of
+  /// at least kZenModeBestScore); a choice stored before it was earned waits.
+  static bool storedZenMode();
+  static constexpr int kZenModeBestScore = 100;
   /// The profile has been loaded since launch.
   static bool initialised() { return init; }
 

@@ -69,6 +69,14 @@ Constants& addConstants(eng::SceneObject& o) {
   return c;
 }
 
+void openProfile(eng::Engine& e) {
+  // A scene of its own holding only the profile; the next scene's build replaces it.
+  static const std::string kProfileScene = "Profile";
+  if (!e.hasScene(kProfileScene))
+    e.registerScene(kProfileScene, [](eng::Engine& en) { addConstants(en.create("Constants")); });
+  e.loadSceneNow(kProfileScene);
+}
+
 void registerScenes(eng::Engine& e) {
   e.registerScene("MainMenu", buildMainMenuScene);
   e.registerScene("GrassScene", buildGrassScene);

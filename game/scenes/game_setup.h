@@ -27,6 +27,10 @@ void registerScenes(eng::Engine& e);
 /// Adds the profile's Constants component, configured with the authored egg list, to `o`.
 class Constants;
 Constants& addConstants(eng::SceneObject& o);
+/// Loads and checks the profile as the first screen of a launch does, without building a screen:
+/// for a launch that goes straight to a scene other than the menu, and adjusts the profile (the
+/// egg to play, the name) before that scene is built.
+void openProfile(eng::Engine& e);
 /// Makes this launch the unattended daily race host (`--race-starter`): the first scene's profile
 /// hands over to "OnlineScene", which opens the daily race room. Call before the first scene.
 void setRaceStarter(bool on);

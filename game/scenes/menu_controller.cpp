@@ -20,10 +20,9 @@ void MenuController::start() {
   const eng::Color c = getAvg();
   if (playB) playB->color = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1};
   auto& prefs = eng::Prefs::current();
-  Constants::is_zen_mode = prefs.getInt(keys::ZEN_MODE, 0) == 1;
-  if (prefs.getInt(keys::BEST_SCORE, 0) < 100) {
+  Constants::is_zen_mode = Constants::storedZenMode();
+  if (prefs.getInt(keys::BEST_SCORE, 0) < Constants::kZenModeBestScore) {
     // Not earned yet: neither seen nor used (the stored choice is kept for later).
-    Constants::is_zen_mode = false;
     if (zenButton) zenButtonObject().setActive(false);
   } else {
     SetZenButton();

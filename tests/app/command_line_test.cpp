@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 #include "engine/store/prefs.h"
 #include "support/temp_dir.h"
@@ -114,6 +118,24 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenFails) {
   EXPECT_NE(e.code, 0);
   EXPECT_EQ(e.out.find("Screenshot written"), std::string::npos) << e.out;
   EXPECT_NE(e.out.find("not written"), std::string::npos) << e.out;
+}
+
+TEST(CommandLine, ALaunchStraightIntoARunShowsThatRunInItsFirstFrame) {
+  // The egg is spawned as its run's scene is built and stands in the middle of the first frame,
+  // against the sky the corners show.
+  testsupport::TempDir dir;
+  const Exit e = play(dir.path(), {"--frames", "1", "--seed", "1", "--screenshot", dir.file("first.png")});
+  ASSERT_EQ(e.code, 0) << e.err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(dir.file("first.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 3; };
+  const unsigned char* sky = at(w / 4, h / 3);
+  int notSky = 0;
+  for (int y = h / 2 - h / 12; y < h / 2 + h / 12; ++y)
+    for (int x = w / 2 - w / 40; x < w / 2 + w / 40; ++x) notSky += std::memcmp(at(x, y), sky, 3) != 0;
+  stbi_image_free(px);
+  EXPECT_GT(notSky, w * h / 2000) << "no egg in the middle of the first frame";
 }
 
 TEST(CommandLine, ASecondInstanceOnTheSameProfileStops) {

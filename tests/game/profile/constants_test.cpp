@@ -75,14 +75,23 @@ TEST(Constants, StoredValuesOfTheWrongKindReadAsDefaults) {
   }));
 }
 
-TEST(Constants, ZenModeOnlyForOne) {
-  for (int stored : {0, 1, 2}) {
+TEST(Constants, TheFirstLoadStartsInZenModeOnlyWhenItIsChosenAndEarned) {
+  // Read as the profile opens, so that a launch straight into a run (no menu first) plays the
+  // mode the menu would have shown: a choice stored before a best of 100 waits.
+  struct Case {
+    int stored, best;
+    bool zen;
+  };
+  for (const Case c : {Case{0, 150, false}, Case{1, 150, true}, Case{2, 150, false}, Case{1, 99, false},
+                       Case{1, 100, true}}) {
     EXPECT_TRUE(inFreshProcess([&] {
       HeadlessGame g;
-      g.prefs().setInt(keys::ZEN_MODE, stored);
-      g.load("MainMenu");
-      EXPECT_EQ(Constants::is_zen_mode, stored == 1) << stored;
-    }));
+      g.prefs().setInt(keys::ZEN_MODE, c.stored);
+      g.prefs().setInt(keys::BEST_SCORE, c.best);
+      g.load("GrassScene");
+      EXPECT_EQ(Constants::is_zen_mode, c.zen);
+    })) << "stored "
+        << c.stored << " best " << c.best;
   }
 }
 

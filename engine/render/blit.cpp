@@ -24,14 +24,17 @@ inline std::uint16_t div255(std::uint16_t x) {
 }
 
 // v = v * m / 255, byte by byte.
-[[gnu::noinline]] void multiply(std::uint8_t* __restrict v, const std::uint8_t* __restrict m, int n) {
+[[gnu::noinline, gnu::target_clones("avx2", "default")]] void multiply(std::uint8_t* __restrict v,
+                                                                       const std::uint8_t* __restrict m,
+                                                                       int n) {
   for (int i = 0; i < n; ++i)
     v[i] = static_cast<std::uint8_t>(div255(static_cast<std::uint16_t>(v[i] * m[i])));
 }
 
 // o = p + q * o / 255, byte by byte.
-[[gnu::noinline]] void blend(std::uint8_t* __restrict o, const std::uint8_t* __restrict p,
-                             const std::uint8_t* __restrict q, int n) {
+[[gnu::noinline, gnu::target_clones("avx2", "default")]] void blend(std::uint8_t* __restrict o,
+                                                                    const std::uint8_t* __restrict p,
+                                                                    const std::uint8_t* __restrict q, int n) {
   for (int i = 0; i < n; ++i)
     o[i] = static_cast<std::uint8_t>(p[i] + div255(static_cast<std::uint16_t>(q[i] * o[i])));
 }
@@ -42,8 +45,9 @@ struct Scratch {
 };
 
 // Copies onto the part `v` of `d` (v inside d); the sampling is that of the whole of `d`.
-void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s, const SDL_Rect& d,
-                const SDL_Rect& v, SDL_Color m) {
+[[gnu::target_clones("avx2", "default")]] void copyDirect(SDL_Surface* target, const Image& image,
+                                                          const SDL_Rect& s, const SDL_Rect& d,
+                                                          const SDL_Rect& v, SDL_Color m) {
   static Scratch k;  // the render thread's; capacity kept from copy to copy
   const auto n = static_cast<size_t>(v.w);
   k.columns.resize(n);

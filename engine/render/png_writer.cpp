@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -30,7 +34,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kMaxBands = 4;
+constexpr int kMaxBands = 8;
 constexpr int kMinRowsPerBand = 96;
 
 // Room for the zlib header in front of the first band's output.
@@ -156,6 +160,58 @@ Distance distanceCode(size_t d) {
   return out;
 }
 
+// Adler-32 of `n` bytes after `adler`, as zlib's adler32 gives it, sixteen bytes at a time: a
+// chunk's bytes are summed (for the first half of the checksum) and summed weighted by 16 down to
+// 1 (for the second), and each chunk also adds 16 times the sum of the chunks before it to the
+// second half. zlib's own, a byte at a time, took half of a screenshot's encoding time.
+uLong adler32Chunks(uLong adler, const std::uint8_t* p, size_t n) {
+  constexpr std::uint32_t kMod = 65521;
+  constexpr size_t kChunk = 16;
+  // The most bytes whose sums stay within 32 bits before they are reduced (zlib's NMAX), in chunks.
+  constexpr size_t kBlock = 5552 / kChunk * kChunk;
+  std::uint64_t a = adler & 0xFFFF, b = (adler >> 16) & 0xFFFF;
+  while (n >= kChunk) {
+    const size_t chunks = std::min(n, kBlock) / kChunk;
+    std::uint64_t sum = 0, before = 0, weighted = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i wHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    __m128i vSum = zero, vBefore = zero, vWeighted = zero;
+    for (size_t c = 0; c < chunks; ++c, p += kChunk) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      vBefore = _mm_add_epi32(vBefore, vSum);
+      vSum = _mm_add_epi32(vSum, _mm_sad_epu8(v, zero));
+      vWeighted = _mm_add_epi32(vWeighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), wLow));
+      vWeighted = _mm_add_epi32(vWeighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), wHigh));
+    }
+    alignas(16) std::uint32_t lanes[3][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), vSum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), vBefore);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), vWeighted);
+    sum = std::uint64_t{lanes[0][0]} + lanes[0][2];  // the sums of eight bytes sit in lanes 0 and 2
+    before = std::uint64_t{lanes[1][0]} + lanes[1][2];
+    weighted = std::uint64_t{lanes[2][0]} + lanes[2][1] + lanes[2][2] + lanes[2][3];
+#else
+    for (size_t c = 0; c < chunks; ++c, p += kChunk) {
+      before += sum;
+      for (size_t j = 0; j < kChunk; ++j) {
+        sum += p[j];
+        weighted += (kChunk - j) * p[j];
+      }
+    }
+#endif
+    b = (b + a * chunks * kChunk + kChunk * before + weighted) % kMod;
+    a = (a + sum) % kMod;
+    n -= chunks * kChunk;
+  }
+  for (; n > 0; --n, ++p) {
+    a = (a + *p) % kMod;
+    b = (b + a) % kMod;
+  }
+  return static_cast<uLong>((b << 16) | a);
+}
+
 std::uint32_t pixelAt(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
@@ -195,8 +251,8 @@ void deflateBand(Band& b, const std::uint8_t* pixels, int width, int pitch) {
     // The decoder keeps the bytes of the bands before, so a band's first row may repeat the
     // last row of the band above it too.
     const std::uint8_t* up = b.firstRow + r > 0 && aboveInReach ? row - pitch : nullptr;
-    b.adler = adler32(b.adler, &filterNone, 1);
-    b.adler = adler32(b.adler, row, static_cast<uInt>(rowBytes));
+    b.adler = adler32Chunks(b.adler, &filterNone, 1);
+    b.adler = adler32Chunks(b.adler, row, rowBytes);
     literal(filterNone);
     for (int x = 0; x < width;) {
       const std::uint8_t* p = row + static_cast<size_t>(x) * 4;

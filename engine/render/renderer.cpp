@@ -20,39 +20,31 @@ namespace eng {
 
 namespace {
 
-// The offscreen frame, zeroed as SDL's own would be. Its pixels are mapped here in pages of 2 MB
-// where the system has them: a 1280x720 frame is then two page faults instead of 900, which on
-// a screenshot launch (every page touched once) is a millisecond or two. The system still clears
-// each page on its first touch (seen here: 0.5 to 7 ms for a 1280x720 frame), so a helper thread
-// has it done at once, while the scene of the first frame is built; drawing never waits for it
-// (a page the frame reaches first is mapped by the frame's own touch).
+// The offscreen frame, zeroed as SDL's own would be. The system maps and clears each of its pages
+// on the first touch (900 of them for a 1280x720 frame), so a helper thread has that done at once,
+// while the scene of the first frame is built; drawing never waits for it (a page the frame
+// reaches first is mapped by the frame's own touch). The pages are the ordinary small ones: asked
+// for in 2 MB pages, the system would sometimes stop to gather free memory for them, which held
+// up the whole launch by 2 to 10 ms, one launch in two.
 SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thread& prefault) {
-  constexpr size_t kHuge = size_t{2} << 20;
   const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-  if (size >= kHuge) {
-    const size_t mapped = (size + kHuge - 1) / kHuge * kHuge + kHuge;  // room to align
-    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m != MAP_FAILED) {
-      const auto start = (reinterpret_cast<std::uintptr_t>(m) + kHuge - 1) & ~(kHuge - 1);
-      madvise(reinterpret_cast<void*>(start), mapped - kHuge, MADV_HUGEPAGE);  // a hint only
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(reinterpret_cast<void*>(start), w, h, 32, w * 4,
-                                                          SDL_PIXELFORMAT_RGBA32);
-      if (s) {
-        memory = m;
-        bytes = mapped;
+  void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m != MAP_FAILED) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(m, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      memory = m;
+      bytes = size;
 #ifdef MADV_POPULATE_WRITE
-        try {
-          // Contents are left alone: the pages are only mapped, zeroed, as a write would map them.
-          prefault = std::thread(
-              [start, size] { madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE); });
-        } catch (const std::system_error&) {
-          // No thread to be had: the first frame maps the pages as it draws.
-        }
-#endif
-        return s;
+      try {
+        // Contents are left alone: the pages are only mapped, zeroed, as a write would map them.
+        prefault = std::thread([m, size] { madvise(m, size, MADV_POPULATE_WRITE); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the first frame maps the pages as it draws.
       }
-      munmap(m, mapped);
+#endif
+      return s;
     }
+    munmap(m, size);
   }
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
 }

@@ -34,7 +34,16 @@ Image cloudy(float w, float h, Color c, std::uint32_t seed) {
 
 eng::Sprite yolkSprite() { return make(art::yolkPickup(kPpu)); }
 
-eng::Sprite cloudFogSprite() { return make(cloudy(2.6f, 2.0f, {1, 1, 1, 1}, 11)); }
+eng::Sprite cloudFogSprite() {
+  // Painted on a helper thread: the cloud is made with its run's scene but starts out of view.
+  constexpr float w = 2.6f, h = 2.0f;
+  return eng::Sprite::paintedAhead(
+      static_cast<int>(w * kPpu), static_cast<int>(h * kPpu),
+      [] {
+        return cloudy(w, h, {1, 1, 1, 1}, 11);
+      },
+      {0.5f, 0.5f}, static_cast<float>(kPpu));
+}
 
 std::vector<eng::Sprite> spikeSprites() {
   std::vector<eng::Sprite> out;

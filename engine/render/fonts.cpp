@@ -32,6 +32,7 @@ TTF_Font* Fonts::get(bool bold, int pixelSize) {
     warned_ = true;
     return nullptr;
   }
+  ttf.SetFontHinting(f, TTF_HINTING_NONE);
   open_.push_back({bold, pixelSize, f});
   return f;
 }

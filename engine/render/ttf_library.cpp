@@ -24,6 +24,7 @@ TtfLibrary open() {
   lib.symbol("TTF_OpenFontRW", t.OpenFontRW);
   lib.symbol("TTF_CloseFont", t.CloseFont);
   lib.symbol("TTF_SetFontWrappedAlign", t.SetFontWrappedAlign);
+  lib.symbol("TTF_SetFontHinting", t.SetFontHinting);
   lib.symbol("TTF_RenderUTF8_Blended", t.RenderUTF8_Blended);
   lib.symbol("TTF_RenderUTF8_Blended_Wrapped", t.RenderUTF8_Blended_Wrapped);
   if (std::string why = lib.failure(); !why.empty()) {

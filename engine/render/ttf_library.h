@@ -20,6 +20,7 @@ struct TtfLibrary {
   decltype(&::TTF_OpenFontRW) OpenFontRW = nullptr;
   decltype(&::TTF_CloseFont) CloseFont = nullptr;
   decltype(&::TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
+  decltype(&::TTF_SetFontHinting) SetFontHinting = nullptr;
   decltype(&::TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;
   decltype(&::TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
 };

@@ -71,9 +71,10 @@ class AheadPainters {
 };
 
 bool AheadPainters::queue(std::shared_ptr<detail::AheadJob> job) {
-  // Up to three helpers, leaving the main thread a core of its own. Asked once: the count is read
-  // from a file each time, and a scene queues dozens of pictures.
-  static const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
+  // Up to seven helpers, leaving the main thread a core of its own: a run's first frame waits for
+  // the pictures it shows, and its scene asks for about fifty (its hidden panels' too). Asked
+  // once: the count is read from a file each time.
+  static const int most = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
   std::lock_guard<std::mutex> lock(m_);
   if (most == 0) return false;
   jobs_.push_back(std::move(job));

@@ -59,17 +59,28 @@ const Slices& slicesFor(float radius, float lip, float outline, float blur) {
   auto [it, fresh] = cache.try_emplace(Key{r, l, o, b});
   if (fresh) {
     // Painted on the helper threads from here on: a box is asked for when its scene is built, and
-    // its first draw follows soon after.
+    // its first draw follows soon after. Boxes that differ only in their shadow share the body and
+    // gloss, and those that differ only in lip and outline share the shadow.
+    static std::map<std::tuple<int, int, int>, std::pair<eng::Sprite, eng::Sprite>> faces;
+    static std::map<std::pair<int, int>, eng::Sprite> shadows;
     Slices& s = it->second;
     const int border = art::boxBorder(r, l), shadowBorder = art::boxShadowBorder(r, b);
     const int side = 2 * border + 2, shadowSide = 2 * shadowBorder + 2;
     s.bodyBorder = s.glossBorder = static_cast<float>(border) / kPaintScale;
     s.shadowBorder = static_cast<float>(shadowBorder) / kPaintScale;
-    s.body = eng::Sprite::paintedAhead(
-        side, side, [r, l, o] { return art::boxBody(r, l, static_cast<float>(o) / 4.0f).image; });
-    s.gloss = eng::Sprite::paintedAhead(side, side, [r, l] { return art::boxGloss(r, l).image; });
-    s.shadow = eng::Sprite::paintedAhead(shadowSide, shadowSide,
-                                         [r, b] { return art::boxShadow(r, b, 1.0f).image; });
+    auto [face, newFace] = faces.try_emplace({r, l, o});
+    if (newFace)
+      face->second = {
+          eng::Sprite::paintedAhead(
+              side, side, [r, l, o] { return art::boxBody(r, l, static_cast<float>(o) / 4.0f).image; }),
+          eng::Sprite::paintedAhead(side, side, [r, l] { return art::boxGloss(r, l).image; })};
+    auto [shadow, newShadow] = shadows.try_emplace({r, b});
+    if (newShadow)
+      shadow->second = eng::Sprite::paintedAhead(shadowSide, shadowSide,
+                                                 [r, b] { return art::boxShadow(r, b, 1.0f).image; });
+    s.body = face->second.first;
+    s.gloss = face->second.second;
+    s.shadow = shadow->second;
   }
   return it->second;
 }

@@ -149,6 +149,44 @@ TEST(ControllerScript, RewardsMissionsAndRecordsPerScoreAndEgg) {
   }
 }
 
+// A run below an egg's records leaves them standing; each record that it beats is raised alone.
+TEST(ControllerScript, AnEggsRecordsOnlyRise) {
+  struct Record {
+    int score;
+    float damage, speed;
+  };
+  const Record stored{100, 20, 30};
+  struct Case {
+    Record run, expected;
+  };
+  const Case cases[] = {
+      {{40, 5, 10}, {100, 20, 30}},
+      {{150, 25, 35}, {150, 25, 35}},
+      {{150, 5, 35}, {150, 20, 35}},
+      {{40, 25, 10}, {100, 25, 30}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(inFreshProcess([&] {
+      RunScene r;
+      r.useEgg(3);
+      auto& p = r.g.prefs();
+      p.setInt(keys::eggScore(3), stored.score);
+      game::CheckScript::H_EGG_SCORE(3);
+      p.setFloat(keys::eggDamage(3), stored.damage);
+      p.setFloat(keys::eggSpeed(3), stored.speed);
+      game::PlayerScript::maxDam = c.run.damage;
+      game::PlayerScript::maxSpd = c.run.speed;
+      r.die(c.run.score);
+      const std::string what = "run " + std::to_string(c.run.score) + ", " + std::to_string(c.run.damage) +
+                               ", " + std::to_string(c.run.speed);
+      EXPECT_EQ(p.getInt(keys::eggScore(3)), c.expected.score) << what;
+      EXPECT_FLOAT_EQ(p.getFloat(keys::eggDamage(3)), c.expected.damage) << what;
+      EXPECT_FLOAT_EQ(p.getFloat(keys::eggSpeed(3)), c.expected.speed) << what;
+      EXPECT_FALSE(game::CheckScript::CHECK()) << "the best score is kept with its hash";
+    }));
+  }
+}
+
 TEST(ControllerScript, SecondDeathAndRepeatedRunsAwardOnce) {
   EXPECT_TRUE(inFreshProcess([] {
     RunScene r;

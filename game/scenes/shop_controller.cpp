@@ -188,9 +188,18 @@ void ShopController::tryBuy() {
   // Only eggs for sale can be bought, once: a mission egg's negative cost would pay the buyer.
   if (c <= 0 || selected == kGoldEgg || owned(selected)) return;
   if (Constants::GetCoins() < c) return;
-  Constants::ChangeCoins(-c);
-  Constants::UnlockEgg(selected);
-  Constants::currentEgg = selected;
+  // Paying and unlocking reach the disk together: a write that fails in either must leave neither,
+  // not an egg paid for and still locked, nor one unlocked and never paid.
+  bool bought = false;
+  {
+    eng::Prefs::Transaction t(eng::Prefs::current());
+    bought = Constants::ChangeCoins(-c) && Constants::UnlockEgg(selected);
+    bought = t.commit() && bought;
+  }
+  if (bought)
+    Constants::currentEgg = selected;
+  else
+    Constants::syncFromStore();
   updateAfford();
   updateCoins();
   if (buyButton) buyButton->setActive(false);

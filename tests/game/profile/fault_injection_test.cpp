@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/profile/check_script.h"
 #include "game/profile/constants.h"
 #include "game/profile/pref_keys.h"
 #include "game/run/mission_log.h"
 #include "game/run/run_result.h"
+#include "game/scenes/shop_controller.h"
 #include "support/faulty_vfs.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
@@ -317,4 +319,74 @@ TEST(ProfileFaults, FullDiskMidRunRefusesTheRunAndTheNextOneIsSaved) {
   }));
   expectCleanLaunch(base.dir.path(), "full disk mid-run");
   EXPECT_EQ(runsIn(stored(base.dir.path()), "full disk mid-run"), 1);
+}
+
+// Buying an egg pays and unlocks together: a write that fails anywhere in it leaves the player
+// either with the egg and the lower balance or with neither, in memory and on disk.
+TEST(ProfileFaults, WriteErrorAtEveryWriteOfAPurchase) {
+  Prepared base;
+  constexpr int kCoins = 500;
+  EXPECT_TRUE(inFreshProcess([&] {
+    Launch l(base.dir.path());
+    Constants::ChangeCoins(kCoins);
+  }));
+  // Opens the shop on the first egg for sale that the balance covers; returns it.
+  auto shopOn = [](Launch& l) {
+    int egg = -1;
+    for (int e : Constants::shopOrder) {
+      const int cost = Constants::Eggs[static_cast<size_t>(e)].cost;
+      if (cost > 0 && cost <= kCoins) {
+        egg = e;
+        break;
+      }
+    }
+    l.g.engine().loadScene("Shop");
+    l.g.step(3);
+    auto* shop = l.g.engine().findComponent<game::ShopController>();
+    EXPECT_NE(shop, nullptr);
+    EXPECT_GE(egg, 0);
+    shop->buttonPressed(egg);
+    return std::make_pair(shop, egg);
+  };
+  // How many writes buying it makes.
+  const ChildEnd dry = inChild([&](int fd) {
+    FaultyVfs::install();
+    TempDir scratch;
+    copyProfile(base.dir.path(), scratch.path());
+    Launch l(scratch.path());
+    auto [shop, egg] = shopOn(l);
+    const long before = FaultyVfs::writes;
+    shop->tryBuy();
+    EXPECT_EQ(l.g.prefs().getInt(keys::egg(egg)), 1);
+    say(fd, std::to_string(FaultyVfs::writes - before));
+  });
+  ASSERT_TRUE(dry.passed);
+  const int writes = std::stoi(dry.out);
+  ASSERT_GT(writes, 0);
+
+  for (int k = 1; k <= writes; ++k) {
+    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
+    TempDir dir;
+    copyProfile(base.dir.path(), dir.path());
+    const ChildEnd c = inChild([&](int fd) {
+      FaultyVfs::install();
+      Launch l(dir.path());
+      auto [shop, egg] = shopOn(l);
+      const int cost = Constants::Eggs[static_cast<size_t>(egg)].cost;
+      FaultyVfs::failWriteAt = FaultyVfs::writes + k;
+      shop->tryBuy();
+      const bool owned = l.g.prefs().getInt(keys::egg(egg)) == 1;
+      EXPECT_EQ(Constants::GetCoins(), owned ? kCoins - cost : kCoins)
+          << what << (owned ? ": owned" : ": not owned");
+      EXPECT_EQ(l.g.prefs().getInt(keys::COINS), Constants::GetCoins()) << what;
+      EXPECT_EQ(Constants::currentEgg == egg, owned) << what;
+      say(fd, std::to_string(egg));
+    });
+    EXPECT_TRUE(c.passed) << what;
+    expectCleanLaunch(dir.path(), what);
+    ASSERT_FALSE(c.out.empty()) << what;
+    eng::Prefs p(dir.file("profile.db"));
+    EXPECT_EQ(p.getInt(keys::COINS) < kCoins, p.getInt(keys::egg(std::stoi(c.out))) == 1)
+        << what << ": paid without the egg, or the reverse";
+  }
 }

@@ -41,22 +41,26 @@ namespace game::ui {
 
 namespace {
 
-// Boxes are painted at two pixels per reference unit: sharp up to a 2560-pixel-wide window.
-constexpr float kPaintScale = 2;
+// Boxes are painted at the screen's own scale, rounded up to one or two pixels per reference
+// unit: drawn at one to one on a 1280x720 screen (a quarter of the pixels to paint, and no edges
+// thinned out by sampling a larger picture down), sharp up to a 2560-pixel-wide one. A screen that
+// grows past one pixel per unit gets its boxes painted again at two, once.
+float paintScaleFor(float screenScale) { return screenScale > 1.0f + 1e-3f ? 2.0f : 1.0f; }
 
 struct Slices {
   eng::Sprite body, gloss, shadow;
   float bodyBorder = 0, glossBorder = 0, shadowBorder = 0;  // reference units
 };
 
-const Slices& slicesFor(float radius, float lip, float outline, float blur) {
-  using Key = std::tuple<int, int, int, int>;
+const Slices& slicesFor(float radius, float lip, float outline, float blur, float screenScale) {
+  using Key = std::tuple<int, int, int, int, int>;
   static std::map<Key, Slices> cache;
-  const int r = std::max(2, static_cast<int>(std::lround(radius * kPaintScale)));
-  const int l = std::max(0, static_cast<int>(std::lround(lip * kPaintScale)));
-  const int o = std::max(0, static_cast<int>(std::lround(outline * kPaintScale * 4)));
-  const int b = std::max(1, static_cast<int>(std::lround(blur * kPaintScale)));
-  auto [it, fresh] = cache.try_emplace(Key{r, l, o, b});
+  const float paintScale = paintScaleFor(screenScale);
+  const int r = std::max(2, static_cast<int>(std::lround(radius * paintScale)));
+  const int l = std::max(0, static_cast<int>(std::lround(lip * paintScale)));
+  const int o = std::max(0, static_cast<int>(std::lround(outline * paintScale * 4)));
+  const int b = std::max(1, static_cast<int>(std::lround(blur * paintScale)));
+  auto [it, fresh] = cache.try_emplace(Key{r, l, o, b, static_cast<int>(paintScale)});
   if (fresh) {
     // Painted on the helper threads from here on: a box is asked for when its scene is built, and
     // its first draw follows soon after. Boxes that differ only in their shadow share the body and
@@ -66,8 +70,8 @@ const Slices& slicesFor(float radius, float lip, float outline, float blur) {
     Slices& s = it->second;
     const int border = art::boxBorder(r, l), shadowBorder = art::boxShadowBorder(r, b);
     const int side = 2 * border + 2, shadowSide = 2 * shadowBorder + 2;
-    s.bodyBorder = s.glossBorder = static_cast<float>(border) / kPaintScale;
-    s.shadowBorder = static_cast<float>(shadowBorder) / kPaintScale;
+    s.bodyBorder = s.glossBorder = static_cast<float>(border) / paintScale;
+    s.shadowBorder = static_cast<float>(shadowBorder) / paintScale;
     auto [face, newFace] = faces.try_emplace({r, l, o});
     if (newFace)
       face->second = {
@@ -186,7 +190,7 @@ std::shared_ptr<const eng::SoundBuffer> shared(eng::SoundBuffer b) {
 void RoundedImage::created() {
   // The pictures are started now, while the scene is being built, if they will ever be drawn.
   if (auto* r = engine().findSystem<eng::Renderer>(); r && r->isOpen())
-    slicesFor(radius, lip, outline, shadowBlur);
+    slicesFor(radius, lip, outline, shadowBlur, eng::Canvas::scaleFactor());
 }
 
 void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
@@ -200,7 +204,7 @@ void RoundedImage::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Col
   // A box parked off the screen (a notice waiting to slide in) neither needs its pictures nor draws.
   const eng::Rect screen = eng::Canvas::rect();
   if (!rect.overlaps(screen) && (shadowOpacity <= 0 || !sh.overlaps(screen))) return;
-  const Slices& s = slicesFor(radius, lip, outline, shadowBlur);
+  const Slices& s = slicesFor(radius, lip, outline, shadowBlur, ctx.scale);
   if (shadowOpacity > 0) drawSliced(ctx, s.shadow, sh, s.shadowBorder, {1, 1, 1, shadowOpacity * col.a});
   drawSliced(ctx, s.body, rect, s.bodyBorder, col);
   if (gloss) drawSliced(ctx, s.gloss, rect, s.glossBorder, {1, 1, 1, col.a});

@@ -89,11 +89,17 @@ void LeaderboardController::getScrollEntrys() {
   if (!hs || !hs->onlineHighscore || !rowTemplate) return;
   const std::string& id = HSController::deviceUniqueIdentifier;
   const std::vector<std::string>& f = *hs->onlineHighscore;
+  int rows = 0;
   for (size_t i = 0; i + 1 < f.size(); i += 4) {
     // An unfinished entry at the end has no row; nor has a record whose numbers are not whole.
     if (i + 3 >= f.size()) break;
     const auto egg = wholeNumber(f[i + 1]), score = wholeNumber(f[i + 2]);
     if (!egg || !score) continue;
+    if (rows++ == kMaxRows) {
+      eng::logf("Leaderboard: the list holds more than {} entries; only the first {} are shown", kMaxRows,
+                kMaxRows);
+      break;
+    }
     eng::SceneObject& row = engine().spawn(*rowTemplate, {0, 0}, 0, list);
     if (auto* entry = row.get<ScoreEntryScript>())
       entry->SetEntry(f[i], *egg, *score, f[i + 3] == id, static_cast<int>(i / 4 + 1));

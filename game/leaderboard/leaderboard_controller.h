@@ -31,6 +31,10 @@ class LeaderboardController : public eng::Component {
 
   static constexpr const char* kNoServer = "The score board could not be reached. Try again later.";
   static constexpr const char* kNoScores = "No scores yet. Finish a run to post the first one.";
+  /// The most rows shown. The score board serves its top 100 (at most 10,000); each row holds its
+  /// own textures, and a broken or hostile server's megabyte of short entries made 130,000 rows and
+  /// several gigabytes. The entries after these are left out, with one log line.
+  static constexpr int kMaxRows = 1000;
 
   void created() override;
   void start() override;

@@ -250,6 +250,25 @@ TEST(Leaderboard, TrailingSemicolonAndUnfinishedEntriesGiveTheSameRows) {
   EXPECT_EQ(rowCount(), 0);
 }
 
+// However long the answer, the list stops at its most rows and says so once.
+TEST(Leaderboard, AListLongerThanTheMostRowsIsCut) {
+  ClientGame c("127.0.0.1:1", "Leaderboard");
+  auto* lb = game::LeaderboardController::Instance();
+  const int most = game::LeaderboardController::kMaxRows;
+  for (int entries : {most, most + 1, 4 * most}) {
+    SCOPED_TRACE(entries);
+    std::string body;
+    for (int i = 0; i < entries; ++i) body += "a;1;" + std::to_string(entries - i) + ";x;";
+    c.hs().onlineHighscore = game::HSController::splitList(body);
+    c.g.log().clear();
+    lb->getScrollEntrys();
+    c.g.step(1);  // the rows of the last list are freed at the frame's end
+    ASSERT_EQ(rowCount(), most);
+    EXPECT_EQ(row(most - 1).num->text, std::to_string(most) + ".");
+    EXPECT_EQ(c.g.log().countContaining("only the first"), entries > most ? 1 : 0);
+  }
+}
+
 TEST(Leaderboard, BackButtonAndBackKeyLeadToStats) {
   ClientGame c("127.0.0.1:1", "Leaderboard");
   if (!c.g.engine().hasScene("Stats"))

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,11 +22,13 @@ namespace eng {
 namespace {
 
 // The offscreen frame, zeroed as SDL's own would be. The system maps and clears each of its pages
-// on the first touch (900 of them for a 1280x720 frame), so a helper thread has that done at once,
-// while the scene of the first frame is built; drawing never waits for it (a page the frame
-// reaches first is mapped by the frame's own touch). The pages are the ordinary small ones: asked
-// for in 2 MB pages, the system would sometimes stop to gather free memory for them, which held
-// up the whole launch by 2 to 10 ms, one launch in two.
+// on the first touch (900 of them for a 1280x720 frame), so a helper thread touches them all at
+// once, while the first frame's scene is built, and the first frame waits for it (see drawFrame).
+// Page by page: one call that maps the whole range holds the process's memory map for about a
+// millisecond, and every other thread that maps memory meanwhile (the scene's picture helpers
+// starting, large allocations) waited for it. The pages are the ordinary small ones: asked for in
+// 2 MB pages, the system would sometimes stop to gather free memory for them, which held up the
+// whole launch by 2 to 10 ms, one launch in two.
 SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thread& prefault) {
   const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -34,14 +37,15 @@ SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thr
     if (s) {
       memory = m;
       bytes = size;
-#ifdef MADV_POPULATE_WRITE
       try {
-        // Contents are left alone: the pages are only mapped, zeroed, as a write would map them.
-        prefault = std::thread([m, size] { madvise(m, size, MADV_POPULATE_WRITE); });
+        prefault = std::thread([m, size] {
+          const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+          auto* bytes = static_cast<volatile unsigned char*>(m);
+          for (size_t i = 0; i < size; i += page) bytes[i] = 0;  // the pixels stay zero
+        });
       } catch (const std::system_error&) {
         // No thread to be had: the first frame maps the pages as it draws.
       }
-#endif
       return s;
     }
     munmap(m, size);
@@ -270,6 +274,7 @@ const std::vector<Drawable*>& Renderer::drawOrder() {
 
 void Renderer::drawFrame() {
   if (!sdl_) return;
+  if (framePrefault_.joinable()) framePrefault_.join();  // it writes the pages the frame draws on
   const Viewport vp = viewport();
   SDL_RenderSetClipRect(sdl_, nullptr);
   Camera* cam = mainCamera();

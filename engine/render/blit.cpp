@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -67,6 +68,10 @@ struct Scratch {
   const auto* keep = reinterpret_cast<const std::uint8_t*>(k.keep.data());
   const int bytes = v.w * 4;
   int sampled = -1;
+  // A sampled row that is wholly opaque replaces what is under it, and one wholly clear leaves it
+  // as it is (the blend's arithmetic gives exactly that): the flat middles of boxes and the empty
+  // parts of their glosses and shadows are copied or skipped instead of blended.
+  std::uint32_t allAlpha = 0, anyAlpha = 0;
   pos = stepY / 2 + static_cast<std::uint32_t>(v.y - d.y) * stepY;
   for (int y = v.y; y < v.y + v.h; ++y, pos += stepY) {
     const int sy = s.y + static_cast<int>(pos >> 16);
@@ -76,17 +81,25 @@ struct Scratch {
           image.pixels.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
       for (size_t x = 0; x < n; ++x) k.row[x] = src[k.columns[x]];
       if (modulated) multiply(row, reinterpret_cast<const std::uint8_t*>(k.mod.data()), bytes);
+      allAlpha = 255;
+      anyAlpha = 0;
       for (size_t x = 0; x < n; ++x) {
         const std::uint32_t a = k.row[x] >> 24;
+        allAlpha &= a;
+        anyAlpha |= a;
         // Colours are multiplied by alpha, alpha by 255 (itself); what shows through is 255 - alpha.
         k.mul[x] = a * 0x010101u | 0xFF000000u;
         k.keep[x] = (255 - a) * 0x01010101u;
       }
       multiply(row, mul, bytes);
     }
-    blend(
-        static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch + v.x * 4,
-        row, keep, bytes);
+    if (anyAlpha == 0) continue;
+    auto* out =
+        static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch + v.x * 4;
+    if (allAlpha == 255)
+      std::memcpy(out, row, static_cast<size_t>(bytes));
+    else
+      blend(out, row, keep, bytes);
   }
 }
 

@@ -115,6 +115,30 @@ TEST_F(Copy, MatchesSdlByteForByte) {
   for (const Case& c : cases) EXPECT_TRUE(same(*t, c.src, c.dst, c.mod, c.clip, rng)) << c.what;
 }
 
+TEST_F(Copy, RowsWhollyOpaqueOrWhollyClearMatchSdl) {
+  // Rows of one kind each, as in a box's flat middle or a gloss's empty lower part: an opaque row is
+  // copied and a clear one skipped, which must come to the bytes SDL's blend gives.
+  std::mt19937 rng(5);
+  eng::Image img(40, 30);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t alpha = y % 3 == 0 ? 255 : (y % 3 == 1 ? 0 : (x == 7 ? 255 : 0));
+      img.pixels[static_cast<size_t>(y * img.width + x)] = (rng() & 0xFFFFFFu) | alpha << 24;
+    }
+  auto t = eng::Texture::create(std::move(img));
+  const struct {
+    const char* what;
+    SDL_Rect src, dst;
+    SDL_Color mod;
+  } cases[] = {
+      {"stretched, tinted, opaque", {0, 0, 40, 30}, {5, 5, 170, 120}, {200, 150, 90, 255}},
+      {"stretched, tinted and faded", {0, 0, 40, 30}, {5, 5, 170, 120}, {200, 150, 90, 200}},
+      {"halved, tinted", {0, 0, 40, 30}, {100, 50, 20, 15}, {90, 255, 255, 255}},
+      {"unscaled, tinted", {0, 0, 40, 30}, {200, 100, 40, 30}, {128, 128, 255, 255}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(same(*t, c.src, c.dst, c.mod, nullptr, rng)) << c.what;
+}
+
 TEST_F(Copy, MatchesSdlOverManyRandomCopies) {
   std::mt19937 rng(11);
   for (int i = 0; i < 150; ++i) {

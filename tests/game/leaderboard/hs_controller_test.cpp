@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/http/http.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -101,6 +102,17 @@ struct ClientGame {
     }
     return g.log().has(line);
   }
+  // Steps frames until no request of the score client is open, at most five seconds.
+  bool stepUntilAnswered() {
+    auto& http = g.engine().system<eng::Http>().client();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (http.inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+      g.step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g.step(1);  // the routines that waited take their answers
+    return http.inFlight() == 0;
+  }
   testsupport::HeadlessGame g;
 };
 
@@ -166,7 +178,9 @@ TEST(Leaderboard, FetchFillsRowsAndAFailedFetchShowsThePreviousList) {
   EXPECT_TRUE(lb->LoadingText.get()->activeSelf());  // loading text over an empty list
   EXPECT_EQ(rowCount(), 0);
   ASSERT_TRUE(c.stepUntilLogged("Got successfully"));
-  c.g.step(1);
+  // The scene also asks a second time and posts its best: those answers land before the server
+  // fails below (on a loaded machine the second list came in after the failure was set up).
+  ASSERT_TRUE(c.stepUntilAnswered());
   EXPECT_FALSE(lb->loading);
   EXPECT_FALSE(lb->LoadingText.get()->activeSelf());
   // Dee's egg is not a number: that record has no row.

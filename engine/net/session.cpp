@@ -602,13 +602,13 @@ void Session::serverCall(Conn& c, const std::uint8_t* p, std::size_t n) {
       logf("RPC {} from connection {} dropped: only the server sends client RPCs", decl.name, c.id);
     return;
   }
-  auto it = replicas_.find(call_.netId);
-  if (it == replicas_.end()) {
+  const Replica* r = replica(call_.netId);
+  if (!r) {
     ++counters_.noObject;
     logf("Command {} for unknown object {} dropped", decl.name, call_.netId);
     return;
   }
-  if (it->second.info.owner != c.id) {
+  if (r->info.owner != c.id) {
     ++counters_.notOwner;
     logf("Command {} on object {} from connection {} dropped: not its owner", decl.name, call_.netId, c.id);
     return;
@@ -617,19 +617,19 @@ void Session::serverCall(Conn& c, const std::uint8_t* p, std::size_t n) {
 }
 
 void Session::deliverCall(const Call& call, ConnId from) {
-  auto it = replicas_.find(call.netId);
-  if (it == replicas_.end()) {
+  const Replica* r = replica(call.netId);
+  if (!r) {
     ++counters_.noObject;
     logf("{} for unknown object {} dropped", call.decl->name, call.netId);
     return;
   }
-  if (!table_.hasClass(call.decl->className) || !observer_.hasScript(it->second.info, call.decl->className)) {
+  if (!table_.hasClass(call.decl->className) || !observer_.hasScript(r->info, call.decl->className)) {
     ++counters_.noScript;
     logf("Found no script {} for {} on object {}; dropped", call.decl->className, call.decl->name,
          call.netId);
     return;
   }
-  observer_.callReceived(it->second.info, call, from);
+  observer_.callReceived(r->info, call, from);
 }
 
 void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
@@ -638,9 +638,9 @@ void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
   const double arrival = now();
   const double taken = c.clock.toLocal(stamp, arrival);
   for (const auto& e : entries_) {
-    auto it = replicas_.find(e.netId);
-    if (it == replicas_.end()) continue;  // gone meanwhile
-    Replica& r = it->second;
+    Replica* found = replica(e.netId);
+    if (!found) continue;  // gone meanwhile
+    Replica& r = *found;
     if (r.info.owner != c.id) {
       ++counters_.notOwner;
       if (!c.notOwnerLogged)
@@ -729,9 +729,9 @@ void Session::clientTransforms(const std::uint8_t* p, std::size_t n) {
   const double arrival = now();
   const double snap = serverClock_.toLocal(stamp, arrival);
   for (const auto& e : entries_) {
-    auto it = replicas_.find(e.netId);
-    if (it == replicas_.end() || it->second.info.owner == myConn_) continue;
-    Replica& r = it->second;
+    Replica* found = replica(e.netId);
+    if (!found || found->info.owner == myConn_) continue;
+    Replica& r = *found;
     const double t = snap - e.ageMs / 1000.0;
     r.info.position = e.position;
     r.info.rotation = e.rotation;
@@ -770,7 +770,8 @@ void Session::despawnOwnedBy(ConnId owner) {
 void Session::addReplica(const ObjectInfo& info) {
   Replica r;
   r.info = info;
-  replicas_[info.netId] = r;
+  Replica& placed = replicas_[info.netId] = r;
+  index_[info.netId] = &placed;
   observer_.objectSpawned(info);
 }
 
@@ -778,6 +779,7 @@ void Session::removeReplica(std::uint32_t netId) {
   auto it = replicas_.find(netId);
   if (it == replicas_.end()) return;
   const ObjectInfo info = it->second.info;
+  index_.erase(netId);
   replicas_.erase(it);
   observer_.objectDespawned(info);
 }
@@ -786,9 +788,14 @@ void Session::removeAllReplicas() {
   while (!replicas_.empty()) removeReplica(replicas_.rbegin()->first);
 }
 
+Session::Replica* Session::replica(std::uint32_t netId) const {
+  auto it = index_.find(netId);
+  return it == index_.end() ? nullptr : it->second;
+}
+
 const ObjectInfo* Session::object(std::uint32_t netId) const {
-  auto it = replicas_.find(netId);
-  return it == replicas_.end() ? nullptr : &it->second.info;
+  const Replica* r = replica(netId);
+  return r ? &r->info : nullptr;
 }
 
 std::vector<ObjectInfo> Session::objects() const {
@@ -798,10 +805,13 @@ std::vector<ObjectInfo> Session::objects() const {
 }
 
 bool Session::hasAuthority(std::uint32_t netId) const {
-  const ObjectInfo* o = object(netId);
-  if (!o) return false;
-  if (o->owner == kServerOwned) return serverActive_;
-  return clientActive_ && o->owner == myConn_;
+  const Replica* r = replica(netId);
+  return r && authorityOver(r->info);
+}
+
+bool Session::authorityOver(const ObjectInfo& o) const {
+  if (o.owner == kServerOwned) return serverActive_;
+  return clientActive_ && o.owner == myConn_;
 }
 
 // ---------------------------------------------------------------- calls
@@ -904,9 +914,9 @@ void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t cha
 // ---------------------------------------------------------------- transforms
 
 void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
-  auto it = replicas_.find(netId);
-  if (it == replicas_.end() || !hasAuthority(netId)) return;
-  Replica& r = it->second;
+  Replica* found = replica(netId);
+  if (!found || !authorityOver(found->info)) return;
+  Replica& r = *found;
   if (r.info.position == position && r.info.rotation == rotation) return;
   r.info.position = position;
   r.info.rotation = rotation;
@@ -915,10 +925,10 @@ void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
 }
 
 void Session::teleport(std::uint32_t netId) {
-  auto it = replicas_.find(netId);
-  if (it == replicas_.end() || !hasAuthority(netId)) return;
-  it->second.epoch = static_cast<std::uint8_t>((it->second.epoch + 1) & 3u);
-  it->second.dirty = it->second.synced = true;
+  Replica* r = replica(netId);
+  if (!r || !authorityOver(r->info)) return;
+  r->epoch = static_cast<std::uint8_t>((r->epoch + 1) & 3u);
+  r->dirty = r->synced = true;
 }
 
 void Session::tick() {

@@ -279,6 +279,8 @@ class Session {
   void welcome(Conn& c);
   void dropConnection(Conn& c, CloseReason r);
   void eraseConn(ConnId id);
+  Replica* replica(std::uint32_t netId) const;
+  bool authorityOver(const ObjectInfo& o) const;
   void releaseHeld();
   void dropHeld();
   void connectionGone(_ENetPeer* peer);
@@ -318,6 +320,9 @@ class Session {
   std::map<ConnId, Conn> conns_;
   int welcomedConns_ = 0;                      // of conns_; every erase goes through eraseConn()
   std::map<std::uint32_t, Replica> replicas_;  // ordered by net id: late joiners get them in order
+  // The same replicas by net id, for the lookups of every frame and every sample (a room holds
+  // hundreds of floor pieces).
+  std::unordered_map<std::uint32_t, Replica*> index_;
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;
   // What a server sends outside poll() (the frames' calls and spawns), held for the next service:

@@ -90,7 +90,7 @@ void SessionManager::despawn(SceneObject& o) {
 
 SceneObject* SessionManager::objectOf(std::uint32_t netId) const {
   auto it = objects_.find(netId);
-  return it == objects_.end() ? nullptr : it->second.get();
+  return it == objects_.end() ? nullptr : it->second.obj.get();
 }
 
 void SessionManager::update() {
@@ -144,7 +144,7 @@ void SessionManager::objectSpawned(const ObjectInfo& info) {
   n.netId_ = info.netId;
   n.owner_ = info.owner;
   if (t->build) t->build(root);
-  objects_[info.netId] = root.ref();
+  objects_[info.netId] = Tracked{root.ref()};
   e.activate(root);
   if (session_ && session_->hasAuthority(info.netId)) {
     if (n.onAuthority) n.onAuthority();
@@ -156,7 +156,7 @@ void SessionManager::objectSpawned(const ObjectInfo& info) {
 void SessionManager::objectDespawned(const ObjectInfo& info) {
   auto it = objects_.find(info.netId);
   if (it == objects_.end()) return;
-  if (SceneObject* o = it->second.get()) {
+  if (SceneObject* o = it->second.obj.get()) {
     if (NetObject* n = o->get<NetObject>()) n->manager_ = nullptr;
     engine().destroy(*o);
   }
@@ -181,8 +181,14 @@ void SessionManager::callReceived(const ObjectInfo& info, const Call& call, Conn
 
 void SessionManager::transformReceived(const ObjectInfo& info, double sampleTime, double arrival, Vec2 pos,
                                        float rot, std::uint8_t epoch) {
-  if (SceneObject* o = objectOf(info.netId))
-    if (auto* t = o->get<NetTransform>()) t->receive(sampleTime, arrival, pos, rot, epoch);
+  auto it = objects_.find(info.netId);
+  if (it == objects_.end()) return;
+  SceneObject* o = it->second.obj.get();
+  if (!o) return;
+  // A component stays on its object for the object's life: the one found is kept.
+  NetTransform*& t = it->second.transform;
+  if (!t) t = o->get<NetTransform>();
+  if (t) t->receive(sampleTime, arrival, pos, rot, epoch);
 }
 
 }  // namespace eng::net

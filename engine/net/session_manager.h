@@ -13,6 +13,8 @@
 
 namespace eng::net {
 
+class NetTransform;
+
 /// The session manager: the component that hosts a room or joins one, and keeps the networked
 /// objects of the session in the scene. It lives on a scene object (the lobby's); destroying it ends
 /// the session.
@@ -103,7 +105,12 @@ class SessionManager : public Component, public SessionObserver {
   bool begin();
   void printStatsNow();
   std::unique_ptr<Session> session_;
-  std::unordered_map<std::uint32_t, ObjRef> objects_;
+  struct Tracked {
+    ObjRef obj;
+    /// Its NetTransform once found (a full room's host hands on hundreds of samples a second).
+    NetTransform* transform = nullptr;
+  };
+  std::unordered_map<std::uint32_t, Tracked> objects_;
   double statsAt_ = 0;
 };
 

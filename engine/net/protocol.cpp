@@ -64,19 +64,26 @@ void writeDespawn(std::vector<std::uint8_t>& out, std::uint32_t netId) {
   WireWriter(out).packed(netId);
 }
 
-void writeTransforms(std::vector<std::uint8_t>& out, std::uint16_t stampMs,
-                     const std::vector<TransformEntry>& entries) {
+void writeTransformsHead(std::vector<std::uint8_t>& out, std::uint16_t stampMs, std::size_t count) {
   begin(out, Frame::Transforms);
   WireWriter w(out);
   w.u16(stampMs);
-  w.packed(static_cast<std::uint32_t>(entries.size()));
-  for (const auto& e : entries) {
-    w.packed((e.netId << 2) | (e.epoch & 3u));
-    w.u8(e.ageMs);
-    w.packed(packCoordinate(e.position.x));
-    w.packed(packCoordinate(e.position.y));
-    w.u16(static_cast<std::uint16_t>(packRotation(e.rotation)));
-  }
+  w.packed(static_cast<std::uint32_t>(count));
+}
+
+void writeTransformEntry(std::vector<std::uint8_t>& out, const TransformEntry& e) {
+  WireWriter w(out);
+  w.packed((e.netId << 2) | (e.epoch & 3u));
+  w.u8(e.ageMs);
+  w.packed(packCoordinate(e.position.x));
+  w.packed(packCoordinate(e.position.y));
+  w.u16(static_cast<std::uint16_t>(packRotation(e.rotation)));
+}
+
+void writeTransforms(std::vector<std::uint8_t>& out, std::uint16_t stampMs,
+                     const std::vector<TransformEntry>& entries) {
+  writeTransformsHead(out, stampMs, entries.size());
+  for (const auto& e : entries) writeTransformEntry(out, e);
 }
 
 bool readHello(const std::uint8_t* p, std::size_t n, Hello& out) {

@@ -87,6 +87,10 @@ void writeDespawn(std::vector<std::uint8_t>& out, std::uint32_t netId);
 /// Frame, stamp (milliseconds of the sender's clock, 16 bits), count, entries.
 void writeTransforms(std::vector<std::uint8_t>& out, std::uint16_t stampMs,
                      const std::vector<TransformEntry>& entries);
+/// writeTransforms in two parts, for a sender that puts the same entry in several frames: the
+/// frame's head (frame, stamp, count; `out` is replaced), and one entry appended to `out`.
+void writeTransformsHead(std::vector<std::uint8_t>& out, std::uint16_t stampMs, std::size_t count);
+void writeTransformEntry(std::vector<std::uint8_t>& out, const TransformEntry& e);
 
 /// Each reader takes the whole packet (frame byte included) and returns false for anything that does
 /// not fit exactly.

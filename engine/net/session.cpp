@@ -983,14 +983,38 @@ void Session::sendTransformsToClients() {
     }
     if (r.sampleSeq > 0) moving_.emplace_back(id, &r);
   }
+  // An object's entry is the same in every connection's frame of this tick: it is encoded once,
+  // when a first connection needs it, and copied into the others.
+  entryBytes_.clear();
+  entrySpans_.assign(moving_.size(), {0, 0});
+  auto sendPicked = [&](Conn& c) {
+    writeTransformsHead(frame_, stampOf(t), picked_.size());
+    for (const std::size_t k : picked_) {
+      auto& [at, length] = entrySpans_[k];
+      if (length == 0) {
+        const auto& [id, rp] = moving_[k];
+        const Replica& r = *rp;
+        const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
+        at = entryBytes_.size();
+        writeTransformEntry(entryBytes_, TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age),
+                                                        r.info.position, r.info.rotation});
+        length = entryBytes_.size() - at;
+      }
+      frame_.insert(frame_.end(), entryBytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                    entryBytes_.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+    sendTo(c.peer, &c, frame_, kTransformChannel);
+    picked_.clear();
+  };
   for (auto& [cid, c] : conns_) {
     if (!c.welcomed) continue;
-    entries_.clear();
+    picked_.clear();
     // Both lists go by net id: what this connection was last sent is read in step, and what it
     // has now been sent replaces it (objects gone since drop out).
     sentNow_.clear();
     std::size_t j = 0;
-    for (const auto& [id, rp] : moving_) {
+    for (std::size_t k = 0; k < moving_.size(); ++k) {
+      const auto& [id, rp] = moving_[k];
       const Replica& r = *rp;
       if (r.info.owner == cid) continue;
       while (j < c.sentSeq.size() && c.sentSeq[j].first < id) ++j;
@@ -998,19 +1022,10 @@ void Session::sendTransformsToClients() {
           j < c.sentSeq.size() && c.sentSeq[j].first == id && c.sentSeq[j].second == r.sampleSeq;
       sentNow_.emplace_back(id, r.sampleSeq);
       if (sent) continue;
-      const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
-      entries_.push_back(
-          TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation});
-      if (entries_.size() == kMaxEntriesPerFrame) {
-        writeTransforms(frame_, stampOf(t), entries_);
-        sendTo(c.peer, &c, frame_, kTransformChannel);
-        entries_.clear();
-      }
+      picked_.push_back(k);
+      if (picked_.size() == kMaxEntriesPerFrame) sendPicked(c);
     }
-    if (!entries_.empty()) {
-      writeTransforms(frame_, stampOf(t), entries_);
-      sendTo(c.peer, &c, frame_, kTransformChannel);
-    }
+    if (!picked_.empty()) sendPicked(c);
     c.sentSeq.swap(sentNow_);
   }
 }

@@ -197,11 +197,14 @@ TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   a.session.setTransform(a.own(), {12, 3}, 45);
   a.session.setTransform(b.own(), {99, 99}, 0);  // not a's object: ignored
   host.session.setTransform(host.own(), {-4, 2}, 0);
+  // The host's object goes to both clients in the same tick, each in its own datagram.
   ASSERT_TRUE(pumpUntil(all(), [&] {
-    return seenByB[a.own()] == eng::Vec2{12, 3} && seenByB[host.own()] == eng::Vec2{-4, 2};
+    return seenByB[a.own()] == eng::Vec2{12, 3} && seenByB[host.own()] == eng::Vec2{-4, 2} &&
+           seenByA[host.own()] == eng::Vec2{-4, 2};
   }));
   EXPECT_EQ(seenByB[a.own()], (eng::Vec2{12, 3}));
   EXPECT_EQ(seenByB[host.own()], (eng::Vec2{-4, 2}));
+  EXPECT_EQ(seenByA[host.own()], (eng::Vec2{-4, 2}));
   EXPECT_FALSE(seenByA.count(a.own()));
   EXPECT_FALSE(seenByB.count(b.own()));
   EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));

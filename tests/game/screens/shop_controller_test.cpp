@@ -124,6 +124,9 @@ TEST(ShopController, BuyingWithExactlyThePriceAndWithOneCoinLess) {
         EXPECT_TRUE(s.tile(egg).child(4).activeSelf()) << "owned marker";
         EXPECT_FALSE(s.buy().activeSelf());
         EXPECT_FALSE(s.shop->shortText->object().activeInHierarchy());
+        Constants::ChangeCoins(price);
+        s.shop->tryBuy();  // even called directly, an egg owned is not sold again
+        EXPECT_EQ(Constants::GetCoins(), price);
       } else {
         s.shop->tryBuy();  // even called directly, too few coins buy nothing
         EXPECT_EQ(Constants::GetCoins(), price - 1);

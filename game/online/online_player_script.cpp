@@ -316,8 +316,8 @@ void OnlinePlayerScript::rewardWin(int reward, int xpReward) {
   const std::string& name = myName.empty() ? Constants::playerName : myName;
   if (OnlineUI* ui = OnlineUI::instance()) ui->showWin(name, reward, xpReward);
   eng::logLine("PLAYER NO = " + std::to_string(OnlineUI::playerNo));
-  Constants::ChangeCoins(reward);
-  Constants::AddXP(xpReward, Constants::currentEgg);
+  if (!Constants::AddWinnings(reward, xpReward, Constants::currentEgg))
+    eng::logLine("The win's rewards could not be saved");
 }
 
 void OnlinePlayerScript::onCmdSomeoneWon(const std::string& winName) {

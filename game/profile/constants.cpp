@@ -158,6 +158,17 @@ bool Constants::UnlockEgg(int a) {
 
 // ---------------------------------------------------------------- experience
 
+bool Constants::AddWinnings(int coins, int xp, int egg) {
+  bool saved = false;
+  {
+    eng::Prefs::Transaction t(prefs());
+    saved = ChangeCoins(coins) && AddXP(xp, egg);
+    saved = t.commit() && saved;
+  }
+  if (!saved) syncFromStore();
+  return saved;
+}
+
 bool Constants::AddXP(int amount, int egg) {
   if (egg < 0 || egg >= eggNo) {
     eng::logf("AddXP: no egg {}", egg);

@@ -65,6 +65,9 @@ class Constants : public eng::Component {
   /// Credits experience to egg `egg` (saturating at the top of int), applies level-ups and
   /// announces a level change. Returns whether the gain was saved.
   static bool AddXP(int amount, int egg);
+  /// A win's coins and experience for egg `egg`, saved together: when a write fails in either,
+  /// neither is kept, in the store or in memory. Returns whether both were saved.
+  static bool AddWinnings(int coins, int xp, int egg);
   /// Shows a notice to the player (a level reached). The scenes route it to the notice panel; with
   /// nothing installed a notice is dropped.
   static inline std::function<void(const std::string&)> showNotice;

@@ -390,3 +390,43 @@ TEST(ProfileFaults, WriteErrorAtEveryWriteOfAPurchase) {
         << what << ": paid without the egg, or the reverse";
   }
 }
+
+// A race win's coins and experience are saved together: a write that fails anywhere in them leaves
+// both or neither, in memory and on disk.
+TEST(ProfileFaults, WriteErrorAtEveryWriteOfARaceWinsRewards) {
+  Prepared base;
+  constexpr int kCoins = 480, kXp = 240;
+  const ChildEnd dry = inChild([&](int fd) {
+    FaultyVfs::install();
+    TempDir scratch;
+    copyProfile(base.dir.path(), scratch.path());
+    Launch l(scratch.path());
+    const long before = FaultyVfs::writes;
+    EXPECT_TRUE(Constants::AddWinnings(kCoins, kXp, 0));
+    say(fd, std::to_string(FaultyVfs::writes - before));
+  });
+  ASSERT_TRUE(dry.passed);
+  const int writes = std::stoi(dry.out);
+  ASSERT_GT(writes, 1);
+
+  for (int k = 1; k <= writes; ++k) {
+    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
+    TempDir dir;
+    copyProfile(base.dir.path(), dir.path());
+    const ChildEnd c = inChild([&](int fd) {
+      FaultyVfs::install();
+      Launch l(dir.path());
+      FaultyVfs::failWriteAt = FaultyVfs::writes + k;
+      const bool saved = Constants::AddWinnings(kCoins, kXp, 0);
+      EXPECT_EQ(Constants::GetCoins(), saved ? kCoins : 0) << what;
+      EXPECT_EQ(Constants::experience_points[0], saved ? kXp : 0) << what;
+      say(fd, saved ? "saved" : "refused");
+    });
+    ASSERT_TRUE(c.passed) << what;
+    const Stored s = stored(dir.path());
+    const bool saved = c.out == "saved";
+    EXPECT_EQ(s.coins, saved ? kCoins : 0) << what << ": coins without the experience, or the reverse";
+    EXPECT_EQ(s.xp(), saved ? kXp : 0) << what << ": experience without the coins, or the reverse";
+    expectCleanLaunch(dir.path(), what);
+  }
+}

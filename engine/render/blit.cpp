@@ -1,8 +1,11 @@
 #include "engine/render/blit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -43,7 +46,29 @@ inline std::uint16_t div255(std::uint16_t x) {
 struct Scratch {
   std::vector<int> columns;                        // source column of each output column
   std::vector<std::uint32_t> row, mod, mul, keep;  // per output column
+  std::vector<std::uint32_t> spanRow, spanKeep;    // per source column of a widened row
 };
+
+// Modulates `n` pixels by `mod` (when `modulated`), multiplies their colours by their alpha and
+// sets `keep` to what shows through them (255 - alpha in every byte); `mul` is scratch. Returns
+// the AND and the OR of their alphas.
+std::pair<std::uint32_t, std::uint32_t> prepare(std::uint32_t* px, std::uint32_t* keep, std::uint32_t* mul,
+                                                const std::uint32_t* mod, bool modulated, size_t n) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(px);
+  const int count = static_cast<int>(n * 4);
+  if (modulated) multiply(bytes, reinterpret_cast<const std::uint8_t*>(mod), count);
+  std::uint32_t all = 255, any = 0;
+  for (size_t x = 0; x < n; ++x) {
+    const std::uint32_t a = px[x] >> 24;
+    all &= a;
+    any |= a;
+    // Colours are multiplied by alpha, alpha by 255 (itself); what shows through is 255 - alpha.
+    mul[x] = a * 0x010101u | 0xFF000000u;
+    keep[x] = (255 - a) * 0x01010101u;
+  }
+  multiply(bytes, reinterpret_cast<const std::uint8_t*>(mul), count);
+  return {all, any};
+}
 
 // Copies onto the part `v` of `d` (v inside d); the sampling is that of the whole of `d`.
 [[gnu::target_clones("avx2", "default")]] void copyDirect(SDL_Surface* target, const Image& image,
@@ -53,8 +78,6 @@ struct Scratch {
   const auto n = static_cast<size_t>(v.w);
   k.columns.resize(n);
   k.row.resize(n);
-  k.mod.assign(n, static_cast<std::uint32_t>(m.r) | static_cast<std::uint32_t>(m.g) << 8 |
-                      static_cast<std::uint32_t>(m.b) << 16 | static_cast<std::uint32_t>(m.a) << 24);
   k.mul.resize(n);
   k.keep.resize(n);
   const bool modulated = (m.r & m.g & m.b & m.a) != 255;
@@ -62,15 +85,31 @@ struct Scratch {
   const std::uint32_t stepY = (static_cast<std::uint32_t>(s.h) << 16) / static_cast<std::uint32_t>(d.h);
   // Unsigned, so a position wraps past 2^32 as SDL's running sum does.
   std::uint32_t pos = stepX / 2 + static_cast<std::uint32_t>(v.x - d.x) * stepX;
-  for (size_t x = 0; x < n; ++x, pos += stepX) k.columns[x] = s.x + static_cast<int>(pos >> 16);
-  auto* row = reinterpret_cast<std::uint8_t*>(k.row.data());
-  const auto* mul = reinterpret_cast<const std::uint8_t*>(k.mul.data());
+  int first = INT_MAX, last = INT_MIN;
+  for (size_t x = 0; x < n; ++x, pos += stepX) {
+    k.columns[x] = s.x + static_cast<int>(pos >> 16);
+    first = std::min(first, k.columns[x]);
+    last = std::max(last, k.columns[x]);
+  }
+  // A row widened from fewer source columns (a box's stretched edges and middle) is prepared once
+  // per source column and then spread out; the arithmetic is per pixel, so the bytes are the same.
+  const auto span = static_cast<size_t>(last - first + 1);
+  const bool widened = span < n;
+  k.mod.assign(widened ? span : n, static_cast<std::uint32_t>(m.r) | static_cast<std::uint32_t>(m.g) << 8 |
+                                       static_cast<std::uint32_t>(m.b) << 16 |
+                                       static_cast<std::uint32_t>(m.a) << 24);
+  if (widened) {
+    k.spanRow.resize(span);
+    k.spanKeep.resize(span);
+  }
+  const auto* row = reinterpret_cast<const std::uint8_t*>(k.row.data());
   const auto* keep = reinterpret_cast<const std::uint8_t*>(k.keep.data());
   const int bytes = v.w * 4;
   int sampled = -1;
   // A sampled row that is wholly opaque replaces what is under it, and one wholly clear leaves it
   // as it is (the blend's arithmetic gives exactly that): the flat middles of boxes and the empty
-  // parts of their glosses and shadows are copied or skipped instead of blended.
+  // parts of their glosses and shadows are copied or skipped instead of blended. (A widened row's
+  // alphas are taken over its whole source span: never more of either kind than it has.)
   std::uint32_t allAlpha = 0, anyAlpha = 0;
   pos = stepY / 2 + static_cast<std::uint32_t>(v.y - d.y) * stepY;
   for (int y = v.y; y < v.y + v.h; ++y, pos += stepY) {
@@ -79,19 +118,20 @@ struct Scratch {
       sampled = sy;
       const std::uint32_t* src =
           image.pixels.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
-      for (size_t x = 0; x < n; ++x) k.row[x] = src[k.columns[x]];
-      if (modulated) multiply(row, reinterpret_cast<const std::uint8_t*>(k.mod.data()), bytes);
-      allAlpha = 255;
-      anyAlpha = 0;
-      for (size_t x = 0; x < n; ++x) {
-        const std::uint32_t a = k.row[x] >> 24;
-        allAlpha &= a;
-        anyAlpha |= a;
-        // Colours are multiplied by alpha, alpha by 255 (itself); what shows through is 255 - alpha.
-        k.mul[x] = a * 0x010101u | 0xFF000000u;
-        k.keep[x] = (255 - a) * 0x01010101u;
+      if (widened) {
+        std::copy(src + first, src + first + span, k.spanRow.begin());
+        std::tie(allAlpha, anyAlpha) =
+            prepare(k.spanRow.data(), k.spanKeep.data(), k.mul.data(), k.mod.data(), modulated, span);
+        for (size_t x = 0; x < n; ++x) {
+          const auto c = static_cast<size_t>(k.columns[x] - first);
+          k.row[x] = k.spanRow[c];
+          k.keep[x] = k.spanKeep[c];
+        }
+      } else {
+        for (size_t x = 0; x < n; ++x) k.row[x] = src[k.columns[x]];
+        std::tie(allAlpha, anyAlpha) =
+            prepare(k.row.data(), k.keep.data(), k.mul.data(), k.mod.data(), modulated, n);
       }
-      multiply(row, mul, bytes);
     }
     if (anyAlpha == 0) continue;
     auto* out =

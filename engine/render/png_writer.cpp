@@ -11,13 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -350,7 +351,7 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     logf("screenshot {} not written: empty image", path);
     return false;
   }
-  // Bands of whole rows; the first is deflated on this thread, the others beside it.
+  // Bands of whole rows, deflated side by side.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int bandCount = std::clamp(std::min(height / kMinRowsPerBand, static_cast<int>(cores)), 1, kMaxBands);
   std::array<Band, kMaxBands> bands;
@@ -360,18 +361,12 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     bands[i].last = i + 1 == bandCount;
     row += bands[i].rows;
   }
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < bandCount; ++i) {
-    try {
-      helpers.emplace_back(deflateBand, std::ref(bands[i]), rgba, width, pitch);
-    } catch (const std::exception&) {
-      break;  // no thread to be had: the rest are deflated here
-    }
-  }
-  deflateBand(bands[0], rgba, width, pitch);
-  for (size_t i = helpers.size() + 1; i < static_cast<size_t>(bandCount); ++i)
-    deflateBand(bands[i], rgba, width, pitch);
-  for (auto& t : helpers) t.join();
+  // On the threads that paint pictures ahead (idle by the time a frame is saved) rather than on
+  // threads started for it: a launch's screenshot started seven.
+  std::vector<std::function<void()>> pieces;
+  for (int i = 0; i < bandCount; ++i)
+    pieces.emplace_back([&bands, i, rgba, width, pitch] { deflateBand(bands[i], rgba, width, pitch); });
+  runOnPictureHelpers(pieces);
   uLong adler = bands[0].adler;
   bool encoded = bands[0].ok;
   for (int i = 1; i < bandCount; ++i) {

@@ -113,6 +113,22 @@ void AheadPainters::work() {
 
 }  // namespace
 
+void runOnPictureHelpers(const std::vector<std::function<void()>>& pieces) {
+  std::vector<std::shared_ptr<detail::AheadJob>> jobs;
+  jobs.reserve(pieces.size());
+  for (const auto& piece : pieces) {
+    auto job = std::make_shared<detail::AheadJob>();
+    job->paint = [&piece] {
+      piece();
+      return Image{};
+    };
+    if (!AheadPainters::get().queue(job)) job->runIfQueued();  // no helper to be had
+    jobs.push_back(std::move(job));
+  }
+  // The helpers take the newest first, the caller the oldest.
+  for (auto& job : jobs) job->take();
+}
+
 std::shared_ptr<Texture> Texture::paintedAhead(int width, int height, std::function<Image()> paint) {
   auto job = std::make_shared<detail::AheadJob>();
   job->paint = std::move(paint);

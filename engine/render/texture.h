@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/render/image.h"
 
@@ -71,5 +72,10 @@ class Texture {
   std::uint64_t generation_ = 0;
   bool dirty_ = true;
 };
+
+/// Runs every piece of `pieces`, beside the calling thread, on the helpers that paint pictures
+/// ahead: a piece no helper has started when the caller comes to it runs on the caller, so nothing
+/// waits for a helper that is busy elsewhere. Returns when all have run.
+void runOnPictureHelpers(const std::vector<std::function<void()>>& pieces);
 
 }  // namespace eng

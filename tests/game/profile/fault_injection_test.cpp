@@ -153,54 +153,82 @@ struct Prepared {
   }
 };
 
+// Marks the writes under test, for atEveryWrite: counted in its dry run, one failed in each case.
+struct Writes {
+  int failing = 0;  // 0: the dry run
+  long first = 0, last = 0;
+  void begin() {
+    first = FaultyVfs::writes;
+    if (failing > 0) FaultyVfs::failWriteAt = FaultyVfs::writes + failing;
+  }
+  void end() { last = FaultyVfs::writes; }
+};
+
+// Runs `act` in a child on a copy of the profile in `base`: once to count the writes it makes
+// between its `begin()` and `end()`, then once for every one of them with that write failing.
+// `act(dir, writes, what)` launches on the copy and returns a word for the parent; its EXPECTs fail
+// the case. `after(dir, word, what)` then checks the copy from the parent.
+void atEveryWrite(const std::string& base, int atLeast,
+                  const std::function<std::string(const std::string&, Writes&, const std::string&)>& act,
+                  const std::function<void(const TempDir&, const std::string&, const std::string&)>& after) {
+  const ChildEnd dry = inChild([&](int fd) {
+    FaultyVfs::install();
+    TempDir scratch;
+    copyProfile(base, scratch.path());
+    Writes w;
+    act(scratch.path(), w, "the dry run");
+    say(fd, std::to_string(w.last - w.first));
+  });
+  ASSERT_TRUE(dry.passed);
+  const int writes = std::stoi(dry.out);
+  ASSERT_GE(writes, atLeast);
+  for (int k = 1; k <= writes; ++k) {
+    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
+    TempDir dir;
+    copyProfile(base, dir.path());
+    const ChildEnd c = inChild([&](int fd) {
+      FaultyVfs::install();
+      Writes w;
+      w.failing = k;
+      say(fd, act(dir.path(), w, what));
+    });
+    EXPECT_TRUE(c.passed) << what;
+    after(dir, c.out, what);
+  }
+}
+
 }  // namespace
 
 TEST(ProfileFaults, WriteErrorAtEveryWriteOfARunsEnd) {
   Prepared base;
-  // How many writes one run's end makes.
-  const ChildEnd dry = inChild([&](int fd) {
-    FaultyVfs::install();
-    TempDir scratch;
-    copyProfile(base.dir.path(), scratch.path());
-    Launch l(scratch.path());
-    const long before = FaultyVfs::writes;
-    runEnd();
-    say(fd, std::to_string(FaultyVfs::writes - before));
-  });
-  ASSERT_TRUE(dry.passed);
-  const int writes = std::stoi(dry.out);
-  ASSERT_GT(writes, 0);
-
-  for (int k = 1; k <= writes; ++k) {
-    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
-    TempDir dir;
-    copyProfile(base.dir.path(), dir.path());
-    const ChildEnd c = inChild([&](int fd) {
-      FaultyVfs::install();
-      Launch l(dir.path());
-      l.g.log().clear();
-      FaultyVfs::failWriteAt = FaultyVfs::writes + k;
-      const RunResult r = runEnd();
-      say(fd, r.saved ? "saved" : "refused");
-      if (!r.saved) {
-        // Memory is what the disk holds: nothing of the run, and one line saying so.
-        EXPECT_EQ(Constants::GetCoins(), 0) << what;
-        EXPECT_EQ(Constants::egg_levels[0], 0) << what;
-        EXPECT_FALSE(game::MissionLog::missionDone[0]) << what;
-        EXPECT_EQ(r.gain, 0) << what;
-        EXPECT_EQ(l.g.log().countContaining("could not save a change"), 1) << what;
-        EXPECT_FALSE(l.g.prefs().lastFailure().empty()) << what;
-      }
-      EXPECT_EQ(l.g.log().countContaining("CHEAT"), 0) << what;
-      // The disk is fine again: the next run's end is saved, with hashes that match.
-      FaultyVfs::reset();
-      EXPECT_TRUE(runEnd().saved) << what;
-      EXPECT_FALSE(game::CheckScript::CHECK()) << what;
-    });
-    EXPECT_TRUE(c.passed) << what;
-    expectCleanLaunch(dir.path(), what);
-    EXPECT_EQ(runsIn(stored(dir.path()), what), c.out == "saved" ? 2 : 1) << what;
-  }
+  atEveryWrite(
+      base.dir.path(), 1,
+      [](const std::string& dir, Writes& w, const std::string& what) {
+        Launch l(dir);
+        l.g.log().clear();
+        w.begin();
+        const RunResult r = runEnd();
+        w.end();
+        if (!r.saved) {
+          // Memory is what the disk holds: nothing of the run, and one line saying so.
+          EXPECT_EQ(Constants::GetCoins(), 0) << what;
+          EXPECT_EQ(Constants::egg_levels[0], 0) << what;
+          EXPECT_FALSE(game::MissionLog::missionDone[0]) << what;
+          EXPECT_EQ(r.gain, 0) << what;
+          EXPECT_EQ(l.g.log().countContaining("could not save a change"), 1) << what;
+          EXPECT_FALSE(l.g.prefs().lastFailure().empty()) << what;
+        }
+        EXPECT_EQ(l.g.log().countContaining("CHEAT"), 0) << what;
+        // The disk is fine again: the next run's end is saved, with hashes that match.
+        FaultyVfs::reset();
+        EXPECT_TRUE(runEnd().saved) << what;
+        EXPECT_FALSE(game::CheckScript::CHECK()) << what;
+        return std::string(r.saved ? "saved" : "refused");
+      },
+      [](const TempDir& dir, const std::string& word, const std::string& what) {
+        expectCleanLaunch(dir.path(), what);
+        EXPECT_EQ(runsIn(stored(dir.path()), what), word == "saved" ? 2 : 1) << what;
+      });
 }
 
 TEST(ProfileFaults, KillAtEverySyncOfAFirstLaunchAndTwoRunEnds) {
@@ -330,65 +358,47 @@ TEST(ProfileFaults, WriteErrorAtEveryWriteOfAPurchase) {
     Launch l(base.dir.path());
     Constants::ChangeCoins(kCoins);
   }));
-  // Opens the shop on the first egg for sale that the balance covers; returns it.
-  auto shopOn = [](Launch& l) {
-    int egg = -1;
-    for (int e : Constants::shopOrder) {
-      const int cost = Constants::Eggs[static_cast<size_t>(e)].cost;
-      if (cost > 0 && cost <= kCoins) {
-        egg = e;
-        break;
-      }
-    }
-    l.g.engine().loadScene("Shop");
-    l.g.step(3);
-    auto* shop = l.g.engine().findComponent<game::ShopController>();
-    EXPECT_NE(shop, nullptr);
-    EXPECT_GE(egg, 0);
-    shop->buttonPressed(egg);
-    return std::make_pair(shop, egg);
-  };
-  // How many writes buying it makes.
-  const ChildEnd dry = inChild([&](int fd) {
-    FaultyVfs::install();
-    TempDir scratch;
-    copyProfile(base.dir.path(), scratch.path());
-    Launch l(scratch.path());
-    auto [shop, egg] = shopOn(l);
-    const long before = FaultyVfs::writes;
-    shop->tryBuy();
-    EXPECT_EQ(l.g.prefs().getInt(keys::egg(egg)), 1);
-    say(fd, std::to_string(FaultyVfs::writes - before));
-  });
-  ASSERT_TRUE(dry.passed);
-  const int writes = std::stoi(dry.out);
-  ASSERT_GT(writes, 0);
-
-  for (int k = 1; k <= writes; ++k) {
-    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
-    TempDir dir;
-    copyProfile(base.dir.path(), dir.path());
-    const ChildEnd c = inChild([&](int fd) {
-      FaultyVfs::install();
-      Launch l(dir.path());
-      auto [shop, egg] = shopOn(l);
-      const int cost = Constants::Eggs[static_cast<size_t>(egg)].cost;
-      FaultyVfs::failWriteAt = FaultyVfs::writes + k;
-      shop->tryBuy();
-      const bool owned = l.g.prefs().getInt(keys::egg(egg)) == 1;
-      EXPECT_EQ(Constants::GetCoins(), owned ? kCoins - cost : kCoins)
-          << what << (owned ? ": owned" : ": not owned");
-      EXPECT_EQ(l.g.prefs().getInt(keys::COINS), Constants::GetCoins()) << what;
-      EXPECT_EQ(Constants::currentEgg == egg, owned) << what;
-      say(fd, std::to_string(egg));
-    });
-    EXPECT_TRUE(c.passed) << what;
-    expectCleanLaunch(dir.path(), what);
-    ASSERT_FALSE(c.out.empty()) << what;
-    eng::Prefs p(dir.file("profile.db"));
-    EXPECT_EQ(p.getInt(keys::COINS) < kCoins, p.getInt(keys::egg(std::stoi(c.out))) == 1)
-        << what << ": paid without the egg, or the reverse";
-  }
+  atEveryWrite(
+      base.dir.path(), 1,
+      [](const std::string& dir, Writes& w, const std::string& what) {
+        Launch l(dir);
+        // The shop, on the first egg for sale that the balance covers.
+        int egg = -1;
+        for (int e : Constants::shopOrder) {
+          const int cost = Constants::Eggs[static_cast<size_t>(e)].cost;
+          if (cost > 0 && cost <= kCoins) {
+            egg = e;
+            break;
+          }
+        }
+        l.g.engine().loadScene("Shop");
+        l.g.step(3);
+        auto* shop = l.g.engine().findComponent<game::ShopController>();
+        EXPECT_NE(shop, nullptr);
+        EXPECT_GE(egg, 0);
+        if (!shop || egg < 0) return std::string();
+        shop->buttonPressed(egg);
+        const int cost = Constants::Eggs[static_cast<size_t>(egg)].cost;
+        w.begin();
+        shop->tryBuy();
+        w.end();
+        const bool owned = l.g.prefs().getInt(keys::egg(egg)) == 1;
+        if (w.failing == 0) {
+          EXPECT_TRUE(owned) << "the purchase itself";
+        }
+        EXPECT_EQ(Constants::GetCoins(), owned ? kCoins - cost : kCoins)
+            << what << (owned ? ": owned" : ": not owned");
+        EXPECT_EQ(l.g.prefs().getInt(keys::COINS), Constants::GetCoins()) << what;
+        EXPECT_EQ(Constants::currentEgg == egg, owned) << what;
+        return std::to_string(egg);
+      },
+      [](const TempDir& dir, const std::string& egg, const std::string& what) {
+        expectCleanLaunch(dir.path(), what);
+        ASSERT_FALSE(egg.empty()) << what;
+        eng::Prefs p(dir.file("profile.db"));
+        EXPECT_EQ(p.getInt(keys::COINS) < kCoins, p.getInt(keys::egg(std::stoi(egg))) == 1)
+            << what << ": paid without the egg, or the reverse";
+      });
 }
 
 // A race win's coins and experience are saved together: a write that fails anywhere in them leaves
@@ -396,37 +406,26 @@ TEST(ProfileFaults, WriteErrorAtEveryWriteOfAPurchase) {
 TEST(ProfileFaults, WriteErrorAtEveryWriteOfARaceWinsRewards) {
   Prepared base;
   constexpr int kCoins = 480, kXp = 240;
-  const ChildEnd dry = inChild([&](int fd) {
-    FaultyVfs::install();
-    TempDir scratch;
-    copyProfile(base.dir.path(), scratch.path());
-    Launch l(scratch.path());
-    const long before = FaultyVfs::writes;
-    EXPECT_TRUE(Constants::AddWinnings(kCoins, kXp, 0));
-    say(fd, std::to_string(FaultyVfs::writes - before));
-  });
-  ASSERT_TRUE(dry.passed);
-  const int writes = std::stoi(dry.out);
-  ASSERT_GT(writes, 1);
-
-  for (int k = 1; k <= writes; ++k) {
-    const std::string what = "write " + std::to_string(k) + " of " + std::to_string(writes) + " fails";
-    TempDir dir;
-    copyProfile(base.dir.path(), dir.path());
-    const ChildEnd c = inChild([&](int fd) {
-      FaultyVfs::install();
-      Launch l(dir.path());
-      FaultyVfs::failWriteAt = FaultyVfs::writes + k;
-      const bool saved = Constants::AddWinnings(kCoins, kXp, 0);
-      EXPECT_EQ(Constants::GetCoins(), saved ? kCoins : 0) << what;
-      EXPECT_EQ(Constants::experience_points[0], saved ? kXp : 0) << what;
-      say(fd, saved ? "saved" : "refused");
-    });
-    ASSERT_TRUE(c.passed) << what;
-    const Stored s = stored(dir.path());
-    const bool saved = c.out == "saved";
-    EXPECT_EQ(s.coins, saved ? kCoins : 0) << what << ": coins without the experience, or the reverse";
-    EXPECT_EQ(s.xp(), saved ? kXp : 0) << what << ": experience without the coins, or the reverse";
-    expectCleanLaunch(dir.path(), what);
-  }
+  atEveryWrite(
+      base.dir.path(), 2,
+      [](const std::string& dir, Writes& w, const std::string& what) {
+        Launch l(dir);
+        w.begin();
+        const bool saved = Constants::AddWinnings(kCoins, kXp, 0);
+        w.end();
+        if (w.failing == 0) {
+          EXPECT_TRUE(saved) << "the win itself";
+        }
+        EXPECT_EQ(Constants::GetCoins(), saved ? kCoins : 0) << what;
+        const int level = Constants::egg_levels[0];  // experience counts up within the level
+        EXPECT_EQ(50 * level * (level + 1) + Constants::experience_points[0], saved ? kXp : 0) << what;
+        return std::string(saved ? "saved" : "refused");
+      },
+      [](const TempDir& dir, const std::string& word, const std::string& what) {
+        const Stored s = stored(dir.path());
+        const bool saved = word == "saved";
+        EXPECT_EQ(s.coins, saved ? kCoins : 0) << what << ": coins without the experience, or the reverse";
+        EXPECT_EQ(s.xp(), saved ? kXp : 0) << what << ": experience without the coins, or the reverse";
+        expectCleanLaunch(dir.path(), what);
+      });
 }

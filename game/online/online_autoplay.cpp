@@ -196,12 +196,12 @@ void OnlineAutoplay::report(bool now) {
   if (!now && moments == moments_ && t < comparedAt_ + kCompareEvery) return;
   moments_ = moments;
   comparedAt_ = t;
-  std::string state = RaceReport::state(engine());
+  RaceReport::stateInto(engine(), state_);
   // A report repeats now and then even when nothing changed: a watcher can tell a still room
   // from a program that stopped.
-  if (!now && state == lastReport_ && t < lastReportAt_ + kReportAtLeastEvery) return;
-  eng::logLine("race report: " + RaceReport::line(engine(), state));
-  lastReport_ = std::move(state);
+  if (!now && state_ == lastReport_ && t < lastReportAt_ + kReportAtLeastEvery) return;
+  eng::logLine("race report: " + RaceReport::line(engine(), state_));
+  lastReport_.swap(state_);  // both keep their room for the next builds
   lastReportAt_ = t;
 }
 

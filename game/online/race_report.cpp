@@ -88,13 +88,18 @@ std::string RaceReport::bchangeDigest() {
 }
 
 std::string RaceReport::state(eng::Engine& e) {
+  std::string s;
+  stateInto(e, s);
+  return s;
+}
+
+void RaceReport::stateInto(eng::Engine& e, std::string& s) {
   bool inRoom = false;
   if (auto* lobby = e.find("Lobby"))
     if (auto* hud = lobby->get<CustomHUD>()) inRoom = hud->inRoom();
   const bool cloud = e.find("Cloud") != nullptr || e.findWithTag("Spiky") != nullptr;
   const std::vector<eng::SceneObject*> players = e.findAllWithTag("OnlinePlayer");
-  std::string s;
-  s.reserve(640 + 72 * players.size());
+  s.clear();
   auto out = std::back_inserter(s);
   fmt::format_to(out, R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale, boolText(inRoom),
                  players.size(), boolText(cloud));
@@ -120,8 +125,13 @@ std::string RaceReport::state(eng::Engine& e) {
         label = t->enabled() && n->object().activeInHierarchy();
     s += first ? R"({"name":)" : R"(,{"name":)";
     quoteInto(s, ps->myName);
-    fmt::format_to(out, R"(,"own":{},"sprite":{},"label":{}}})", boolText(ps->isOwner()),
-                   boolText(r && r->sprite.texture), boolText(label));
+    s += R"(,"own":)";
+    s += boolText(ps->isOwner());
+    s += R"(,"sprite":)";
+    s += boolText(r && r->sprite.texture);
+    s += R"(,"label":)";
+    s += boolText(label);
+    s += '}';
     first = false;
   }
   s += "]";
@@ -158,7 +168,6 @@ std::string RaceReport::state(eng::Engine& e) {
   else
     s += "null";
   fmt::format_to(out, R"(,"hostLeft":{})", boolText(shown(OnlineUI::serverLeftWindow.get())));
-  return s;
 }
 
 std::string RaceReport::line(eng::Engine& e) { return line(e, state(e)); }

@@ -30,6 +30,8 @@ struct RaceReport {
 
   /// The report of `e`'s loaded scene, without "t" (so two reports can be compared for change).
   static std::string state(eng::Engine& e);
+  /// The same into `out` (replaced; a caller that keeps its strings reuses their room).
+  static void stateInto(eng::Engine& e, std::string& out);
   /// `state` with "t" in front: {"t":12.34,...}.
   static std::string line(eng::Engine& e);
   /// The same line around a state already built (one build is a good share of a report's cost).

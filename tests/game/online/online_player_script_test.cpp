@@ -737,7 +737,6 @@ TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
       if (n > 0) got.append(buf, static_cast<std::size_t>(n));
     }
     ASSERT_NE(got.find(".\n"), std::string::npos) << "the host never sent its course";
-    for (int i = 0; i < 20; ++i) frame();  // what the host made last is on its way
 
     std::istringstream in(got);
     std::vector<eng::Vec2> hosts;
@@ -753,13 +752,24 @@ TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
       hosts.push_back(f);
     }
     ASSERT_GE(hosts.size(), 5u);
-    const auto mine = networkedFloors(g.engine());
-    for (eng::Vec2 f : hosts) {
-      const bool found = std::any_of(mine.begin(), mine.end(), [&](eng::Vec2 m) {
+    auto missing = [&](const std::vector<eng::Vec2>& mine, eng::Vec2 f) {
+      return std::none_of(mine.begin(), mine.end(), [&](eng::Vec2 m) {
         return std::abs(m.x - f.x) < 0.02f && std::abs(m.y - f.y) < 0.02f;
       });
-      EXPECT_TRUE(found) << "host's piece at " << f.x << "," << f.y << " missing here";
+    };
+    // What the host made last is on its way: 20 frames at least, more on a loaded machine (the host
+    // stays for 4 s after sending).
+    auto mine = networkedFloors(g.engine());
+    auto allHere = [&] {
+      return std::none_of(hosts.begin(), hosts.end(), [&](eng::Vec2 f) { return missing(mine, f); });
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 20 || (!allHere() && std::chrono::steady_clock::now() < until); ++i) {
+      frame();
+      mine = networkedFloors(g.engine());
     }
+    for (eng::Vec2 f : hosts)
+      EXPECT_FALSE(missing(mine, f)) << "host's piece at " << f.x << "," << f.y << " missing here";
     // Every floor here came from the host; this peer's generator never started.
     EXPECT_EQ(g.engine().findAllWithTag("Floor").size() + g.engine().findAllWithTag("DamageFloor").size(),
               mine.size());

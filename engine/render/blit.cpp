@@ -14,6 +14,15 @@ namespace eng {
 
 namespace {
 
+// The row loops are built twice, for AVX2 and for the baseline, and the one the processor can run
+// is picked as the program loads. ThreadSanitizer cannot run that picking (it comes before its own
+// start), so its builds keep the baseline alone.
+#if defined(__SANITIZE_THREAD__)
+#define TD_ALSO_FOR_AVX2
+#else
+#define TD_ALSO_FOR_AVX2 [[gnu::target_clones("avx2", "default")]]
+#endif
+
 // SDL's scaled, modulated, blended copy between 32-bit surfaces, per pixel:
 //   sample   nearest, stepping 16.16 fixed point from half a step in, on both axes;
 //   modulate c = c*mod/255 for the colour channels, a = a*mod/255;
@@ -28,17 +37,15 @@ inline std::uint16_t div255(std::uint16_t x) {
 }
 
 // v = v * m / 255, byte by byte.
-[[gnu::noinline, gnu::target_clones("avx2", "default")]] void multiply(std::uint8_t* __restrict v,
-                                                                       const std::uint8_t* __restrict m,
-                                                                       int n) {
+TD_ALSO_FOR_AVX2 [[gnu::noinline]] void multiply(std::uint8_t* __restrict v, const std::uint8_t* __restrict m,
+                                                 int n) {
   for (int i = 0; i < n; ++i)
     v[i] = static_cast<std::uint8_t>(div255(static_cast<std::uint16_t>(v[i] * m[i])));
 }
 
 // o = p + q * o / 255, byte by byte.
-[[gnu::noinline, gnu::target_clones("avx2", "default")]] void blend(std::uint8_t* __restrict o,
-                                                                    const std::uint8_t* __restrict p,
-                                                                    const std::uint8_t* __restrict q, int n) {
+TD_ALSO_FOR_AVX2 [[gnu::noinline]] void blend(std::uint8_t* __restrict o, const std::uint8_t* __restrict p,
+                                              const std::uint8_t* __restrict q, int n) {
   for (int i = 0; i < n; ++i)
     o[i] = static_cast<std::uint8_t>(p[i] + div255(static_cast<std::uint16_t>(q[i] * o[i])));
 }
@@ -71,9 +78,8 @@ std::pair<std::uint32_t, std::uint32_t> prepare(std::uint32_t* px, std::uint32_t
 }
 
 // Copies onto the part `v` of `d` (v inside d); the sampling is that of the whole of `d`.
-[[gnu::target_clones("avx2", "default")]] void copyDirect(SDL_Surface* target, const Image& image,
-                                                          const SDL_Rect& s, const SDL_Rect& d,
-                                                          const SDL_Rect& v, SDL_Color m) {
+TD_ALSO_FOR_AVX2 void copyDirect(SDL_Surface* target, const Image& image, const SDL_Rect& s,
+                                 const SDL_Rect& d, const SDL_Rect& v, SDL_Color m) {
   static Scratch k;  // the render thread's; capacity kept from copy to copy
   const auto n = static_cast<size_t>(v.w);
   k.columns.resize(n);

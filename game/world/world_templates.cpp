@@ -6,8 +6,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/art/floor_art.h"
+#include "game/art/paint.h"
 #include "game/art/scenery_art.h"
 #include "game/world/ambient_props.h"
 #include "game/world/bird_script.h"
@@ -54,12 +56,27 @@ auto lazySprite(Paint paint) {
   };
 }
 
+// True where what is made will be drawn: a renderer is open.
+bool drawn(const eng::SceneObject& o) {
+  const auto* r = o.engine().findSystem<eng::Renderer>();
+  return r && r->isOpen();
+}
+
 const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef& f, float thickness) {
-  auto sprite = lazySprite([=] {
-    return eng::Sprite::fromImage(
-        art::floorPiece(art::floorStyleFor(look, f.variant), f.length, thickness, kFloorPpu), {0, 1},
-        static_cast<float>(kFloorPpu));
-  });
+  // The course's pictures are painted on a helper thread as their first piece is made, ahead of the
+  // view; where nothing is drawn (a bot, the daily race host) they are never painted at all.
+  auto cache = std::make_shared<eng::Sprite>();
+  auto sprite = [=](const eng::SceneObject& o) -> const eng::Sprite& {
+    if (!cache->valid()) {
+      const art::FloorStyle st = art::floorStyleFor(look, f.variant);
+      const float len = f.length;
+      auto paint = [st, len, thickness] { return art::floorPiece(st, len, thickness, kFloorPpu); };
+      const int w = art::paint::px(len, kFloorPpu), h = art::paint::px(thickness, kFloorPpu);
+      *cache = drawn(o) ? eng::Sprite::paintedAhead(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu))
+                        : eng::Sprite::painted(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu));
+    }
+    return *cache;
+  };
   const float length = f.length;
   const std::string tag = f.tag;
   const art::FloorStyle style = art::floorStyleFor(look, f.variant);
@@ -69,7 +86,7 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
     // The course's depth, also on the devices a race's pieces are made on by the session (which
     // carries no depth); the run's generator sets the first piece's own.
     o.setDepth(SlopeBuilder::pieceDepth);
-    o.add<eng::SpriteRenderer>(sprite());
+    o.add<eng::SpriteRenderer>(sprite(o));
     auto& fill = o.add<GroundFill>();
     fill.length = length;
     fill.colour = under;        // the colour of the picture's bottom row

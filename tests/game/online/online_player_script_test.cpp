@@ -758,12 +758,12 @@ TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
       });
     };
     // What the host made last is on its way: 20 frames at least, more on a loaded machine (the host
-    // stays for 4 s after sending).
+    // stays for 4 s after sending: this wait and the egg's below stay within that).
     auto mine = networkedFloors(g.engine());
     auto allHere = [&] {
       return std::none_of(hosts.begin(), hosts.end(), [&](eng::Vec2 f) { return missing(mine, f); });
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (int i = 0; i < 20 || (!allHere() && std::chrono::steady_clock::now() < until); ++i) {
       frame();
       mine = networkedFloors(g.engine());
@@ -777,12 +777,20 @@ TEST(TwoProcesses, TheJoinerRacesOnTheHostsCourseAndSeesTheHostsEgg) {
       EXPECT_FALSE(spawner->get<SpawnScriptOnline>()->started);
     }
 
-    // The host's egg, drawn here near where the host had it when it sent its course: shown a
-    // little in the past, but the host raced on during the frames above (longer on a loaded
-    // machine), so it may be drawn further on than that, never far behind it.
-    OnlinePlayerScript* hostsCopy = nullptr;
-    for (auto* o : g.engine().findAllWithTag("OnlinePlayer"))
-      if (!o->get<eng::net::NetObject>()->isOwner()) hostsCopy = o->get<OnlinePlayerScript>();
+    // The host's egg, drawn here near where the host had it when it sent its course. It is shown
+    // a little in the past (the interpolation's delay: 100 ms, longer with the jitter of a loaded
+    // machine), so it may still be short of that place; within a second and a half it reaches it.
+    // The host raced on meanwhile, so it may also be drawn further on, never far.
+    auto hostsEgg = [&]() -> OnlinePlayerScript* {
+      for (auto* o : g.engine().findAllWithTag("OnlinePlayer"))
+        if (!o->get<eng::net::NetObject>()->isOwner()) return o->get<OnlinePlayerScript>();
+      return nullptr;
+    };
+    const auto caughtUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (hostsEgg() && hostsEgg()->object().position().x <= hostEgg.x - 8.0f &&
+           std::chrono::steady_clock::now() < caughtUp)
+      frame();
+    OnlinePlayerScript* hostsCopy = hostsEgg();
     ASSERT_NE(hostsCopy, nullptr);
     EXPECT_EQ(hostsCopy->myName, "Ann");
     EXPECT_TRUE(hasSprite(*hostsCopy));

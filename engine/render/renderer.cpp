@@ -55,6 +55,11 @@ SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thr
 
 }  // namespace
 
+bool Renderer::openIn(const Engine& e) {
+  const auto* r = e.findSystem<Renderer>();
+  return r && r->isOpen();
+}
+
 Renderer::Renderer(Engine& e) : engine_(e) {
   drawables_.reserve(512);
   sortBuf_.reserve(512);

@@ -47,6 +47,8 @@ class Renderer : public System {
   bool open(const Options& o);
   void close();
   bool isOpen() const { return sdl_ != nullptr; }
+  /// True when `e` has a renderer and it is open: what is made now will be drawn.
+  static bool openIn(const Engine& e);
   bool isWindowed() const { return window_ != nullptr; }
 
   /// Draws the frame and shows it (windowed). Does nothing when not open.

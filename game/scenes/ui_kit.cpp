@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -189,7 +190,7 @@ std::shared_ptr<const eng::SoundBuffer> shared(eng::SoundBuffer b) {
 
 void RoundedImage::created() {
   // The pictures are started now, while the scene is being built, if they will ever be drawn.
-  if (auto* r = engine().findSystem<eng::Renderer>(); r && r->isOpen())
+  if (eng::Renderer::openIn(engine()))
     slicesFor(radius, lip, outline, shadowBlur, eng::Canvas::scaleFactor());
 }
 
@@ -298,8 +299,7 @@ void BackdropFit::update() {
   auto* r = object().get<eng::SpriteRenderer>();
   if (!cam || !r) return;
   if (make) {
-    auto* renderer = engine().findSystem<eng::Renderer>();
-    if (!renderer || !renderer->isOpen()) return;
+    if (!eng::Renderer::openIn(engine())) return;
     r->sprite = make();
     make = nullptr;
   }
@@ -313,8 +313,7 @@ void BackdropFit::update() {
 
 void BackdropBars::update() {
   if (makeMirroredX) {
-    auto* renderer = engine().findSystem<eng::Renderer>();
-    if (!renderer || !renderer->isOpen()) return;
+    if (!eng::Renderer::openIn(engine())) return;
     mirroredX_ = makeMirroredX();
     mirroredY_ = makeMirroredY ? makeMirroredY() : eng::Sprite{};
     makeMirroredX = makeMirroredY = nullptr;
@@ -373,6 +372,21 @@ eng::Image mirrored(eng::Image img, bool acrossX) {
       if (acrossX ? x < mx : y < my) std::swap(img.at(x, y), img.at(mx, my));
     }
   return img;
+}
+
+/// The menus' scenery (`dusk` or by day) mirrored left to right (`acrossX`) or top to bottom, for the
+/// bars of a window that has them: each of the four painted once, when first drawn.
+eng::Sprite mirroredBackdrop(bool dusk, bool acrossX) {
+  static const std::array<eng::Sprite, 4> pictures = [] {
+    std::array<eng::Sprite, 4> p;
+    for (int i = 0; i < 4; ++i) {
+      const bool d = (i & 1) != 0, x = (i & 2) != 0;
+      p[static_cast<size_t>(i)] =
+          eng::Sprite::painted(960, 540, [d, x] { return mirrored(art::menuBackdrop(960, 540, d), x); });
+    }
+    return p;
+  }();
+  return pictures[static_cast<size_t>((dusk ? 1 : 0) | (acrossX ? 2 : 0))];
 }
 }  // namespace
 
@@ -775,20 +789,8 @@ Screen screen(eng::Engine& e, const ScreenOptions& options) {
   s.backdrop = &bg;
   auto& bars = s.canvas->add<BackdropBars>();
   // The bars' mirrored copies, painted only for a window that has bars.
-  bars.makeMirroredX = [isDusk] {
-    static const eng::Sprite meadow =
-        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, false), true); });
-    static const eng::Sprite dusk =
-        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, true), true); });
-    return isDusk ? dusk : meadow;
-  };
-  bars.makeMirroredY = [isDusk] {
-    static const eng::Sprite meadow =
-        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, false), false); });
-    static const eng::Sprite dusk =
-        eng::Sprite::painted(960, 540, [] { return mirrored(art::menuBackdrop(960, 540, true), false); });
-    return isDusk ? dusk : meadow;
-  };
+  bars.makeMirroredX = [isDusk] { return mirroredBackdrop(isDusk, true); };
+  bars.makeMirroredY = [isDusk] { return mirroredBackdrop(isDusk, false); };
   for (int i = 0; i < 4; ++i) {
     auto& bar = s.canvas->engine().create("BackdropBar", s.canvas);
     bar.add<eng::RectTransform>();

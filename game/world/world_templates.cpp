@@ -56,12 +56,6 @@ auto lazySprite(Paint paint) {
   };
 }
 
-// True where what is made will be drawn: a renderer is open.
-bool drawn(const eng::SceneObject& o) {
-  const auto* r = o.engine().findSystem<eng::Renderer>();
-  return r && r->isOpen();
-}
-
 const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef& f, float thickness) {
   // The course's pictures are painted on a helper thread as their first piece is made, ahead of the
   // view; where nothing is drawn (a bot, the daily race host) they are never painted at all.
@@ -72,8 +66,9 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
       const float len = f.length;
       auto paint = [st, len, thickness] { return art::floorPiece(st, len, thickness, kFloorPpu); };
       const int w = art::paint::px(len, kFloorPpu), h = art::paint::px(thickness, kFloorPpu);
-      *cache = drawn(o) ? eng::Sprite::paintedAhead(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu))
-                        : eng::Sprite::painted(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu));
+      *cache = eng::Renderer::openIn(o.engine())
+                   ? eng::Sprite::paintedAhead(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu))
+                   : eng::Sprite::painted(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu));
     }
     return *cache;
   };

@@ -1,5 +1,7 @@
 #include "engine/render/png_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #ifdef __SSE2__
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -378,7 +381,13 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     return false;
   }
 
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // A file is written beside its place and moved into it once whole: a write that fails (a full
+  // disk) leaves the screenshot that was there, not a truncated one. Anything else at the path (a
+  // device, a pipe) is written to as it is.
+  struct stat st {};
+  const bool inPlace = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  const std::string written = inPlace ? path : path + ".partial-" + std::to_string(::getpid());
+  FILE* f = std::fopen(written.c_str(), "wb");
   if (!f) {
     logf("screenshot {} not written: {}", path, std::strerror(errno));
     return false;
@@ -411,7 +420,9 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
   int err = png.ok() ? 0 : (errno ? errno : EIO);
   if ((std::fflush(f) != 0 || std::ferror(f)) && !err) err = errno ? errno : EIO;
   if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+  if (!err && !inPlace && std::rename(written.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
   if (err) {
+    if (!inPlace) std::remove(written.c_str());
     logf("screenshot {} not written: {}", path, std::strerror(err));
     return false;
   }

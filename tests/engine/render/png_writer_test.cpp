@@ -1,9 +1,14 @@
 #include "engine/render/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,3 +149,32 @@ TEST(PngWriter, WritesEveryPixelBackThroughAStrictReader) {
 }
 
 }  // namespace
+
+// A screenshot whose file cannot be written whole (the disk fills: here a file-size limit) fails and
+// leaves the file that was there as it was, with nothing half-written beside it.
+TEST(PngWriter, AFailedWriteLeavesTheOldFileAndNoPartOfTheNewOne) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("td-png-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "shot.png").string();
+  std::ofstream(path) << "the old screenshot";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    const rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::vector<std::uint8_t> noise(200 * 200 * 4);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    _exit(eng::writePng(path, noise.data(), 200, 200, 800) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was reported as done";
+  std::ifstream in(path);
+  const std::string kept{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(kept, "the old screenshot");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a partial file was left";
+  std::filesystem::remove_all(dir);
+}

@@ -344,19 +344,8 @@ int main(int argc, char** argv) {
     return 3;
   }
   eng::Prefs::setCurrent(&prefs);
-
-  try {
-    game::HSController::settings = game::loadScoreServerSettings(game::settingsFiles());
-    if (!o.scoreServer.empty()) game::HSController::settings.host = o.scoreServer;
-    game::CustomHUD::matchmakerHost =
-        o.matchmaker.empty() ? game::loadMatchmakerHost(game::settingsFiles()) : o.matchmaker;
-    game::HSController::deviceUniqueIdentifier = game::loadOrCreateDeviceId(o.profileDir);
-    content.get();
-  } catch (const game::ContentError& e) {
-    std::fprintf(stderr, "tumbledown: %s\n", e.what());
-    return 2;
-  }
-
+  // The engine and its renderer before the content: the offscreen frame's pages are mapped, and the
+  // window opened, while the content files are still being read.
   const bool shooting = !o.screenshot.empty();
   const bool windowed = !o.headless && !shooting;
   eng::AudioMixer::setHeadless(!windowed);
@@ -381,6 +370,18 @@ int main(int argc, char** argv) {
       std::printf("No window could be opened: running headless\n");
     }
     eng::Input::setScreenSize(o.width, o.height);
+  }
+
+  try {
+    game::HSController::settings = game::loadScoreServerSettings(game::settingsFiles());
+    if (!o.scoreServer.empty()) game::HSController::settings.host = o.scoreServer;
+    game::CustomHUD::matchmakerHost =
+        o.matchmaker.empty() ? game::loadMatchmakerHost(game::settingsFiles()) : o.matchmaker;
+    game::HSController::deviceUniqueIdentifier = game::loadOrCreateDeviceId(o.profileDir);
+    content.get();
+  } catch (const game::ContentError& e) {
+    std::fprintf(stderr, "tumbledown: %s\n", e.what());
+    return 2;
   }
 
   // Checked before the mode is chosen: --runs and --online would leave a misspelt scene unread.

@@ -15,7 +15,7 @@
 namespace eng {
 
 TTF_Font* Fonts::get(bool bold, int pixelSize) {
-  if (!ready_) return nullptr;
+  if (!ready_ && !start()) return nullptr;
   pixelSize = std::clamp(pixelSize, 4, 400);
   for (const Entry& e : open_)
     if (e.bold == bold && e.size == pixelSize) return e.font;
@@ -23,7 +23,7 @@ TTF_Font* Fonts::get(bool bold, int pixelSize) {
   // From memory: read through a file, FreeType seeks and reads a few bytes at a time (about 350
   // system calls for each font opened).
   const File* mapped = file(path);
-  const TtfLibrary& ttf = ttfLibrary();  // loaded: the renderer started the fonts with it
+  const TtfLibrary& ttf = ttfLibrary();  // loaded: start() said so
   TTF_Font* f =
       mapped ? ttf.OpenFontRW(SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)), 1, pixelSize)
              : ttf.OpenFont(path.c_str(), pixelSize);
@@ -53,8 +53,25 @@ const Fonts::File* Fonts::file(const std::string& path) {
 }
 
 void Fonts::startUp() {
-  ready_ = true;
-  warned_ = false;
+  wanted_ = true;
+  tried_ = ready_ = warned_ = false;
+}
+
+bool Fonts::start() {
+  if (!wanted_ || tried_) return false;
+  tried_ = true;
+  // The library is opened on a helper from the program's start (startLoadingTtf): waited for here,
+  // at the first text, rather than when the renderer opens, so that a launch builds its first scene
+  // meanwhile.
+  const TtfLibrary& ttf = ttfLibrary();
+  if (!ttf.loaded) {
+    logf("fonts not started: {}", ttf.error);
+  } else if (ttf.Init() == 0) {  // counted by SDL_ttf: our TTF_Quit undoes only this one
+    ready_ = true;
+  } else {
+    logf("fonts not started: {}", SDL_GetError());
+  }
+  return ready_;
 }
 
 void Fonts::shutDown() {
@@ -62,7 +79,8 @@ void Fonts::shutDown() {
   open_.clear();
   for (const File& f : files_) munmap(f.data, f.size);
   files_.clear();
-  ready_ = false;
+  if (ready_) ttfLibrary().Quit();
+  wanted_ = tried_ = ready_ = false;
 }
 
 }  // namespace eng

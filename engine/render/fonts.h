@@ -18,10 +18,10 @@ class Fonts {
   /// file cannot be read (said once in the log).
   static TTF_Font* get(bool bold, int pixelSize);
 
-  /// Called by the renderer: after TTF_Init, before TTF_Quit.
+  /// Called by the renderer as it opens and closes. SDL_ttf itself is started at the first text
+  /// (waiting for the library if it is still being opened) and stopped by shutDown().
   static void startUp();
   static void shutDown();
-  static bool ready() { return ready_; }
 
  private:
   struct Entry {
@@ -36,9 +36,10 @@ class Fonts {
     size_t size;
   };
   static const File* file(const std::string& path);
+  static bool start();  // SDL_ttf started once after startUp(); false when it cannot be
   static inline std::vector<Entry> open_;
   static inline std::vector<File> files_;
-  static inline bool ready_ = false, warned_ = false;
+  static inline bool wanted_ = false, tried_ = false, ready_ = false, warned_ = false;
 };
 
 }  // namespace eng

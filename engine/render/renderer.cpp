@@ -15,7 +15,6 @@
 #include "engine/render/fonts.h"
 #include "engine/render/gpu_context.h"
 #include "engine/render/png_writer.h"
-#include "engine/render/ttf_library.h"
 
 namespace eng {
 
@@ -112,14 +111,8 @@ bool Renderer::open(const Options& o) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  if (const TtfLibrary& ttf = ttfLibrary(); !ttf.loaded) {
-    logf("fonts not started: {}", ttf.error);
-  } else if (ttf.Init() == 0) {  // counted by SDL_ttf: our TTF_Quit undoes only this one
-    ttf_ = true;
-    Fonts::startUp();
-  } else {
-    logf("fonts not started: {}", SDL_GetError());
-  }
+  Fonts::startUp();
+  fonts_ = true;
   GpuContext::renderer = sdl_;
   ++GpuContext::generation;
   engine_.drawnPoses().setEnabled(true);  // frames are drawn from now on: bodies glide between steps
@@ -128,10 +121,9 @@ bool Renderer::open(const Options& o) {
 
 void Renderer::close() {
   engine_.drawnPoses().setEnabled(false);
-  if (ttf_) {
+  if (fonts_) {
     Fonts::shutDown();
-    ttfLibrary().Quit();
-    ttf_ = false;
+    fonts_ = false;
   }
   if (GpuContext::renderer == sdl_ && sdl_) {
     GpuContext::renderer = nullptr;

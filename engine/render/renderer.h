@@ -107,7 +107,7 @@ class Renderer : public System {
   void* frameMemory_ = nullptr;  // the offscreen surface's pixels, when mapped here (see open)
   size_t frameBytes_ = 0;
   std::thread framePrefault_;  // maps those pages in while the first frame's scene is built
-  bool ttf_ = false, videoInit_ = false;
+  bool fonts_ = false, videoInit_ = false;
 
   std::vector<Drawable*> drawables_;  // creation order; removed ones are nulled, then compacted
   std::vector<Camera*> cameras_;

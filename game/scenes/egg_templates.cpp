@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/render/trail_renderer.h"
@@ -39,17 +40,21 @@ struct EggPictures {
   bool painted = false;
 };
 
-EggPictures& picturesFor(int index) {
+/// `drawn`: a renderer is open, so the whole shell (the picture a new egg shows) is painted on a
+/// helper from now on rather than on the main thread as the egg is first drawn.
+EggPictures& picturesFor(int index, bool drawn = false) {
   static std::map<int, EggPictures> cache;
   EggPictures& p = cache[index];
   if (!p.painted) {
     p.painted = true;
     const art::EggLook look = art::eggLookFor(index);
     const art::PixelSize egg = art::eggSpriteSize(kPpu), shell = art::shellPieceSize(kPpu);
-    for (int s = 0; s < kCrackStages; ++s)
-      p.stages.push_back(eng::Sprite::painted(
-          egg.width, egg.height, [look, s] { return art::eggSprite(look, s, kCrackStages, kPpu); },
-          {0.5f, 0.5f}, kPpu));
+    for (int s = 0; s < kCrackStages; ++s) {
+      auto paint = [look, s] { return art::eggSprite(look, s, kCrackStages, kPpu); };
+      p.stages.push_back(s == 0 && drawn
+                             ? eng::Sprite::paintedAhead(egg.width, egg.height, paint, {0.5f, 0.5f}, kPpu)
+                             : eng::Sprite::painted(egg.width, egg.height, paint, {0.5f, 0.5f}, kPpu));
+    }
     for (int v = 0; v < art::kShellPieceVariants; ++v)
       p.shells.push_back(eng::Sprite::painted(
           shell.width, shell.height, [look, v] { return art::shellPiece(look, v, kPpu); }, {0.5f, 0.5f},
@@ -129,7 +134,7 @@ void registerEggTemplate(const EggDef& def) {
   });
 
   eng::TemplateCatalogue::add(def.templateName, [def, crack, splat, burst](eng::SceneObject& o) {
-    auto& pics = picturesFor(def.index);
+    auto& pics = picturesFor(def.index, eng::Renderer::openIn(o.engine()));
     o.setTag("Player");
     auto& rb = o.add<eng::RigidBody>();
     rb.mass = def.mass;

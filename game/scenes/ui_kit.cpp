@@ -42,6 +42,16 @@ namespace game::ui {
 
 namespace {
 
+/// Whether pictures asked for now will be drawn: then they are painted on the helper threads.
+bool drawing() { return eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::Engine::current()); }
+
+/// A square picture: painted ahead where something draws, at once where nothing does.
+template <class Paint>
+eng::Sprite squarePicture(int side, Paint paint) {
+  return drawing() ? eng::Sprite::paintedAhead(side, side, std::move(paint))
+                   : eng::Sprite::fromImage(paint());
+}
+
 // Boxes are painted at the screen's own scale, rounded up to one or two pixels per reference
 // unit: drawn at one to one on a 1280x720 screen (a quarter of the pixels to paint, and no edges
 // thinned out by sampling a larger picture down), sharp up to a 2560-pixel-wide one. A screen that
@@ -285,6 +295,15 @@ void GridLayout::layout(const eng::Rect& rect) {
     if (auto* own = object().get<eng::RectTransform>()) own->sizeDelta.y = h;
 }
 
+void LazyPicture::start() {
+  // Shown from the first frame: where something draws, its picture is asked for now and painted
+  // on a helper while the frame runs, instead of on the main thread as it is drawn.
+  if (make && askAtStart && drawing()) {
+    sprite = make();
+    make = nullptr;
+  }
+}
+
 void LazyPicture::draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) {
   if (!rect.overlaps(eng::Canvas::rect())) return;  // off the screen: not painted until it shows
   if (make) {
@@ -472,7 +491,7 @@ const eng::Sprite& glyphPicture(art::Icon icon, eng::Color colour) {
   using Key = std::pair<int, std::uint32_t>;
   static std::map<Key, eng::Sprite> cache;
   auto [it, fresh] = cache.try_emplace(Key{static_cast<int>(icon), eng::Image::pack(colour)});
-  if (fresh) it->second = eng::Sprite::fromImage(art::glyphSprite(icon, 96, colour));
+  if (fresh) it->second = squarePicture(96, [icon, colour] { return art::glyphSprite(icon, 96, colour); });
   return it->second;
 }
 
@@ -486,13 +505,12 @@ const eng::Sprite& eggPortrait(int egg) {
 const eng::Sprite& iconPicture(art::Icon icon) {
   static std::map<int, eng::Sprite> cache;
   auto [it, fresh] = cache.try_emplace(static_cast<int>(icon));
-  if (fresh) it->second = eng::Sprite::fromImage(art::iconSprite(icon, 128));
+  if (fresh) it->second = squarePicture(128, [icon] { return art::iconSprite(icon, 128); });
   return it->second;
 }
 
-eng::UIImage& lazyPicture(eng::SceneObject& parent, const std::string& name,
-                          std::function<eng::Sprite()> make, eng::Vec2 anchor, eng::Vec2 pos,
-                          eng::Vec2 size) {
+LazyPicture& lazyPicture(eng::SceneObject& parent, const std::string& name, std::function<eng::Sprite()> make,
+                         eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
   auto& o = placed(parent, name, anchor, pos, size);
   auto& img = o.add<LazyPicture>();
   img.make = std::move(make);
@@ -502,14 +520,18 @@ eng::UIImage& lazyPicture(eng::SceneObject& parent, const std::string& name,
 
 eng::UIImage& glyph(eng::SceneObject& parent, const std::string& name, art::Icon icon, eng::Vec2 anchor,
                     eng::Vec2 pos, eng::Vec2 size, eng::Color colour) {
-  return lazyPicture(
+  auto& img = lazyPicture(
       parent, name, [icon, colour] { return glyphPicture(icon, colour); }, anchor, pos, size);
+  img.askAtStart = true;
+  return img;
 }
 
 eng::UIImage& iconFace(eng::SceneObject& parent, const std::string& name, art::Icon icon, eng::Vec2 anchor,
                        eng::Vec2 pos, eng::Vec2 size) {
-  return lazyPicture(
+  auto& img = lazyPicture(
       parent, name, [icon] { return iconPicture(icon); }, anchor, pos, size);
+  img.askAtStart = true;
+  return img;
 }
 
 namespace {

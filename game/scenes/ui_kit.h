@@ -155,6 +155,10 @@ class GridLayout : public eng::Widget {
 class LazyPicture : public eng::UIImage {
  public:
   std::function<eng::Sprite()> make;
+  /// `make` only starts a painting on the helpers (and shares it): asked for as the image starts
+  /// where something draws, so that the picture is ready by its first frame.
+  bool askAtStart = false;
+  void start() override;
   void draw(eng::UIDrawContext& ctx, const eng::Rect& rect, eng::Color tint) override;
 };
 
@@ -216,8 +220,8 @@ eng::UIText& inkTitle(eng::SceneObject& parent, const std::string& name, const s
 eng::UIImage& picture(eng::SceneObject& parent, const std::string& name, const eng::Sprite& sprite,
                       eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
 /// A picture painted on first draw by `make`.
-eng::UIImage& lazyPicture(eng::SceneObject& parent, const std::string& name,
-                          std::function<eng::Sprite()> make, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
+LazyPicture& lazyPicture(eng::SceneObject& parent, const std::string& name, std::function<eng::Sprite()> make,
+                         eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size);
 /// An icon's symbol without a disc (see art::glyphSprite), cached per icon and colour.
 eng::UIImage& glyph(eng::SceneObject& parent, const std::string& name, art::Icon icon, eng::Vec2 anchor,
                     eng::Vec2 pos, eng::Vec2 size, eng::Color colour = palette::white);

@@ -405,21 +405,21 @@ void PhysicsWorld::buildShapes(Collider& c) {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::fixedStep(float dt) {
-  syncBeforeStep();
+  syncBeforeStep(dt);
   ++steps_;
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   writeBack();
   dispatch();
 }
 
-void PhysicsWorld::syncBeforeStep() {
+void PhysicsWorld::syncBeforeStep(float dt) {
   compactLists();
   // Bodies first: colliders rebuilt below are placed relative to their body's object.
-  for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+  for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i], dt);
   for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
 }
 
-void PhysicsWorld::syncBody(RigidBody& rb) {
+void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
   b2Body* b = rb.body_;
   const bool live = rb.simulated_ && rb.isActiveAndEnabled();
   if (b->IsEnabled() != live) b->SetEnabled(live);  // leaving ends its touches with exits
@@ -431,6 +431,19 @@ void PhysicsWorld::syncBody(RigidBody& rb) {
   applyBody(rb);
   SceneObject& o = rb.object();
   const std::uint64_t stamp = chainStamp(&o, nullptr);
+  if (rb.placed && !rb.lock_ && b->GetType() == b2_dynamicBody) {
+    const bool moved = stamp != rb.stamp_;
+    rb.stamp_ = stamp;
+    rb.force_ = {};
+    rb.torque_ = 0;
+    if (carry(*b, o, moved, dt)) return;
+    // Too far to carry: it is put there, and stands there.
+    b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
+    carry(*b, o, false, dt);
+    b->SetAwake(true);
+    engine_.drawnPoses().snap(o);
+    return;
+  }
   if (stamp != rb.stamp_) {
     rb.stamp_ = stamp;
     b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
@@ -442,6 +455,26 @@ void PhysicsWorld::syncBody(RigidBody& rb) {
   if (rb.torque_ != 0) b->ApplyTorque(rb.torque_, true);
   rb.force_ = {};
   rb.torque_ = 0;
+}
+
+bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) {
+  // The velocities set here are what the step's integration leaves after gravity and drag, so
+  // that the body's centre ends the step where the object's pose puts it.
+  const float angle = o.rotation() * kDegToRad;
+  b2Vec2 d{0, 0};
+  float turn = 0;
+  if (moved) {
+    const b2Vec2 centre = toB2(o.position()) + b2Mul(b2Rot(angle), b.GetLocalCenter());
+    d = centre - b.GetWorldCenter();
+    turn = std::remainder(angle - b.GetAngle(), 2 * b2_pi);
+    if (d.LengthSquared() > kCarryReach * kCarryReach || std::abs(turn) > kCarryTurn * kDegToRad)
+      return false;
+  }
+  const b2Vec2 pull = (dt * b.GetGravityScale()) * world_->GetGravity();
+  b.SetLinearVelocity((1 + dt * b.GetLinearDamping()) / dt * d - pull);
+  b.SetAngularVelocity((1 + dt * b.GetAngularDamping()) / dt * turn);
+  if (moved) b.SetAwake(true);
+  return true;
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
@@ -472,6 +505,7 @@ void PhysicsWorld::writeBack() {
     if (!rb) continue;  // removed by a hook of this step
     b2Body* b = rb->body_;
     if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+    if (rb->placed && !rb->lock_ && b->GetType() == b2_dynamicBody) continue;  // the object leads
     SceneObject& o = rb->object();
     o.setPosition(fromB2(b->GetPosition()));
     o.setRotation(b->GetAngle() * kRadToDeg);

@@ -46,6 +46,9 @@ class PhysicsWorld : public System {
  public:
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
+  /// The furthest a placed body (RigidBody::placed) is carried in one step, in units and degrees;
+  /// a longer move is a teleport. Box2D's own caps are 2 units and 90 degrees a step.
+  static constexpr float kCarryReach = 1.5f, kCarryTurn = 45;
 
   explicit PhysicsWorld(Engine& e);
   ~PhysicsWorld() override;
@@ -106,8 +109,11 @@ class PhysicsWorld : public System {
     Collision viewA, viewB;
   };
 
-  void syncBeforeStep();
-  void syncBody(RigidBody& rb);
+  void syncBeforeStep(float dt);
+  void syncBody(RigidBody& rb, float dt);
+  /// Sets a placed body's velocities so that the step carries it to its object's pose (where it
+  /// is if not `moved`); false where that is further than a step may carry it.
+  bool carry(b2Body& b, const SceneObject& o, bool moved, float dt);
   void syncCollider(Collider& c);
   void writeBack();
   void dispatch();

@@ -13,7 +13,8 @@ class PhysicsWorld;
 
 /// A rigid body on its scene object. Colliders on the object or its children (down to the next
 /// body) make up its shape. A dynamic or kinematic body drives its object's transform; moving the
-/// object (or a parent of it) from game code teleports the body, keeping its velocity.
+/// object (or a parent of it) from game code teleports the body, keeping its velocity (a placed
+/// body is carried there instead, see `placed`).
 ///
 /// Units: world units (metres), seconds, kilograms; angles in degrees, counter-clockwise positive.
 /// The authored fields may be set before the component is created; later changes are applied
@@ -35,6 +36,15 @@ class RigidBody : public Component {
   /// frozen (or last teleported); a frozen rotation holds the angle.
   bool freezePositionX = false, freezePositionY = false, freezeRotation = false;
   bool bullet = false;  ///< continuous collision against other dynamic bodies
+  /// A dynamic body that follows its object, which game code places every frame (a copy of
+  /// something simulated elsewhere: a remote racer). The body is carried to each new pose over the
+  /// next physics step, at the velocity that takes it there, where a teleport would re-file it in
+  /// Box2D's broadphase every step; the object's pose is never written back. What it meets at the
+  /// new pose begins to touch one step later than after a teleport. A move further than
+  /// PhysicsWorld::kCarryReach or a turn beyond kCarryTurn is a teleport. Gravity, drag and forces
+  /// do not move it, and its velocity is the carry's. Meant for bodies with triggers only: a solid
+  /// one would be pushed off its way. Frozen axes make it an ordinary body.
+  bool placed = false;
 
   /// World units per second; takes effect at once.
   Vec2 velocity() const;

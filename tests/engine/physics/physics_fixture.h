@@ -18,7 +18,8 @@ using eng::Vec2;
 /// Counts contact hooks; keeps the first collisionEnter and the last stay (no allocation per hook).
 struct ContactLog : eng::Component {
   int enters = 0, stays = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
-  long enterStep = -1;  // physics step of the first collisionEnter
+  long enterStep = -1;    // physics step of the first collisionEnter
+  long triggerStep = -1;  // physics step of the first triggerEnter
   eng::Collision firstEnter, lastStay;
   void collisionEnter(const eng::Collision& c) override {
     if (enters++ == 0) {
@@ -31,7 +32,9 @@ struct ContactLog : eng::Component {
     lastStay = c;
   }
   void collisionExit(const eng::Collision&) override { ++exits; }
-  void triggerEnter(eng::Collider&) override { ++triggerEnters; }
+  void triggerEnter(eng::Collider&) override {
+    if (triggerEnters++ == 0) triggerStep = engine().system<eng::PhysicsWorld>().steps();
+  }
   void triggerExit(eng::Collider&) override { ++triggerExits; }
 };
 

@@ -2,6 +2,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "physics_fixture.h"
@@ -188,6 +189,78 @@ TEST_F(PhysicsTest, GameCodeMovesTeleportBodiesAndPhysicsMovesDoNot) {
   }
   EXPECT_NEAR(b.position().y, y, 1e-3f);
 }
+
+// A body whose object game code places every frame (a remote racer's copy) towards a trigger.
+struct PlacedCase {
+  const char* what;
+  float stride, turn;  // moved and turned by this much each frame
+  bool carried;        // or teleported
+};
+class PlacedTest : public PhysicsTest, public ::testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFar) {
+  const PlacedCase& c = GetParam();
+  struct Placer : eng::Component {
+    float stride = 0, turn = 0;
+    int placing = 0;     // frames left to place
+    long placedAt = -1;  // the world's step when the object was first placed over the trigger
+    void update() override {
+      if (placing == 0) return;
+      --placing;
+      object().setPosition(object().position() + Vec2{stride, 0});
+      object().setRotation(object().rotation() + turn);
+      if (placedAt < 0 && std::abs(object().position().x - 12) < 0.95f)
+        placedAt = engine().system<eng::PhysicsWorld>().steps();
+    }
+  };
+  auto& yolk = e.create("yolk");
+  yolk.setPosition({12, 0});
+  yolk.add<eng::CircleCollider>(0.45f).isTrigger = true;
+  e.activate(yolk);
+  auto& b = e.create("copy");
+  auto& body = b.add<RigidBody>();
+  body.placed = true;
+  body.linearDrag = 0.5f;  // neither drag nor gravity may keep it from its place
+  b.add<eng::CircleCollider>(0.5f).isTrigger = true;
+  b.add<ContactLog>();
+  auto& placer = b.add<Placer>();
+  placer.stride = c.stride;
+  placer.turn = c.turn;
+  placer.placing = static_cast<int>(24 / c.stride);
+  e.activate(b);
+  steps(1);
+  for (int i = 0; placer.placing > 0; ++i) {
+    const Vec2 put = b.position();
+    const float angle = b.rotation();
+    steps(1);  // its step carries the body to `put`, then the object is placed further on
+    ASSERT_EQ(b.position(), (put + Vec2{c.stride, 0})) << "nothing but the placing moves the object, " << i;
+    const b2Body& own = *body.body();
+    ASSERT_NEAR(own.GetPosition().x, put.x, 1e-4f) << i;
+    ASSERT_NEAR(own.GetPosition().y, 0, 1e-4f) << i;
+    ASSERT_NEAR(std::remainder(own.GetAngle() * 57.2957795f - angle, 360.0f), 0, 0.01f) << i;
+    const Vec2 v = body.velocity();
+    ASSERT_NEAR(v.x, c.carried ? c.stride / 0.02f : 0, 1e-2f) << i;
+    ASSERT_NEAR(v.y, 0, 1e-2f) << i;
+    ASSERT_NEAR(body.angularVelocity(), c.carried ? c.turn / 0.02f : 0, 0.5f) << i;
+  }
+  // Its touch begins in the step after the one that reached the trigger; a teleport's at once.
+  ASSERT_GE(placer.placedAt, 0);
+  EXPECT_EQ(log(b).triggerEnters, 1);
+  EXPECT_EQ(log(b).triggerStep, placer.placedAt + (c.carried ? 2 : 1));
+  // Not placed any more: it stands where it was put, and nothing pulls it away.
+  const Vec2 last = b.position();
+  steps(25);
+  EXPECT_EQ(b.position(), last);
+  EXPECT_NEAR(body.body()->GetPosition().y, 0, 1e-4f);
+  EXPECT_EQ(body.velocity(), Vec2{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Strides, PlacedTest,
+                         ::testing::Values(PlacedCase{"carried", 0.3f, 10, true},
+                                           PlacedCase{"carried_as_far_as_it_reaches", 1.5f, -40, true},
+                                           PlacedCase{"a_longer_move_is_a_teleport", 1.6f, 0, false},
+                                           PlacedCase{"a_wider_turn_is_a_teleport", 0.3f, 50, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PhysicsTest, ALoneColliderFollowsItsObject) {
   auto& wall = e.create("wall");

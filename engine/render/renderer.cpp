@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -28,8 +30,39 @@ namespace {
 // starting, large allocations) waited for it. The pages are the ordinary small ones: asked for in
 // 2 MB pages, the system would sometimes stop to gather free memory for them, which held up the
 // whole launch by 2 to 10 ms, one launch in two.
+//
+// A closed renderer's frame is kept for the next one of the same size (a test's next renderer, the
+// same launch's next screenshot size) rather than unmapped: its pages are mapped already, and at
+// exit the system takes them back with the rest of the process, without the cross-CPU flush that
+// an unmap of 900 pages costs (a quarter to half a millisecond here).
+struct SpareFrame {
+  void* memory = nullptr;
+  size_t bytes = 0;
+};
+SpareFrame g_spare;
+
+void keepOrUnmap(void* memory, size_t bytes) {
+  if (!g_spare.memory) {
+    g_spare = {memory, bytes};
+  } else {
+    munmap(memory, bytes);
+  }
+}
+
 SDL_Surface* offscreenFrame(int w, int h, void*& memory, size_t& bytes, std::thread& prefault) {
   const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (g_spare.memory && g_spare.bytes == size) {
+    void* m = std::exchange(g_spare.memory, nullptr);
+    g_spare.bytes = 0;
+    std::memset(m, 0, size);  // as fresh pages would be
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(m, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      memory = m;
+      bytes = size;
+      return s;
+    }
+    munmap(m, size);
+  }
   void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m != MAP_FAILED) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(m, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
@@ -133,7 +166,7 @@ void Renderer::close() {
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
   if (framePrefault_.joinable()) framePrefault_.join();  // before its pages go
-  if (frameMemory_) munmap(frameMemory_, frameBytes_);
+  if (frameMemory_) keepOrUnmap(frameMemory_, frameBytes_);
   frameMemory_ = nullptr;
   frameBytes_ = 0;
   sdl_ = nullptr;

@@ -258,6 +258,32 @@ TEST(Headless, WithoutOpeningNothingIsDrawnAndScreenshotsFail) {
   EXPECT_FALSE(r.saveScreenshot("/nonexistent/x.png"));
 }
 
+// A closed renderer's frame is kept for the next one of its size: that one starts from clear
+// pixels, as a new frame would, and one of another size gets a frame of its own.
+TEST(Offscreen, AReopenedRendererStartsFromAClearFrame) {
+  eng::Engine e;
+  eng::Renderer& r = e.system<eng::Renderer>();
+  const auto frameIsClear = [&] {
+    const SDL_Surface* s = r.offscreenSurface();
+    const auto* px = static_cast<const std::uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w * 4; ++x)
+        if (px[static_cast<size_t>(y) * static_cast<size_t>(s->pitch) + static_cast<size_t>(x)] != 0)
+          return false;
+    return true;
+  };
+  for (const int width : {64, 64, 96, 64}) {
+    ASSERT_TRUE(r.open({.windowed = false, .width = width, .height = 36}));
+    ASSERT_EQ(r.offscreenSurface()->w, width);
+    EXPECT_TRUE(frameIsClear()) << width;
+    SDL_SetRenderDrawColor(r.sdlRenderer(), 200, 100, 50, 255);
+    SDL_RenderClear(r.sdlRenderer());
+    SDL_RenderFlush(r.sdlRenderer());
+    EXPECT_FALSE(frameIsClear());
+    r.close();
+  }
+}
+
 }  // namespace
 
 namespace {

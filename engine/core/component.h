@@ -87,10 +87,15 @@ class Component {
     return static_cast<std::uint8_t>((fixed ? kFixedUpdate : 0) | (update ? kUpdate : 0) |
                                      (late ? kLateUpdate : 0));
   }
+  /// One address per component class: SceneObject::get<T>() of a final class compares it with
+  /// the class a component was added as, where a dynamic_cast per component would be tried.
+  template <class T>
+  static constexpr char kTypeTag = 0;
   /// Bumped by whatever can let a waiting component start (enabled, an object made active or live,
   /// a component created), so the engine's start pass runs only after such a change.
   static inline std::uint64_t startEpoch_ = 0;
   SceneObject* object_ = nullptr;
+  const void* type_ = nullptr;  // &kTypeTag<the class it was added as>
   std::uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool created_ = false;

@@ -105,14 +105,21 @@ class SceneObject {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     static_cast<Component&>(ref).hooks_ = Component::hooksOf<T>();
+    static_cast<Component&>(ref).type_ = &Component::kTypeTag<T>;
     attach(std::move(c));
     return ref;
   }
   /// The first component of type T (or derived), or nullptr.
   template <class T>
   T* get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from T: only a component added as a T is one, and no cast is needed.
+      for (auto& c : components_)
+        if (c->type_ == &Component::kTypeTag<T>) return static_cast<T*>(c.get());
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   /// The first T on this object or any descendant, depth first.

@@ -22,7 +22,7 @@ void logSendGuard(MsgKind kind, std::string_view name);
 /// Marks a scene object as networked: it exists on every peer of the session under one network id
 /// and has one owning connection. The session manager adds it to every object it spawns (before the
 /// template's builder runs, so the builder and every created() can read it).
-class NetObject : public Component {
+class NetObject final : public Component {
  public:
   std::uint32_t netId() const { return netId_; }
   ConnId owner() const { return owner_; }

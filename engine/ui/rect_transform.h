@@ -10,7 +10,7 @@ namespace eng {
 /// parent's rectangle; with both anchors at one point the rectangle has size sizeDelta and its
 /// pivot sits anchoredPosition away from that point; with anchors apart it stretches with the
 /// parent, sizeDelta then being what it adds to the anchored span.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
   RectTransform(Vec2 anchorMin_, Vec2 anchorMax_, Vec2 anchoredPosition_, Vec2 sizeDelta_,

@@ -29,7 +29,7 @@ inline constexpr const char* kNameLabelTemplate = "OnlinePlayer.NameLabel";
 /// floating name label. The host's copies of every object feed the course with each racer's
 /// furthest position. In the race modes the owner checks its own progress every frame and
 /// announces its win.
-class OnlinePlayerScript : public eng::net::NetBehaviour {
+class OnlinePlayerScript final : public eng::net::NetBehaviour {
  public:
   OnlinePlayerScript();
 

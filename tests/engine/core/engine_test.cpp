@@ -216,6 +216,31 @@ TEST_F(EngineTest, StepHooksReachEveryComponentThatHasThem) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"new.fixed", "new.update", "new.late"}));
 }
 
+namespace lookup {
+struct Part : eng::Component {};
+struct Wheel : Part {};
+struct Axle final : Part {};
+struct Seat final : eng::Component {};
+}  // namespace lookup
+
+// get<T>() finds the first component that is a T, whether T is final (compared, not cast) or not.
+TEST_F(EngineTest, ComponentsAreFoundByTheirClassOrABaseOfIt) {
+  using namespace lookup;
+  auto& o = e.create("cart");
+  auto& wheel = o.add<Wheel>();
+  auto& axle = o.add<Axle>();
+  auto& other = e.create("bench");
+  auto& seat = other.add<Seat>();
+  EXPECT_EQ(o.get<Axle>(), &axle);
+  EXPECT_EQ(o.get<Part>(), &wheel);
+  EXPECT_EQ(o.get<Wheel>(), &wheel);
+  EXPECT_EQ(o.get<eng::Component>(), &wheel);
+  EXPECT_EQ(o.get<Seat>(), nullptr);
+  EXPECT_EQ(other.get<Seat>(), &seat);
+  EXPECT_EQ(other.get<Axle>(), nullptr);
+  EXPECT_EQ(other.get<Part>(), nullptr);
+}
+
 // A component that waits to start (disabled, or on an inactive object) starts in the first frame
 // after whatever lets it, however many idle frames came before, and a start() may wake another.
 TEST_F(EngineTest, AWaitingComponentStartsTheFrameAfterItMayWhateverWokeIt) {

@@ -163,20 +163,31 @@ void SessionManager::objectDespawned(const ObjectInfo& info) {
   objects_.erase(it);
 }
 
+const std::vector<NetBehaviour*>* SessionManager::scriptsOf(std::uint32_t netId) {
+  auto it = objects_.find(netId);
+  if (it == objects_.end()) return nullptr;
+  Tracked& t = it->second;
+  const SceneObject* o = t.obj.get();
+  if (!o) return nullptr;
+  // Components are only ever added to an object (and freed with it): those added since the last
+  // look are the only ones to look at.
+  const auto& cs = o->components();
+  for (; t.looked < cs.size(); ++t.looked)
+    if (auto* b = dynamic_cast<NetBehaviour*>(cs[t.looked].get())) t.scripts.push_back(b);
+  return &t.scripts;
+}
+
 bool SessionManager::hasScript(const ObjectInfo& info, std::string_view className) {
-  SceneObject* o = objectOf(info.netId);
-  if (!o) return false;
-  for (const auto& c : o->components())
-    if (auto* b = dynamic_cast<NetBehaviour*>(c.get()); b && b->className() == className) return true;
+  if (const auto* scripts = scriptsOf(info.netId))
+    for (const NetBehaviour* b : *scripts)
+      if (b->className() == className) return true;
   return false;
 }
 
 void SessionManager::callReceived(const ObjectInfo& info, const Call& call, ConnId from) {
-  SceneObject* o = objectOf(info.netId);
-  if (!o) return;
-  for (const auto& c : o->components())
-    if (auto* b = dynamic_cast<NetBehaviour*>(c.get()); b && b->className() == call.decl->className)
-      if (b->receive(call, from)) return;
+  if (const auto* scripts = scriptsOf(info.netId))
+    for (NetBehaviour* b : *scripts)
+      if (b->className() == call.decl->className && b->receive(call, from)) return;
 }
 
 void SessionManager::transformReceived(const ObjectInfo& info, double sampleTime, double arrival, Vec2 pos,

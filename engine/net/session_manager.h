@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -109,7 +110,13 @@ class SessionManager : public Component, public SessionObserver {
     ObjRef obj;
     /// Its NetTransform once found (a full room's host hands on hundreds of samples a second).
     NetTransform* transform = nullptr;
+    /// Its networked components, in order, and how many of its components were looked at for
+    /// them (a full room's host delivers a few hundred calls a second).
+    std::vector<NetBehaviour*> scripts{};
+    size_t looked = 0;
   };
+  /// The networked components of a tracked object that is still there, or null.
+  const std::vector<NetBehaviour*>* scriptsOf(std::uint32_t netId);
   std::unordered_map<std::uint32_t, Tracked> objects_;
   double statsAt_ = 0;
 };

@@ -133,48 +133,55 @@ void registerEggTemplate(const EggDef& def) {
     }
   });
 
-  eng::TemplateCatalogue::add(def.templateName, [def, crack, splat, burst](eng::SceneObject& o) {
-    auto& pics = picturesFor(def.index, eng::Renderer::openIn(o.engine()));
-    o.setTag("Player");
-    auto& rb = o.add<eng::RigidBody>();
-    rb.mass = def.mass;
-    rb.gravityScale = def.gravityScale;
-    rb.linearDrag = def.drag;
-    auto& col = o.add<eng::EggCollider>();
-    col.width = art::kEggWidthUnits;
-    col.height = art::kEggHeightUnits;
-    o.add<eng::SpriteRenderer>(pics.stages.front());
+  // The template keeps what a spawn needs: the egg's numbers and its skills' values, read once here,
+  // not the authored table (a copy of it per template, freed again at exit).
+  EggDef kept = def;
+  kept.raw = toml::table{};
+  const EggSkillValues skills = readEggSkillValues(def, contentPath("eggs.toml"));
+  eng::TemplateCatalogue::add(def.templateName,
+                              [def = std::move(kept), skills, crack, splat, burst](eng::SceneObject& o) {
+                                auto& pics = picturesFor(def.index, eng::Renderer::openIn(o.engine()));
+                                o.setTag("Player");
+                                auto& rb = o.add<eng::RigidBody>();
+                                rb.mass = def.mass;
+                                rb.gravityScale = def.gravityScale;
+                                rb.linearDrag = def.drag;
+                                auto& col = o.add<eng::EggCollider>();
+                                col.width = art::kEggWidthUnits;
+                                col.height = art::kEggHeightUnits;
+                                o.add<eng::SpriteRenderer>(pics.stages.front());
 
-    auto& p = o.add<PlayerScript>();
-    p.life = p.lifeOn = def.life;
-    p.pow = def.pow;
-    p.sidePush = def.sidePush;
-    p.damageBound = def.damageBound;
-    p.dmgTextInRed = def.dmgTextInRed;
-    p.skillList = def.skills;
-    p.eggs = pics.stages;
-    p.dmgObj = eng::TemplateCatalogue::find(kDamageTextTemplate);
-    p.deathObs = {splat, burst};
-    p.spawnOnCrack = true;
-    p.crackRelease = crack;
-    p.cloudPref = eng::TemplateCatalogue::find(kCloudPuffTemplate);
+                                auto& p = o.add<PlayerScript>();
+                                p.life = p.lifeOn = def.life;
+                                p.pow = def.pow;
+                                p.sidePush = def.sidePush;
+                                p.damageBound = def.damageBound;
+                                p.dmgTextInRed = def.dmgTextInRed;
+                                p.skillList = def.skills;
+                                p.eggs = pics.stages;
+                                p.dmgObj = eng::TemplateCatalogue::find(kDamageTextTemplate);
+                                p.deathObs = {splat, burst};
+                                p.spawnOnCrack = true;
+                                p.crackRelease = crack;
+                                p.cloudPref = eng::TemplateCatalogue::find(kCloudPuffTemplate);
 
-    // Two anchor points the effects hang on: the narrow tip and the bottom of the shell.
-    auto& tip = o.engine().create("Tip", &o);
-    tip.setLocalPosition({0, art::kEggHeightUnits * 0.5f});
-    auto& tail = o.engine().create("Tail", &o);
-    tail.setLocalPosition({0, -art::kEggHeightUnits * 0.3f});
-    if (def.index == kTrailEgg) {
-      auto& trail = tail.add<eng::TrailRenderer>();
-      trail.time = 0.4f;
-      trail.startWidth = 0.5f;
-      trail.startColor = {1.0f, 0.85f, 0.3f, 0.9f};
-      trail.endColor = {1.0f, 0.3f, 0.1f, 0.0f};
-    }
+                                // Two anchor points the effects hang on: the narrow tip and the bottom of the
+                                // shell.
+                                auto& tip = o.engine().create("Tip", &o);
+                                tip.setLocalPosition({0, art::kEggHeightUnits * 0.5f});
+                                auto& tail = o.engine().create("Tail", &o);
+                                tail.setLocalPosition({0, -art::kEggHeightUnits * 0.3f});
+                                if (def.index == kTrailEgg) {
+                                  auto& trail = tail.add<eng::TrailRenderer>();
+                                  trail.time = 0.4f;
+                                  trail.startWidth = 0.5f;
+                                  trail.startColor = {1.0f, 0.85f, 0.3f, 0.9f};
+                                  trail.endColor = {1.0f, 0.3f, 0.1f, 0.0f};
+                                }
 
-    addEggSkills(o, def);
-    if (Autoplay::enabled) o.add<Autoplay>();
-  });
+                                addEggSkills(o, def.index, skills);
+                                if (Autoplay::enabled) o.add<Autoplay>();
+                              });
 }
 
 }  // namespace

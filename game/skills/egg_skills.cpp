@@ -70,8 +70,11 @@ void registerSkillTemplates() {
 }
 
 void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
-  const EggSkillValues v = readEggSkillValues(def, contentPath("eggs.toml"));
-  const bool gold = def.index == kGoldEggIndex;
+  addEggSkills(eggRoot, def.index, readEggSkillValues(def, contentPath("eggs.toml")));
+}
+
+void addEggSkills(eng::SceneObject& eggRoot, int eggIndex, const EggSkillValues& v) {
+  const bool gold = eggIndex == kGoldEggIndex;
   std::vector<Skill*> ops(kSkillCount, nullptr);
   auto has = [&](int k) { return v.has[static_cast<size_t>(k)]; };
 
@@ -87,7 +90,7 @@ void addEggSkills(eng::SceneObject& eggRoot, const EggDef& def) {
     auto& s = eggRoot.add<Parachute>();
     s.coolDown = v.parachute.coolDown;
     s.gravityReduce = v.parachute.gravityReduce;
-    s.par = skillart::parachuteEgg(def.index);
+    s.par = skillart::parachuteEgg(eggIndex);
     ops[kParachute] = &s;
   }
   if (has(kRegen)) {

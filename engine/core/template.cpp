@@ -6,8 +6,10 @@
 namespace eng {
 
 std::vector<std::unique_ptr<Template>>& TemplateCatalogue::all() {
-  static std::vector<std::unique_ptr<Template>> list;
-  return list;
+  // Never destroyed: the catalogue lives as long as the process, and its builders (and all they
+  // hold) are not taken apart one by one at exit.
+  static auto* list = new std::vector<std::unique_ptr<Template>>;
+  return *list;
 }
 
 int TemplateCatalogue::templateId(std::string_view name) {

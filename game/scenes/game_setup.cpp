@@ -20,7 +20,8 @@
 namespace game {
 
 namespace {
-std::unique_ptr<GameContent> g_content;
+// Never destroyed, as the template catalogue is not: the content lives as long as the process.
+std::unique_ptr<GameContent>& g_content = *new std::unique_ptr<GameContent>;
 bool g_raceStarter = false;
 }  // namespace
 

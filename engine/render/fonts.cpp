@@ -53,6 +53,7 @@ const Fonts::File* Fonts::file(const std::string& path) {
 }
 
 void Fonts::startUp() {
+  std::lock_guard<std::mutex> guard(lock());
   wanted_ = true;
   tried_ = ready_ = warned_ = false;
 }
@@ -75,6 +76,7 @@ bool Fonts::start() {
 }
 
 void Fonts::shutDown() {
+  std::lock_guard<std::mutex> guard(lock());  // a helper may be rasterising text
   for (const Entry& e : open_) ttfLibrary().CloseFont(e.font);
   open_.clear();
   for (const File& f : files_) munmap(f.data, f.size);

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@ class Fonts {
   static inline std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
   /// The font at `pixelSize` (clamped to 4..400), or nullptr when fonts are not available or the
-  /// file cannot be read (said once in the log).
+  /// file cannot be read (said once in the log). Hold lock() around it and every use of the font:
+  /// text is also rasterised on the helper threads, and FreeType serves one thread at a time.
   static TTF_Font* get(bool bold, int pixelSize);
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
 
   /// Called by the renderer as it opens and closes. SDL_ttf itself is started at the first text
   /// (waiting for the library if it is still being opened) and stopped by shutDown().

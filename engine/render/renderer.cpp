@@ -192,8 +192,8 @@ void Renderer::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-int Renderer::addOverlay(Overlay draw) {
-  overlays_.push_back({nextOverlay_, std::move(draw)});
+int Renderer::addOverlay(Overlay draw, Overlay prepare) {
+  overlays_.push_back({nextOverlay_, std::move(draw), std::move(prepare)});
   return nextOverlay_++;
 }
 
@@ -304,8 +304,11 @@ const std::vector<Drawable*>& Renderer::drawOrder() {
 
 void Renderer::drawFrame() {
   if (!sdl_) return;
-  if (framePrefault_.joinable()) framePrefault_.join();  // it writes the pages the frame draws on
   const Viewport vp = viewport();
+  // Work the overlays can start for their draw runs beside the world's (the UI's new texts).
+  for (size_t i = 0; i < overlays_.size(); ++i)
+    if (overlays_[i].prepare) overlays_[i].prepare(sdl_, vp);
+  if (framePrefault_.joinable()) framePrefault_.join();  // it writes the pages the frame draws on
   SDL_RenderSetClipRect(sdl_, nullptr);
   Camera* cam = mainCamera();
   // The bars beside the world are black; with none (a 16:9 output) the camera's opaque background

@@ -71,8 +71,9 @@ class Renderer : public System {
   /// The offscreen surface drawn into when not windowed (null with a window or when not open).
   SDL_Surface* offscreenSurface() const { return surface_; }
 
-  /// Adds an overlay, drawn in order of addition after the world. Returns an id for removeOverlay.
-  int addOverlay(Overlay draw);
+  /// Adds an overlay, drawn in order of addition after the world; `prepare`, if given, is called
+  /// before the world is drawn, to start work the draw will use. Returns an id for removeOverlay.
+  int addOverlay(Overlay draw, Overlay prepare = {});
   void removeOverlay(int id);
 
   /// The main camera (see Camera::main).
@@ -118,6 +119,7 @@ class Renderer : public System {
   struct OverlayEntry {
     int id;
     Overlay draw;
+    Overlay prepare;  // called before the world is drawn, if set
   };
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/gpu_context.h"
@@ -112,6 +113,13 @@ void AheadPainters::work() {
 }
 
 }  // namespace
+
+PaintingAhead::PaintingAhead(std::function<Image()> paint) : job_(std::make_shared<detail::AheadJob>()) {
+  job_->paint = std::move(paint);
+  if (!AheadPainters::get().queue(job_)) job_->runIfQueued();  // no helper to be had
+}
+
+Image PaintingAhead::take() { return job_ ? std::exchange(job_, nullptr)->take() : Image{}; }
 
 void runOnPictureHelpers(const std::vector<std::function<void()>>& pieces) {
   std::vector<std::shared_ptr<detail::AheadJob>> jobs;

@@ -73,6 +73,18 @@ class Texture {
   bool dirty_ = true;
 };
 
+/// An image painted on the helper threads whose size is known only once it is painted (a line of
+/// text): take() waits for the helper that runs it, or paints it on the caller if none has started.
+class PaintingAhead {
+ public:
+  explicit PaintingAhead(std::function<Image()> paint);
+  /// The image, once; empty after that.
+  Image take();
+
+ private:
+  std::shared_ptr<detail::AheadJob> job_;
+};
+
 /// Runs every piece of `pieces`, beside the calling thread, on the helpers that paint pictures
 /// ahead: a piece no helper has started when the caller comes to it runs on the caller, so nothing
 /// waits for a helper that is busy elsewhere. Returns when all have run.

@@ -21,7 +21,8 @@ UISystem::UISystem(Engine& e) : engine_(e) {
   buttons_.reserve(64);
   ctx_.vertices.reserve(64);
   ctx_.indices.reserve(192);
-  e.system<Renderer>().addOverlay([this](SDL_Renderer* r, const Viewport& vp) { draw(r, vp); });
+  e.system<Renderer>().addOverlay([this](SDL_Renderer* r, const Viewport& vp) { draw(r, vp); },
+                                  [this](SDL_Renderer* r, const Viewport& vp) { prepare(r, vp); });
 }
 
 void UISystem::addCanvas(Canvas& c) {
@@ -231,16 +232,43 @@ void UISystem::drawTree(const UITree& t, int i, const Rect& parent, const Rect& 
   }
 }
 
-void UISystem::draw(SDL_Renderer* sdl, const Viewport& vp) {
+void UISystem::setUpContext(SDL_Renderer* sdl, const Viewport& vp) {
   ctx_.sdl = sdl;
   Renderer* renderer = engine_.findSystem<Renderer>();
   ctx_.target = renderer && renderer->sdlRenderer() == sdl ? renderer->offscreenSurface() : nullptr;
   ctx_.scale = Canvas::scaleFactor();
   ctx_.screenHeight = static_cast<float>(vp.outputHeight);
   ctx_.realtime = engine_.time.realtime;
+}
+
+void UISystem::draw(SDL_Renderer* sdl, const Viewport& vp) {
+  setUpContext(sdl, vp);
   sortCanvases();
   const Rect full = Canvas::rect();
   for (Canvas* c : sorted_) drawTree(treeOf(*c), 0, full, full);
+}
+
+// The same walk as drawTree's, laying widgets out as it will (so that they get the rectangles the
+// draw gives them), without drawing or clipping.
+void UISystem::prepareTree(const UITree& t, int i, const Rect& parent) {
+  const UITree::Node& n = t.nodes[static_cast<size_t>(i)];
+  const Rect r = n.rt ? n.rt->computeRect(parent) : parent;
+  const int first = n.firstWidget, last = n.firstWidget + n.widgetCount;
+  for (int k = first; k < last; ++k) {
+    Widget* w = t.widgets[static_cast<size_t>(k)].widget;
+    if (!w->enabled()) continue;
+    w->layout(r);
+    w->prepare(ctx_, r);
+  }
+  for (int c = i + 1; c < n.end; c = t.nodes[static_cast<size_t>(c)].end)
+    if (t.nodes[static_cast<size_t>(c)].object->activeSelf()) prepareTree(t, c, r);
+}
+
+void UISystem::prepare(SDL_Renderer* sdl, const Viewport& vp) {
+  setUpContext(sdl, vp);
+  sortCanvases();
+  const Rect full = Canvas::rect();
+  for (Canvas* c : sorted_) prepareTree(treeOf(*c), 0, full);
 }
 
 }  // namespace eng

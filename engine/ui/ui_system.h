@@ -31,6 +31,8 @@ class UISystem : public System {
   void frameEnd() override;
   /// Draws every canvas; the renderer calls it through its overlay.
   void draw(SDL_Renderer* sdl, const Viewport& vp);
+  /// Before the world is drawn: lets each widget start work for its draw (see Widget::prepare).
+  void prepare(SDL_Renderer* sdl, const Viewport& vp);
 
   /// The button a touch at this screen pixel would press now (nullptr if none or shielded).
   Button* buttonAt(Vec2 pixel);
@@ -69,6 +71,8 @@ class UISystem : public System {
   void collectTree(const UITree& t, int node, const Rect& parent, const Rect& clip, Button* button,
                    ScrollView* scroll);
   void drawTree(const UITree& t, int node, const Rect& parent, const Rect& clip);
+  void prepareTree(const UITree& t, int node, const Rect& parent);
+  void setUpContext(SDL_Renderer* sdl, const Viewport& vp);
   const Hit* hitAt(Vec2 canvasPoint) const;
   Press* pressFor(int finger);
 

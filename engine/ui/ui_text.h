@@ -24,6 +24,7 @@ class UIText : public Widget {
   bool wrap = false;
 
   void draw(UIDrawContext& ctx, const Rect& rect, Color tint) override;
+  void prepare(UIDrawContext& ctx, const Rect& rect) override;
 
  private:
   TextTexture cache_;
@@ -32,5 +33,8 @@ class UIText : public Widget {
 /// Draws text with `cache` into `rect` by `anchor`; shared by the widgets that show text.
 void drawUIText(UIDrawContext& ctx, TextTexture& cache, const std::string& text, const Rect& rect,
                 float fontSize, bool bold, bool wrap, TextAnchor anchor, Color color);
+/// Starts rasterising what drawUIText with the same arguments will draw (see TextTexture::prepare).
+void prepareUIText(const UIDrawContext& ctx, TextTexture& cache, const std::string& text, const Rect& rect,
+                   float fontSize, bool bold, bool wrap, TextAnchor anchor, Color color);
 
 }  // namespace eng

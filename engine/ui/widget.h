@@ -15,6 +15,9 @@ class Widget : public Component {
   virtual void layout(const Rect& /*rect*/) {}
   /// Draws into `rect` (reference units); `tint` is the colour of a button on the same object.
   virtual void draw(UIDrawContext& /*ctx*/, const Rect& /*rect*/, Color /*tint*/) {}
+  /// Called before the world is drawn, with the rectangle the draw will get: a widget may start
+  /// work for its draw here (text rasterised on a helper meanwhile).
+  virtual void prepare(UIDrawContext& /*ctx*/, const Rect& /*rect*/) {}
   /// Catches touches: a touch on it goes to it (or the button it belongs to) and not below.
   virtual bool raycastTarget() const { return false; }
 };

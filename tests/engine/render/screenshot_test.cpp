@@ -245,6 +245,32 @@ TEST_F(Frame, TextIsRasterisedOnlyWhenItsContentChanges) {
   EXPECT_EQ(cache.get("SCORE : 10", 40, false), nullptr) << "nothing without a renderer";
 }
 
+// Text a screen shows from its first frame is rasterised on a helper while the world is drawn:
+// it must give the very pixels the draw would have made itself, for the settings the draw asks.
+TEST_F(Frame, TextPreparedAheadDrawsAsTextMadeWhenDrawn) {
+  SDL_Renderer* sdl = renderer().sdlRenderer();
+  const auto drawn = [&](eng::TextTexture& t, int w, int h) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_Texture* tex = t.get("BEST : 42", 24, true);
+    EXPECT_NE(tex, nullptr);
+    const SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(sdl, tex, nullptr, &dst);
+    std::vector<std::uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    SDL_RenderReadPixels(sdl, &dst, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+    return px;
+  };
+  eng::TextTexture direct;
+  ASSERT_NE(direct.get("BEST : 42", 24, true), nullptr);
+  const int w = direct.width(), h = direct.height();
+  eng::TextTexture ahead, changed;
+  ahead.prepare("BEST : 42", 24, true);
+  changed.prepare("BEST : 41", 24, true);  // the text changed before its first draw
+  EXPECT_EQ(drawn(ahead, w, h), drawn(direct, w, h));
+  EXPECT_EQ(drawn(changed, w, h), drawn(direct, w, h));
+  EXPECT_EQ(ahead.width(), w);
+}
+
 TEST(Headless, WithoutOpeningNothingIsDrawnAndScreenshotsFail) {
   eng::Engine e;
   eng::SceneObject& o = e.create("s");

@@ -119,7 +119,7 @@ void DrawnPoses::show(float f) {
     const Vec2 at = e.obj->position();
     const float rot = e.obj->rotation();
     e.drawPos = e.fromPos + (at - e.fromPos) * f;
-    e.drawRot = e.fromRot + std::remainder(rot - e.fromRot, 360.0f) * f;
+    e.drawRot = e.fromRot + shortTurn(rot - e.fromRot) * f;
     e.moved = e.drawPos != at || e.drawRot != rot;
   }
   std::erase_if(links_, [this](const Link& l) { return l.frame != time_.frameCount || !l.follower.get(); });

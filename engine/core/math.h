@@ -42,6 +42,12 @@ constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
+/// `degrees` as a turn of at most half a circle either way: std::remainder(degrees, 360), which
+/// is `degrees` itself, exactly, for an angle in [-180, 180] (the common case, done without it).
+inline float shortTurn(float degrees) {
+  return std::abs(degrees) <= 180.0f ? degrees : std::remainder(degrees, 360.0f);
+}
+
 /// Rotates v counter-clockwise by `degrees`.
 inline Vec2 rotate(Vec2 v, float degrees) {
   const float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);

@@ -71,7 +71,7 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
       spin_ = 0;
     } else {
       velocity_ = (position - last.pos) / span;
-      spin_ = std::remainder(rotation - last.rot, 360.0f) / span;
+      spin_ = shortTurn(rotation - last.rot) / span;
     }
   }
   if (count_ == kCapacity) {
@@ -119,7 +119,7 @@ bool InterpolationBuffer::sample(double now, Vec2& position, float& rotation) {
   }
   const float f = static_cast<float>((t - a.t) / (b.t - a.t));
   position = a.pos + (b.pos - a.pos) * f;
-  rotation = a.rot + std::remainder(b.rot - a.rot, 360.0f) * f;
+  rotation = a.rot + shortTurn(b.rot - a.rot) * f;
   return true;
 }
 

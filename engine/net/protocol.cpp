@@ -149,7 +149,7 @@ bool readTransforms(const std::uint8_t* p, std::size_t n, std::size_t maxEntries
 }
 
 std::int16_t packRotation(float degrees) {
-  float d = std::remainder(degrees, 360.0f);  // [-180, 180]
+  float d = shortTurn(degrees);  // [-180, 180]
   long v = std::lround(d * (32768.0f / 180.0f));
   if (v > 32767) v -= 65536;
   if (v < -32768) v = -32768;

@@ -466,7 +466,8 @@ bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) 
   if (moved) {
     const b2Vec2 centre = toB2(o.position()) + b2Mul(b2Rot(angle), b.GetLocalCenter());
     d = centre - b.GetWorldCenter();
-    turn = std::remainder(angle - b.GetAngle(), 2 * b2_pi);
+    turn = angle - b.GetAngle();
+    if (std::abs(turn) > b2_pi) turn = std::remainder(turn, 2 * b2_pi);  // the short way round
     if (d.LengthSquared() > kCarryReach * kCarryReach || std::abs(turn) > kCarryTurn * kDegToRad)
       return false;
   }

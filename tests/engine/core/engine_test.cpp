@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -379,6 +380,17 @@ TEST_F(EngineTest, ActiveInHierarchyFollowsParentsAndReparenting) {
   off.setActive(true);
   EXPECT_TRUE(leaf.activeInHierarchy());
   EXPECT_TRUE(leaf.activeSelf());
+}
+
+// The cheap path of shortTurn gives std::remainder's value bit for bit, also at half a circle.
+TEST(Angles, AShortTurnIsTheRemainderOfAWholeTurn) {
+  for (const float d : {0.0f, -0.0f, 1e-7f, 179.99998f, 180.0f, -180.0f, 180.00002f, -180.00002f, 359.0f,
+                        -361.5f, 540.0f, 1e6f}) {
+    const float want = std::remainder(d, 360.0f), got = eng::shortTurn(d);
+    EXPECT_EQ(std::signbit(got), std::signbit(want)) << d;
+    EXPECT_EQ(got, want) << d;
+  }
+  EXPECT_TRUE(std::isnan(eng::shortTurn(std::nanf(""))));
 }
 
 TEST(Random, RangesIncludeBothEndsAndReplayFromASeed) {

@@ -466,8 +466,10 @@ bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) 
   if (moved) {
     const b2Vec2 centre = toB2(o.position()) + b2Mul(b2Rot(angle), b.GetLocalCenter());
     d = centre - b.GetWorldCenter();
+    // The short way round. The body's angle runs on past whole turns while a placed rotation may
+    // wrap, so this is mostly a wrap: rounding is cheaper than std::remainder.
     turn = angle - b.GetAngle();
-    if (std::abs(turn) > b2_pi) turn = std::remainder(turn, 2 * b2_pi);  // the short way round
+    if (std::abs(turn) > b2_pi) turn -= 2 * b2_pi * std::floor(turn / (2 * b2_pi) + 0.5f);
     if (d.LengthSquared() > kCarryReach * kCarryReach || std::abs(turn) > kCarryTurn * kDegToRad)
       return false;
   }

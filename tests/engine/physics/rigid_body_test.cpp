@@ -208,7 +208,7 @@ TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFa
       if (placing == 0) return;
       --placing;
       object().setPosition(object().position() + Vec2{stride, 0});
-      object().setRotation(object().rotation() + turn);
+      object().setRotation(std::remainder(object().rotation() + turn, 360.0f));  // as sent, wrapped
       if (placedAt < 0 && std::abs(object().position().x - 12) < 0.95f)
         placedAt = engine().system<eng::PhysicsWorld>().steps();
     }

@@ -1,12 +1,13 @@
 #include "game/leaderboard/device_id.h"
 
+#include <sys/random.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "engine/core/log.h"
-#include "game/leaderboard/crypto_library.h"
 
 namespace game {
 
@@ -18,9 +19,10 @@ bool wellFormed(const std::string& s) {
 
 std::string randomId() {
   unsigned char bytes[16];
-  const CryptoLibrary& crypto = cryptoLibrary();
-  if (!crypto.loaded || crypto.randBytes(bytes, sizeof bytes) != 1) {
-    std::random_device rd;  // the kernel's generator, should OpenSSL's fail or be missing
+  // The kernel's generator, as OpenSSL's own is seeded from: loading OpenSSL for sixteen bytes
+  // added several milliseconds to a new player's first launch.
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    std::random_device rd;
     for (auto& b : bytes) b = static_cast<unsigned char>(rd());
   }
   static constexpr char kHex[] = "0123456789abcdef";

@@ -35,16 +35,42 @@ double runOnce(std::vector<std::string> args) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+std::vector<std::string> screenshotLaunch(const std::string& dir) {
+  return {binDir() + "/../app/tumbledown",
+          "--screenshot",
+          dir + "/first.png",
+          "--frames",
+          "1",
+          "--profile-dir",
+          dir,
+          "--seed",
+          "1"};
+}
+
+// A launch as every one after a player's first: the profile exists. It is made by one untimed launch
+// before the timed ones; the first launch, which also makes the profile, is the row below. (The
+// repetitions used to start from no profile, so one launch in ten of this row made one.)
 void BM_StartupToFirstFrame(benchmark::State& state) {
-  const std::string game = binDir() + "/../app/tumbledown";
   const std::string dir = (std::filesystem::temp_directory_path() / "td-startup").string();
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  for (auto _ : state)
-    state.SetIterationTime(runOnce(
-        {game, "--screenshot", dir + "/first.png", "--frames", "1", "--profile-dir", dir, "--seed", "1"}));
+  runOnce(screenshotLaunch(dir));
+  for (auto _ : state) state.SetIterationTime(runOnce(screenshotLaunch(dir)));
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A player's first launch: the profile's database and device identifier are made, and synced.
+void BM_FirstLaunchWithANewProfile(benchmark::State& state) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "td-startup-new").string();
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    state.SetIterationTime(runOnce(screenshotLaunch(dir)));
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FirstLaunchWithANewProfile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BareSdlFirstFrame(benchmark::State& state) {
   const std::string bare = binDir() + "/sdl_bare_frame";

@@ -737,10 +737,11 @@ struct EggPainter {
   }
 };
 
-// The painter of the look asked for last: callers paint the stages of one egg one after the
-// other, and the shell need not be painted again for each (the game runs art on one thread).
+// The painter of the look asked for last, on this thread: callers paint the stages of one egg one
+// after the other, and the shell need not be painted again for each. One per thread: pictures are
+// also painted on the helper threads (a run's egg is, beside the main thread's parachute egg).
 const EggPainter& painterFor(const EggLook& lk, int ppu) {
-  static std::unique_ptr<EggPainter> last;
+  static thread_local std::unique_ptr<EggPainter> last;
   if (!last || !(last->look == lk) || last->ppu != std::max(ppu, 8))
     last = std::make_unique<EggPainter>(lk, ppu);
   return *last;

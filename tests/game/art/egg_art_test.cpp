@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +142,28 @@ TEST(EggBits, ShellPiecesDifferAndTheSplatLiesOnItsPivot) {
   EXPECT_EQ(splat.height, 35);
   EXPECT_GT(splat.alpha(splat.width / 2, splat.height - 1), 200);  // the bottom centre touches the ground
   EXPECT_EQ(splat.alpha(splat.width / 2, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Eggs are painted on the picture helpers beside the main thread's own (a run's egg on a helper, a
+// parachute egg on the main thread): each thread must get its own egg, whatever the other paints.
+TEST(EggPainting, TwoThreadsPaintingDifferentEggsEachGetTheirOwn) {
+  constexpr int kPpu = 40;
+  const eng::Image first = eggSprite(eggLookFor(1), 0, 4, kPpu),
+                   second = eggSprite(eggLookFor(2), 2, 4, kPpu);
+  ASSERT_NE(first.pixels, second.pixels);
+  std::atomic<int> wrong{0};
+  auto paint = [&](int egg, int stage, const eng::Image& expected) {
+    for (int i = 0; i < 40; ++i)
+      if (eggSprite(eggLookFor(egg), stage, 4, kPpu).pixels != expected.pixels) ++wrong;
+  };
+  std::thread a(paint, 1, 0, std::cref(first)), b(paint, 2, 2, std::cref(second));
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

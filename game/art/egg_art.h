@@ -71,7 +71,7 @@ inline constexpr float kEggSpriteHeightUnits = 1.6f;
 /// previous stage's. Deterministic for a look.
 /// Size: round(1.25·ppu) × round(1.6·ppu) pixels (80 × 102 at ppu 64).
 /// Pivot: the image centre, which is the centre of the egg's 1.0 × 1.3 bounding box; the egg
-/// stands upright with its narrow end up. Call from one thread (it keeps the last shell).
+/// stands upright with its narrow end up. Any thread (each keeps the last shell it painted).
 eng::Image eggSprite(const EggLook& look, int crackStage, int stages, int ppu = 64);
 
 /// A picture's size in pixels.

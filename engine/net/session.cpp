@@ -13,6 +13,10 @@ namespace eng::net {
 
 namespace {
 
+enet_uint32 flagsFor(std::uint8_t channel) {
+  return channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
+}
+
 constexpr double kDrainTime = 1;
 constexpr double kKeepAlive = 1;       // a still object is re-sent this often
 constexpr std::uint64_t kMaxBad = 64;  // malformed packets before a connection is dropped
@@ -855,8 +859,7 @@ bool Session::sendEncodedCommand(std::uint32_t netId, const std::vector<std::uin
 
 bool Session::sendEncodedRpc(std::uint32_t netId, const std::vector<std::uint8_t>& frame) {
   if (!replicas_.count(netId)) return false;
-  for (auto& [id, c] : conns_)
-    if (c.welcomed) sendTo(c.peer, &c, frame, kReliableChannel);
+  broadcast(frame, kReliableChannel);
   if (localClient_) localRpcs_.push_back(frame);
   return true;
 }
@@ -867,8 +870,7 @@ void Session::sendRaw(const std::vector<std::uint8_t>& frame, std::uint8_t chann
 }
 
 void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
-  const enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
-  ENetPacket* pkt = enet_packet_create(frame.data(), frame.size(), flags);
+  ENetPacket* pkt = enet_packet_create(frame.data(), frame.size(), flagsFor(channel));
   if (!pkt) return;
   if (c && serverActive_ && !polling_) {
     held_.push_back(Held{c->id, pkt, channel, frame.size()});
@@ -887,18 +889,23 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
 void Session::releaseHeld() {
   for (const Held& h : held_) {
     auto it = conns_.find(h.conn);
-    if (it == conns_.end() || enet_peer_send(it->second.peer, h.channel, h.packet) != 0) {
-      enet_packet_destroy(h.packet);  // gone meanwhile: ENet would have dropped its queue too
-      continue;
-    }
+    // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
+    if (it == conns_.end() || enet_peer_send(it->second.peer, h.channel, h.packet) != 0) continue;
     it->second.bytesSent += h.bytes;
     ++it->second.packetsSent;
   }
+  // A packet is held once for each connection it goes to, one entry after the other; one that no
+  // connection took is freed (ENet frees the others once they are sent).
+  for (std::size_t i = 0; i < held_.size(); ++i)
+    if ((i + 1 == held_.size() || held_[i + 1].packet != held_[i].packet) &&
+        held_[i].packet->referenceCount == 0)
+      enet_packet_destroy(held_[i].packet);
   held_.clear();
 }
 
 void Session::dropHeld() {
-  for (const Held& h : held_) enet_packet_destroy(h.packet);
+  for (std::size_t i = 0; i < held_.size(); ++i)
+    if (i + 1 == held_.size() || held_[i + 1].packet != held_[i].packet) enet_packet_destroy(held_[i].packet);
   held_.clear();
 }
 
@@ -907,8 +914,23 @@ std::uint64_t Session::datagramsSent() const {
 }
 
 void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
-  for (auto& [id, c] : conns_)
-    if (c.welcomed) sendTo(c.peer, &c, frame, channel);
+  // One packet for every connection (ENet counts who holds it): a full room's host made and freed
+  // 14 copies of each RPC.
+  ENetPacket* pkt = nullptr;
+  for (auto& [id, c] : conns_) {
+    if (!c.welcomed) continue;
+    if (!pkt) pkt = enet_packet_create(frame.data(), frame.size(), flagsFor(channel));
+    if (!pkt) return;
+    if (serverActive_ && !polling_) {
+      held_.push_back(Held{c.id, pkt, channel, frame.size()});
+      continue;
+    }
+    if (enet_peer_send(c.peer, channel, pkt) != 0) continue;
+    c.bytesSent += frame.size();
+    ++c.packetsSent;
+  }
+  const bool held = !held_.empty() && held_.back().packet == pkt;
+  if (pkt && !held && pkt->referenceCount == 0) enet_packet_destroy(pkt);
 }
 
 // ---------------------------------------------------------------- transforms

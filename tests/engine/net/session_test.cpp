@@ -186,6 +186,25 @@ TEST_F(RoomTest, WhatTheHostSentJustBeforeStoppingStillArrives) {
   }
 }
 
+// The host's calls from between services wait in one packet for all its connections: one that
+// leaves meanwhile is skipped and the others still get each call once (a sanitizer build also
+// sees the packet freed once, and not leaked).
+TEST_F(RoomTest, ACallHeldForEveryoneStillReachesTheOthersWhenOneLeavesMeanwhile) {
+  const std::uint32_t on = host.own();
+  ASSERT_TRUE(host.session.sendRpc(on, RpcSay, std::string("held"), 1));
+  b.session.disconnect();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // its goodbye is read with the release
+  ASSERT_TRUE(pumpUntil({&host}, [&] { return host.session.connectionCount() == 2; }));
+  ASSERT_TRUE(host.session.sendRpc(on, RpcSay, std::string("held"), 2));
+  const std::string first = "RpcSay on " + std::to_string(on) + " from 0: held 1";
+  const std::string second = "RpcSay on " + std::to_string(on) + " from 0: held 2";
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.count(first) && a.count(second); }));
+  pumpFor({&host, &a}, 0.1);
+  EXPECT_EQ(a.count(first), 1);
+  EXPECT_EQ(a.count(second), 1);
+  EXPECT_EQ(b.count(first) + b.count(second), 0);
+}
+
 TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   std::map<std::uint32_t, eng::Vec2> seenByB, seenByA;
   b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {

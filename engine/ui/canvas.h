@@ -14,7 +14,7 @@ class UISystem;
 /// reference units: the canvas scales so that its 1280x720 reference area fits the window (by
 /// height or by width, whichever is tighter), and its rectangle extends to the window's edges on
 /// the other axis, so anchored widgets follow the window's sides.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   static constexpr Vec2 kReference{1280, 720};
 

@@ -122,19 +122,15 @@ PaintingAhead::PaintingAhead(std::function<Image()> paint) : job_(std::make_shar
 Image PaintingAhead::take() { return job_ ? std::exchange(job_, nullptr)->take() : Image{}; }
 
 void runOnPictureHelpers(const std::vector<std::function<void()>>& pieces) {
-  std::vector<std::shared_ptr<detail::AheadJob>> jobs;
+  std::vector<PaintingAhead> jobs;
   jobs.reserve(pieces.size());
-  for (const auto& piece : pieces) {
-    auto job = std::make_shared<detail::AheadJob>();
-    job->paint = [&piece] {
+  for (const auto& piece : pieces)
+    jobs.emplace_back([&piece] {
       piece();
       return Image{};
-    };
-    if (!AheadPainters::get().queue(job)) job->runIfQueued();  // no helper to be had
-    jobs.push_back(std::move(job));
-  }
+    });
   // The helpers take the newest first, the caller the oldest.
-  for (auto& job : jobs) job->take();
+  for (auto& job : jobs) job.take();
 }
 
 std::shared_ptr<Texture> Texture::paintedAhead(int width, int height, std::function<Image()> paint) {

@@ -86,6 +86,9 @@ class CustomHUD : public eng::Component {
   /// The room this peer tried to open could not be opened (the lobby has said why): the end of its
   /// own half-made session is no host leaving.
   bool openFailed() const { return openFailed_; }
+  /// This peer ended its room session itself (left the room, or stopped hosting after relaying a
+  /// win): the session's end is not another peer leaving.
+  bool leftOnPurpose() const { return leaving_; }
   /// The matchmaker's id of the room this peer hosts; 0 while it hosts none.
   std::uint64_t hostedRoomId() const;
   /// The lobby of the loaded scene (on its object "Lobby"), or nullptr.

@@ -188,7 +188,9 @@ void OnlineUI::OnServerLeaves() {
   if (hostGone_) return;
   // A room that could not be opened ends its host's own half-made session: the lobby says why, and
   // "the host has left" over that would tell the player that someone else left.
-  if (auto* hud = CustomHUD::inScene(); hud && hud->openFailed()) return;
+  // Nor is it news to a peer that left itself: a host that relayed a client's win stops hosting two
+  // seconds later, and its own room ending is not "the host has left" (it is the host).
+  if (auto* hud = CustomHUD::inScene(); hud && (hud->openFailed() || hud->leftOnPurpose())) return;
   hostGone_ = true;
   eng::logLine("Server left us ;(");
   if (auto* w = serverLeftWindow.get()) w->setActive(true);

@@ -368,6 +368,22 @@ TEST_F(Room, TheHostGoingBeforeAWinEndsTheRunOnceAndAfterAWinOnlyShowsThePanel) 
   }
 }
 
+// A host that relays a client's win leaves the room two seconds later, through the lobby: it is the
+// host, so its own room ending shows no "host has left" panel over the win panel.
+TEST_F(Room, AHostLeavingItsOwnRoomIsNotToldTheHostHasLeft) {
+  host("RaceMode");
+  wait(1.5f);
+  ctl->butPressed();
+  wait(1);
+  OnlinePlayerScript::someone_has_won = true;
+  g.log().clear();
+  hud->pressLeave();
+  wait(2);
+  EXPECT_EQ(g.log().count("SERVER disconnect"), 1);
+  EXPECT_EQ(g.log().count("Server left us ;("), 0);
+  EXPECT_FALSE(OnlineUI::serverLeftWindow.get() && OnlineUI::serverLeftWindow->activeSelf());
+}
+
 TEST_F(Room, TheNameFieldRefusesTheHostsNameAndRudeNames) {
   host("OpenMode");
   struct Case {

@@ -71,6 +71,9 @@ TEST_F(RaceProcesses, AClientWinsTheRaceIsRewardedOnceAndTheHostLeavesTwoSeconds
   ASSERT_GE(leftAt, 0) << logs();
   EXPECT_NEAR(leftAt - wonAt, 2.0, 0.2) << logs();
   EXPECT_NE(peers["Host"].log().find("SERVER disconnect"), std::string::npos);
+  // It left itself: it is not told that the host has left.
+  EXPECT_EQ(racetest::count(peers["Host"].log(), "Server left us ;("), 0) << logs();
+  EXPECT_FALSE(peers["Host"].lastReport().value("hostLeft", true));
 
   // Every peer shows the winner's name; only the winner's own panel carries the rewards.
   for (auto& [who, p] : peers) {

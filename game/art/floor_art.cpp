@@ -453,19 +453,20 @@ FloorStyle floorStyleFor(int zone, int variant) {
   using E = FloorEdge;
   zone = wrapZone(zone);
   variant = ((variant % kFloorVariants) + kFloorVariants) % kFloorVariants;
-  // Two ordinary looks per zone.
+  // Two ordinary looks per zone. They differ in the surface band only: their earth is the same, so
+  // that where a piece of one meets a piece of the other the ground below carries on without a cut.
   static const std::array<std::array<FloorStyle, 2>, kZoneCount> ground{{
-      {style(0x6CC24A, 0x9A6B47, 0x3F8F2E, E::Grass), style(0x84CF55, 0x8A5D3C, 0x4E9E34, E::Grass, 0.28f)},
-      {style(0xF2CF7E, 0xD69A5A, 0xD9A553, E::Sand), style(0xEDC06A, 0xC7834A, 0xCC9547, E::Sand, 0.3f)},
+      {style(0x6CC24A, 0x9A6B47, 0x3F8F2E, E::Grass), style(0x84CF55, 0x9A6B47, 0x4E9E34, E::Grass, 0.28f)},
+      {style(0xF2CF7E, 0xD69A5A, 0xD9A553, E::Sand), style(0xEDC06A, 0xD69A5A, 0xCC9547, E::Sand, 0.3f)},
       {style(0xF7FBFF, 0x8A8294, 0xB9D6EE, E::Snow, 0.32f),
-       style(0xFFFFFF, 0x7E8AA0, 0xC3DDF0, E::Snow, 0.36f)},
-      {style(0xA7ABB1, 0x77726F, 0x80858C, E::Rock), style(0x9A9890, 0x6A6560, 0x75736C, E::Rock, 0.2f)},
-      {style(0xC9A43F, 0x8A5A3B, 0xA27F2C, E::Leaves), style(0xB99A3A, 0x7A4F35, 0x94732A, E::Leaves, 0.28f)},
-      {style(0x2F7A5A, 0x3B3150, 0x1E5A44, E::Grass), style(0x367F6B, 0x342B4A, 0x235E50, E::Grass, 0.28f)},
-      {style(0x4A4048, 0x2E2630, 0x2F282E, E::Rock), style(0x54474C, 0x332A33, 0x3A3036, E::Rock, 0.2f)},
-      {style(0xFF9BC8, 0x8B5A3C, 0xFF7AB5, E::Candy), style(0xB9F0E0, 0x9C6A46, 0x8FE0CA, E::Candy)},
-      {style(0xC4F0FF, 0x5FA8D3, 0x8FD3F0, E::Ice), style(0xD7F6FF, 0x6C9FD8, 0x9CC9F0, E::Ice, 0.2f)},
-      {style(0x5E8A3A, 0x4A4030, 0x3D6126, E::Moss), style(0x6B9142, 0x514434, 0x46692B, E::Moss, 0.26f)},
+       style(0xFFFFFF, 0x8A8294, 0xC3DDF0, E::Snow, 0.36f)},
+      {style(0xA7ABB1, 0x77726F, 0x80858C, E::Rock), style(0x9A9890, 0x77726F, 0x75736C, E::Rock, 0.2f)},
+      {style(0xC9A43F, 0x8A5A3B, 0xA27F2C, E::Leaves), style(0xB99A3A, 0x8A5A3B, 0x94732A, E::Leaves, 0.28f)},
+      {style(0x2F7A5A, 0x3B3150, 0x1E5A44, E::Grass), style(0x367F6B, 0x3B3150, 0x235E50, E::Grass, 0.28f)},
+      {style(0x4A4048, 0x2E2630, 0x2F282E, E::Rock), style(0x54474C, 0x2E2630, 0x3A3036, E::Rock, 0.2f)},
+      {style(0xFF9BC8, 0x8B5A3C, 0xFF7AB5, E::Candy), style(0xB9F0E0, 0x8B5A3C, 0x8FE0CA, E::Candy)},
+      {style(0xC4F0FF, 0x5FA8D3, 0x8FD3F0, E::Ice), style(0xD7F6FF, 0x5FA8D3, 0x9CC9F0, E::Ice, 0.2f)},
+      {style(0x5E8A3A, 0x4A4030, 0x3D6126, E::Moss), style(0x6B9142, 0x4A4030, 0x46692B, E::Moss, 0.26f)},
   }};
   if (variant < 2) return ground[static_cast<size_t>(zone)][static_cast<size_t>(variant)];
   // The damaging ground: the same zone, red-hot.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -88,6 +89,31 @@ TEST(FloorStyles, DamagingGroundLooksClearlyDifferentFromTheZonesOrdinaryGround)
   EXPECT_EQ(floorStyleFor(3, 0),
             floorStyleFor(3 + game::art::kZoneCount, game::art::kFloorVariants));  // both wrap
   EXPECT_FALSE(floorStyleFor(0, 0) == floorStyleFor(0, 1));
+}
+
+// The course joins pieces of a zone's two ordinary looks end to end: below the surface band their
+// earth must carry on across the joint, or every such joint shows as a straight cut through the
+// ground down to the bottom of the screen.
+TEST(FloorStyles, AZonesTwoOrdinaryLooksJoinWithoutACutThroughTheEarth) {
+  for (int zone = 0; zone < game::art::kZoneCount; ++zone) {
+    SCOPED_TRACE(testing::Message() << "zone " << zone);
+    const game::art::FloorStyle a = floorStyleFor(zone, 0), b = floorStyleFor(zone, 1);
+    const eng::Image left = floorPiece(a, 4.0f, 3.0f, 32), right = floorPiece(b, 4.0f, 3.0f, 32);
+    // The earth's colour in the mean over the rows from well below the deeper band to the bottom, over the
+    // last columns of the one piece and the first of the other (pebbles, stones and cracks are each
+    // piece's own and need not meet).
+    const int from = static_cast<int>(std::max(a.bandUnits, b.bandUnits) * 32) + 8;
+    double l[3] = {0, 0, 0}, r[3] = {0, 0, 0};
+    for (int y = from; y < left.height; ++y)
+      for (int k = 0; k < 24; ++k) {
+        const eng::Color pl = eng::Image::unpack(left.at(left.width - 1 - k, y));
+        const eng::Color pr = eng::Image::unpack(right.at(k, y));
+        l[0] += pl.r, l[1] += pl.g, l[2] += pl.b, r[0] += pr.r, r[1] += pr.g, r[2] += pr.b;
+      }
+    const double n = 24.0 * (left.height - from);
+    const double worst = std::max({std::abs(l[0] - r[0]), std::abs(l[1] - r[1]), std::abs(l[2] - r[2])}) / n;
+    EXPECT_LT(worst, 0.03) << "the earth changes colour across the joint";
+  }
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ void PhysicsWorld::applyBody(RigidBody& rb) {
   if (want == had) return;
   rb.applied_ = want;
   if (want.type != had.type) {
+    for (Collider* c : rb.attached_) endSensed(*c);
     b->SetType(toB2(want.type));  // its touches end and begin again
     if (want.type != RigidBody::Type::Static) engine_.drawnPoses().add(rb.object());
   }
@@ -308,10 +309,12 @@ void PhysicsWorld::rebuildCollider(Collider& c) {
 
 void PhysicsWorld::forget(const Collider& c) {
   std::erase_if(touches_, [&](const Touch& t) { return t.a == &c || t.b == &c; });
+  std::erase_if(sensedTouches_, [&](const Touch& t) { return t.a == &c || t.b == &c; });
   std::erase_if(events_, [&](const Event& e) { return e.a == &c || e.b == &c; });
 }
 
 void PhysicsWorld::dropShapes(Collider& c) {
+  endSensed(c);  // as Box2D ends the touches of the fixtures it frees
   if (c.ownBody_) {
     world_->DestroyBody(c.ownBody_);
     c.ownBody_ = nullptr;
@@ -407,6 +410,7 @@ void PhysicsWorld::buildShapes(Collider& c) {
 void PhysicsWorld::fixedStep(float dt) {
   syncBeforeStep(dt);
   ++steps_;
+  sense();
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   writeBack();
   dispatch();
@@ -422,14 +426,31 @@ void PhysicsWorld::syncBeforeStep(float dt) {
 void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
   b2Body* b = rb.body_;
   const bool live = rb.simulated_ && rb.isActiveAndEnabled();
-  if (b->IsEnabled() != live) b->SetEnabled(live);  // leaving ends its touches with exits
   if (!live) {
+    // Leaving ends its touches with exits: those Box2D keeps (SetEnabled), and those it senses.
+    if (rb.sensed_ || b->IsEnabled())
+      for (Collider* c : rb.attached_) endSensed(*c);
+    rb.sensed_ = false;
+    if (b->IsEnabled()) b->SetEnabled(false);
     rb.force_ = {};
     rb.torque_ = 0;
     return;
   }
   applyBody(rb);
   SceneObject& o = rb.object();
+  const bool sensed = sensesOnly(rb);
+  const bool entering = sensed && !rb.sensed_;
+  if (sensed != rb.sensed_) {
+    // Its touches end with exits and begin again in this step, sensed or from Box2D.
+    if (rb.sensed_)
+      for (Collider* c : rb.attached_) endSensed(*c);
+    rb.sensed_ = sensed;
+  }
+  if (b->IsEnabled() == sensed) b->SetEnabled(!sensed);
+  if (sensed) {
+    put(rb, entering, dt);
+    return;
+  }
   const std::uint64_t stamp = chainStamp(&o, nullptr);
   if (rb.placed && !rb.lock_ && b->GetType() == b2_dynamicBody) {
     const bool moved = stamp != rb.stamp_;
@@ -455,6 +476,41 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
   if (rb.torque_ != 0) b->ApplyTorque(rb.torque_, true);
   rb.force_ = {};
   rb.torque_ = 0;
+}
+
+bool PhysicsWorld::sensesOnly(const RigidBody& rb) const {
+  if (!rb.placed || rb.lock_ || rb.body_->GetType() != b2_dynamicBody) return false;
+  for (const Collider* c : rb.attached_)
+    if (!c->isTrigger) return false;
+  return true;
+}
+
+void PhysicsWorld::put(RigidBody& rb, bool entering, float dt) {
+  rb.force_ = {};
+  rb.torque_ = 0;
+  b2Body& b = *rb.body_;
+  SceneObject& o = rb.object();
+  const std::uint64_t stamp = chainStamp(&o, nullptr);
+  if (stamp == rb.stamp_ && !entering) {
+    if (b.GetLinearVelocity() != b2Vec2_zero) b.SetLinearVelocity(b2Vec2_zero);
+    if (b.GetAngularVelocity() != 0) b.SetAngularVelocity(0);
+    return;
+  }
+  rb.stamp_ = stamp;
+  // Its velocity is the pace of the placing, as if it had been carried there.
+  const float angle = o.rotation() * kDegToRad;
+  b2Vec2 d = toB2(o.position()) - b.GetPosition();  // of its centre
+  if (const b2Vec2 lc = b.GetLocalCenter(); lc != b2Vec2_zero)
+    d += b2Mul(b2Rot(angle), lc) - b2Mul(b.GetTransform().q, lc);
+  float turn = angle - b.GetAngle();
+  if (std::abs(turn) > b2_pi) turn -= 2 * b2_pi * std::floor(turn / (2 * b2_pi) + 0.5f);
+  const bool within =
+      d.LengthSquared() <= kCarryReach * kCarryReach && std::abs(turn) <= kCarryTurn * kDegToRad;
+  // Out of Box2D's simulation the body has no broadphase boxes: setting its pose costs no re-filing.
+  b.SetTransform(toB2(o.position()), angle);
+  b.SetLinearVelocity(within ? (1 / dt) * d : b2Vec2_zero);
+  b.SetAngularVelocity(within ? turn / dt : 0);
+  if (!within) engine_.drawnPoses().snap(o);
 }
 
 bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) {
@@ -595,6 +651,109 @@ void PhysicsWorld::endContact(b2Contact* contact) {
   events_.push_back(e);
 }
 
+// ---------------------------------------------------------------- sensed bodies
+
+void PhysicsWorld::sense() {
+  // Bodies out of Box2D have no boxes in its broadphase: each of their shapes looks for what it
+  // overlaps there, and among the other sensed bodies, as Box2D tests a trigger's pair.
+  found_.clear();
+  sensing_.clear();
+  for (RigidBody* rb : bodies_) {
+    if (!rb || !rb->sensed_) continue;
+    Sensing s{rb, 0, 0};
+    for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
+      s.layers |= f->GetFilterData().categoryBits;
+      s.meets |= f->GetFilterData().maskBits;
+    }
+    if (s.layers != 0) sensing_.push_back(s);
+  }
+  if (sensing_.empty() && sensedTouches_.empty()) return;
+
+  struct Overlaps : b2QueryCallback {
+    PhysicsWorld* w = nullptr;
+    b2Fixture* own = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      if (w->overlap(*own, *f)) w->found(colliderOf(own), colliderOf(f));
+      return true;
+    }
+  };
+  Overlaps q;
+  q.w = this;
+  for (size_t i = 0; i < sensing_.size(); ++i) {
+    const Sensing& s = sensing_[i];
+    const b2Transform& xf = s.rb->body_->GetTransform();
+    for (b2Fixture* f = s.rb->body_->GetFixtureList(); f; f = f->GetNext()) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, xf, 0);
+      q.own = f;
+      world_->QueryAABB(&q, box);
+    }
+    for (size_t j = i + 1; j < sensing_.size(); ++j) {
+      const Sensing& t = sensing_[j];
+      if (!(s.meets & t.layers) || !(t.meets & s.layers)) continue;
+      for (b2Fixture* f = s.rb->body_->GetFixtureList(); f; f = f->GetNext())
+        for (b2Fixture* g = t.rb->body_->GetFixtureList(); g; g = g->GetNext())
+          if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
+    }
+  }
+
+  // What was found against what was touching: exits first, then enters, each in the order found.
+  for (const Found& f : found_) {
+    Touch* t = nullptr;
+    for (Touch& u : sensedTouches_)
+      if ((u.a == f.a && u.b == f.b) || (u.a == f.b && u.b == f.a)) t = &u;
+    if (t) {
+      t->pieces = f.pieces;
+      t->captured = steps_;
+      continue;
+    }
+    Touch n{f.a, f.b, f.pieces, true, steps_, steps_, {}, {}};
+    n.viewA = {f.a, f.b, &f.b->object(), {}, {}, {}, {}, 0};
+    n.viewB = {f.b, f.a, &f.a->object(), {}, {}, {}, {}, 0};
+    sensedTouches_.push_back(n);
+  }
+  std::erase_if(sensedTouches_, [&](const Touch& t) {
+    if (t.captured == steps_) return false;
+    events_.push_back({Kind::TriggerExit, t.a, t.b, t.viewA, t.viewB});
+    return true;
+  });
+  for (const Touch& t : sensedTouches_)
+    if (t.since == steps_) events_.push_back({Kind::TriggerEnter, t.a, t.b, t.viewA, t.viewB});
+}
+
+bool PhysicsWorld::overlap(const b2Fixture& own, const b2Fixture& other) const {
+  // Box2D's default filter (this world sets no groups) and its test of a pair with a trigger.
+  const b2Filter& fa = own.GetFilterData();
+  const b2Filter& fb = other.GetFilterData();
+  if (!(fa.maskBits & fb.categoryBits) || !(fb.maskBits & fa.categoryBits)) return false;
+  if (!colliderOf(const_cast<b2Fixture*>(&other))) return false;
+  const b2Shape* sa = own.GetShape();
+  const b2Shape* sb = other.GetShape();
+  const b2Transform& xa = own.GetBody()->GetTransform();
+  const b2Transform& xb = other.GetBody()->GetTransform();
+  for (int i = 0, n = sb->GetChildCount(); i < n; ++i)
+    if (b2TestOverlap(sa, 0, sb, i, xa, xb)) return true;
+  return false;
+}
+
+void PhysicsWorld::found(Collider* a, Collider* b) {
+  for (Found& f : found_)
+    if (f.a == a && f.b == b) {
+      ++f.pieces;
+      return;
+    }
+  found_.push_back({a, b, 1});
+}
+
+void PhysicsWorld::endSensed(const Collider& c) {
+  if (sensedTouches_.empty()) return;
+  std::erase_if(sensedTouches_, [&](const Touch& t) {
+    if (t.a != &c && t.b != &c) return false;
+    if (!muted_) events_.push_back({Kind::TriggerExit, t.a, t.b, t.viewA, t.viewB});
+    return true;
+  });
+}
+
 void PhysicsWorld::dispatch() {
   for (const Touch& t : touches_)
     if (!t.trigger && t.since < steps_) events_.push_back({Kind::Stay, t.a, t.b, t.viewA, t.viewB});
@@ -671,7 +830,22 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, flo
   Closest cb;
   cb.triggers = hitTriggers;
   cb.length = maxDistance;
-  world_->RayCast(&cb, toB2(origin), toB2(origin + dir * maxDistance));
+  const b2Vec2 from = toB2(origin), to = toB2(origin + dir * maxDistance);
+  world_->RayCast(&cb, from, to);
+  if (hitTriggers) {
+    // Bodies out of Box2D's simulation are not in its broadphase.
+    b2RayCastInput in{from, to, cb.hit ? cb.hit->distance / maxDistance : 1};
+    for (const RigidBody* rb : bodies_) {
+      if (!rb || !rb->sensed_) continue;
+      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, in, 0)) continue;
+        cb.hit = RaycastHit{colliderOf(f), fromB2(from + out.fraction * (to - from)), fromB2(out.normal),
+                            out.fraction * maxDistance};
+        in.maxFraction = out.fraction;
+      }
+    }
+  }
   return cb.hit;
 }
 
@@ -693,6 +867,12 @@ Collider* PhysicsWorld::overlapPoint(Vec2 point, bool hitTriggers) const {
   box.lowerBound = cb.p - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = cb.p + b2Vec2(1e-4f, 1e-4f);
   world_->QueryAABB(&cb, box);
+  if (!cb.found && hitTriggers)
+    for (const RigidBody* rb : bodies_) {
+      if (!rb || !rb->sensed_) continue;
+      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+        if (f->TestPoint(cb.p)) return colliderOf(f);
+    }
   return cb.found;
 }
 

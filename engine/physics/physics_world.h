@@ -10,6 +10,7 @@
 class b2World;
 class b2Body;
 class b2Contact;
+class b2Fixture;
 
 namespace eng {
 
@@ -42,6 +43,20 @@ struct RaycastHit {
 ///    before this step and still does.
 /// A collider that is destroyed reports no exit to the other side (there is nothing left to name);
 /// one that is disabled, or whose body stops being simulated, does.
+///
+/// Sensed bodies. A placed dynamic body (RigidBody::placed, no frozen axes) whose colliders are all
+/// triggers is kept out of Box2D's simulation: it has no island, no broadphase boxes and no Box2D
+/// contacts, so it costs the step next to nothing. In part 1 of the step it is put at its object's
+/// pose; between parts 1 and 2 the world tests each of its shapes against the broadphase (and
+/// against the other sensed bodies) as Box2D tests a pair with a trigger: the layers must meet both
+/// ways, the other side must be in the world, and the shapes must overlap. So its touches begin in
+/// the step its object is placed for, as after a teleport, and see everything else at the poses
+/// the step starts from, as Box2D's own do. Their enters and exits come before those of Box2D's
+/// step, exits first, and keep the rules above: disabling either side, refreshing or rebuilding a
+/// collider, or changing a body's type ends them with an exit; destroying either side ends them
+/// with none. Queries with `hitTriggers` see its shapes. A body that stops being one (it gets a
+/// solid collider, frozen axes, another type, or is no longer placed) goes back into Box2D: its
+/// touches end with exits and begin again in the same step, and the same the other way round.
 class PhysicsWorld : public System {
  public:
   static constexpr int kVelocityIterations = 8;
@@ -76,7 +91,7 @@ class PhysicsWorld : public System {
   /// Box2D bodies, the static ones of colliders without a RigidBody included.
   int bodyCount() const;
   /// Pairs of colliders touching now, triggers included.
-  int touchCount() const { return static_cast<int>(touches_.size()); }
+  int touchCount() const { return static_cast<int>(touches_.size() + sensedTouches_.size()); }
 
   // ---- used by RigidBody and Collider ----
   void addBody(RigidBody& rb);
@@ -114,6 +129,10 @@ class PhysicsWorld : public System {
   /// Sets a placed body's velocities so that the step carries it to its object's pose (where it
   /// is if not `moved`); false where that is further than a step may carry it.
   bool carry(b2Body& b, const SceneObject& o, bool moved, float dt);
+  /// A placed body whose colliders are all triggers: kept out of Box2D's simulation.
+  bool sensesOnly(const RigidBody& rb) const;
+  /// Puts a sensed body at its object's pose.
+  void put(RigidBody& rb, bool entering, float dt);
   void syncCollider(Collider& c);
   void writeBack();
   void dispatch();
@@ -133,6 +152,12 @@ class PhysicsWorld : public System {
   void endContact(b2Contact* contact);
   void preSolve(b2Contact* contact);
   Touch* findTouch(const Collider* a, const Collider* b);
+  /// Tests the sensed bodies' shapes and records their touches' begins and ends.
+  void sense();
+  bool overlap(const b2Fixture& own, const b2Fixture& other) const;
+  void found(Collider* a, Collider* b);
+  /// Ends the sensed touches of `c` with exits (none while muted).
+  void endSensed(const Collider& c);
   void capture(Touch& t, b2Contact* contact) const;
 
   Engine& engine_;
@@ -147,8 +172,21 @@ class PhysicsWorld : public System {
   std::vector<SceneObject*> walkBuf_;  // scratch of addBody
   std::vector<Collider*> joinBuf_;
   std::vector<Touch> touches_;
-  std::vector<Event> events_;  // kept between steps: the step does not allocate
-  std::vector<Vec2> outline_;  // scratch for building shapes
+  // Touches of sensed bodies, which Box2D does not know; `captured` is the step that last found one.
+  std::vector<Touch> sensedTouches_;
+  struct Found {
+    Collider* a;
+    Collider* b;
+    int pieces;
+  };
+  struct Sensing {
+    RigidBody* rb;
+    std::uint16_t layers, meets;  // of all its shapes
+  };
+  std::vector<Found> found_;      // scratch of sense()
+  std::vector<Sensing> sensing_;  // scratch of sense()
+  std::vector<Event> events_;     // kept between steps: the step does not allocate
+  std::vector<Vec2> outline_;     // scratch for building shapes
   long steps_ = 0;
   bool muted_ = false;  // while freeing objects: their touches are dropped, not reported
 };

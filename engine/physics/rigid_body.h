@@ -37,13 +37,17 @@ class RigidBody : public Component {
   bool freezePositionX = false, freezePositionY = false, freezeRotation = false;
   bool bullet = false;  ///< continuous collision against other dynamic bodies
   /// A dynamic body that follows its object, which game code places every frame (a copy of
-  /// something simulated elsewhere: a remote racer). The body is carried to each new pose over the
-  /// next physics step, at the velocity that takes it there, where a teleport would re-file it in
-  /// Box2D's broadphase every step; the object's pose is never written back. What it meets at the
-  /// new pose begins to touch one step later than after a teleport. A move further than
-  /// PhysicsWorld::kCarryReach or a turn beyond kCarryTurn is a teleport. Gravity, drag and forces
-  /// do not move it, and its velocity is the carry's. Meant for bodies with triggers only: a solid
-  /// one would be pushed off its way. Frozen axes make it an ordinary body.
+  /// something simulated elsewhere: a remote racer); the object's pose is never written back.
+  /// Gravity, drag and forces do not move it. Frozen axes make it an ordinary body.
+  /// - With triggers only (what it is meant for) it is a sensed body (see PhysicsWorld): out of
+  ///   Box2D's simulation, put at each pose, its triggers tested by the world; its touches begin
+  ///   as after a teleport.
+  /// - With a solid collider it is carried to each new pose over the next physics step, at the
+  ///   velocity that takes it there (a solid one would be pushed off its way), where a teleport
+  ///   would re-file it in Box2D's broadphase every step; what it meets at the new pose begins to
+  ///   touch one step later than after a teleport.
+  /// Its velocity is the pace of the placing: the last move over one step, zero when it was not
+  /// moved or moved further than PhysicsWorld::kCarryReach or turned beyond kCarryTurn (a teleport).
   bool placed = false;
 
   /// World units per second; takes effect at once.
@@ -110,6 +114,7 @@ class RigidBody : public Component {
   Vec2 startVelocity_{};  // set before the body exists
   float startAngularVelocity_ = 0;
   bool simulated_ = true;
+  bool sensed_ = false;      // kept out of Box2D's simulation, its triggers tested by the world
   std::uint64_t stamp_ = 0;  // the object's transform chain as last synced
 };
 

@@ -381,12 +381,12 @@ void registerOnlineTemplates() {
     o.add<eng::SpriteRenderer>().color = {1, 1, 1, 0.8f};
     o.add<eng::net::NetTransform>();
     // A touch area the size of an egg, so the race's yolks know another racer took them. The
-    // body only carries it (no gravity, nothing solid) and follows the object, placed every frame,
-    // by velocity: teleported, each copy was re-filed in the broadphase every step. So its touches
-    // come one step (20 ms) after the place that makes them, on a copy drawn a tenth of a second
-    // or more behind its owner anyway. It meets yolks alone: a full room's 15 of them, moved every
-    // frame over the floor pieces and through each other, made about half of the host's physics
-    // step in touches nobody listens to.
+    // body only carries it (no gravity, nothing solid) and follows the object, placed every frame:
+    // with a trigger only it stays out of Box2D's simulation, and the physics world tests the
+    // touch area at each place itself (a copy simulated by Box2D cost about 3k instructions a
+    // step). It meets yolks alone: a full room's 15 of them, moved every frame over the floor
+    // pieces and through each other, made about half of the host's physics step in touches
+    // nobody listens to.
     auto& body = o.add<eng::RigidBody>();
     body.gravityScale = 0;
     body.mass = 0.1f;

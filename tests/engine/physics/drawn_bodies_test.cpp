@@ -76,7 +76,7 @@ TEST_F(DrawnBodies, ABodyMovedByAFixedUpdateIsSnappedThere) {
 
 // A body that something places every frame (a remote racer, placed by its network buffer, which
 // does its own smoothing) is drawn exactly where it was placed: never smoothed a second time. So
-// is one carried there by its steps (RigidBody::placed), at 144 and at 40 frames a second.
+// is a placed one (RigidBody::placed), carried or sensed, at 144 and at 40 frames a second.
 TEST_F(DrawnBodies, ABodyPlacedEveryFrameIsDrawnWhereItWasPlaced) {
   struct Placed : eng::Component {
     float x = 0;
@@ -85,14 +85,18 @@ TEST_F(DrawnBodies, ABodyPlacedEveryFrameIsDrawnWhereItWasPlaced) {
       object().setPosition({x, 1});
     }
   };
-  for (const bool carried : {false, true})
+  for (const int how : {0, 1, 2})  // teleported, carried, sensed (a trigger only)
     for (const float frame : {1.0f / 144, 1.0f / 40}) {
       auto& b = glider();
-      rb(b).placed = carried;
+      rb(b).placed = how > 0;
+      if (how == 2) {
+        b.get<eng::Collider>()->isTrigger = true;
+        b.get<eng::Collider>()->refresh();
+      }
       b.add<Placed>();
       for (int i = 0; i < 30; ++i) {
         e.step(frame);
-        EXPECT_EQ(drawn(b), b.position()) << "frame " << i << (carried ? ", carried" : "");
+        EXPECT_EQ(drawn(b), b.position()) << "frame " << i << ", placing " << how;
       }
       EXPECT_NEAR(b.position().x, 30 * 0.37f, 1e-3f);
       e.destroy(b);

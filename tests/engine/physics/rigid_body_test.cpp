@@ -194,11 +194,12 @@ TEST_F(PhysicsTest, GameCodeMovesTeleportBodiesAndPhysicsMovesDoNot) {
 struct PlacedCase {
   const char* what;
   float stride, turn;  // moved and turned by this much each frame
-  bool carried;        // or teleported
+  bool solid;          // it has a solid collider too (meeting nothing), so Box2D carries it
+  bool paced;          // its velocity is the placing's, or zero (a teleport)
 };
 class PlacedTest : public PhysicsTest, public ::testing::WithParamInterface<PlacedCase> {};
 
-TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFar) {
+TEST_P(PlacedTest, APlacedBodyReachesEachPlaceInItsStepAtThePaceOfThePlacing) {
   const PlacedCase& c = GetParam();
   struct Placer : eng::Component {
     float stride = 0, turn = 0;
@@ -222,6 +223,7 @@ TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFa
   body.placed = true;
   body.linearDrag = 0.5f;  // neither drag nor gravity may keep it from its place
   b.add<eng::CircleCollider>(0.5f).isTrigger = true;
+  if (c.solid) b.add<eng::CircleCollider>(0.1f).meets = 0;
   b.add<ContactLog>();
   auto& placer = b.add<Placer>();
   placer.stride = c.stride;
@@ -232,21 +234,22 @@ TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFa
   for (int i = 0; placer.placing > 0; ++i) {
     const Vec2 put = b.position();
     const float angle = b.rotation();
-    steps(1);  // its step carries the body to `put`, then the object is placed further on
+    steps(1);  // its step takes the body to `put`, then the object is placed further on
     ASSERT_EQ(b.position(), (put + Vec2{c.stride, 0})) << "nothing but the placing moves the object, " << i;
     const b2Body& own = *body.body();
     ASSERT_NEAR(own.GetPosition().x, put.x, 1e-4f) << i;
     ASSERT_NEAR(own.GetPosition().y, 0, 1e-4f) << i;
     ASSERT_NEAR(std::remainder(own.GetAngle() * 57.2957795f - angle, 360.0f), 0, 0.01f) << i;
     const Vec2 v = body.velocity();
-    ASSERT_NEAR(v.x, c.carried ? c.stride / 0.02f : 0, 1e-2f) << i;
+    ASSERT_NEAR(v.x, c.paced ? c.stride / 0.02f : 0, 1e-2f) << i;
     ASSERT_NEAR(v.y, 0, 1e-2f) << i;
-    ASSERT_NEAR(body.angularVelocity(), c.carried ? c.turn / 0.02f : 0, 0.5f) << i;
+    ASSERT_NEAR(body.angularVelocity(), c.paced ? c.turn / 0.02f : 0, 0.5f) << i;
   }
-  // Its touch begins in the step after the one that reached the trigger; a teleport's at once.
+  // A trigger-only body touches in the step it is placed for, as a teleported one; one carried
+  // by Box2D in the step after.
   ASSERT_GE(placer.placedAt, 0);
   EXPECT_EQ(log(b).triggerEnters, 1);
-  EXPECT_EQ(log(b).triggerStep, placer.placedAt + (c.carried ? 2 : 1));
+  EXPECT_EQ(log(b).triggerStep, placer.placedAt + (c.solid && c.paced ? 2 : 1));
   // Not placed any more: it stands where it was put, and nothing pulls it away.
   const Vec2 last = b.position();
   steps(25);
@@ -256,10 +259,14 @@ TEST_P(PlacedTest, APlacedBodyIsCarriedToEachPlaceOverTheNextStepUnlessItIsTooFa
 }
 
 INSTANTIATE_TEST_SUITE_P(Strides, PlacedTest,
-                         ::testing::Values(PlacedCase{"carried", 0.3f, 10, true},
-                                           PlacedCase{"carried_as_far_as_it_reaches", 1.5f, -40, true},
-                                           PlacedCase{"a_longer_move_is_a_teleport", 1.6f, 0, false},
-                                           PlacedCase{"a_wider_turn_is_a_teleport", 0.3f, 50, false}),
+                         ::testing::Values(PlacedCase{"put", 0.3f, 10, false, true},
+                                           PlacedCase{"put_as_far_as_it_is_paced", 1.5f, -40, false, true},
+                                           PlacedCase{"a_longer_move_is_a_teleport", 1.6f, 0, false, false},
+                                           PlacedCase{"a_wider_turn_is_a_teleport", 0.3f, 50, false, false},
+                                           PlacedCase{"solid_carried", 0.3f, 10, true, true},
+                                           PlacedCase{"solid_carried_as_far_as_it_reaches", 1.5f, -40, true,
+                                                      true},
+                                           PlacedCase{"solid_teleported", 1.6f, 0, true, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PhysicsTest, ALoneColliderFollowsItsObject) {

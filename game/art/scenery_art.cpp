@@ -608,49 +608,61 @@ void stump(const Pen& pen) {
 struct Recipe {
   const char* name;
   float w, h;
+  // footHalfWidth() of the picture at kTablePpu, in pixels: measured once from the painting and
+  // kept, so that what stands the item on the ground needs no painting (a test paints every
+  // recipe and measures it again).
+  float footPx;
   void (*paint)(const Pen&);
 };
+
+constexpr int kTablePpu = 64;
 
 // clang-format off
 const std::array<std::vector<Recipe>, kZoneCount>& table() {
   static const std::array<std::vector<Recipe>, kZoneCount> t{{
-    {{"tree", 2.0f, 2.8f, [](const Pen& p) { tree(p, rgb(0x5DBB4C), rgb(0x8B5A3C), rgb(0xE53935), true); }},
-     {"bush", 1.4f, 0.9f, [](const Pen& p) { bush(p, rgb(0x4FAE45), rgb(0xE84A5F)); }},
-     {"flowers", 0.9f, 0.85f, flowers}},
-    {{"cactus", 1.2f, 2.1f, saguaro},
-     {"barrel cactus", 0.8f, 0.8f, barrelCactus},
-     {"sandstone", 1.5f, 0.95f, sandstone}},
-    {{"snowy pine", 1.6f, 2.6f, [](const Pen& p) { pine(p, rgb(0x2E7D5B), true); }},
-     {"snowman", 1.2f, 1.55f, snowman},
-     {"snowy bush", 1.4f, 0.85f, snowyBush}},
-    {{"boulder", 1.5f, 0.95f, boulder},
-     {"cairn", 0.8f, 1.1f, cairn},
-     {"rock spire", 1.0f, 2.05f, spire}},
-    {{"autumn tree", 2.0f, 2.8f, [](const Pen& p) { tree(p, rgb(0xF08A2E), rgb(0x7A4E33), rgb(0xC7362B), true); }},
-     {"pumpkin", 1.0f, 0.9f, pumpkin},
-     {"toadstool", 0.9f, 0.85f, [](const Pen& p) { mushroom(p, 0, 1.0f, rgb(0xE53935), rgb(0xF6EBD9), true, false); }}},
-    {{"lamp post", 1.0f, 2.6f, lampPost},
-     {"night tree", 2.0f, 2.8f, [](const Pen& p) { tree(p, rgb(0x2F6B7A), rgb(0x4A3B52), rgb(0xFFE27A), true); }},
-     {"glow mushrooms", 1.1f, 0.95f, [](const Pen& p) {
+    {{"tree", 2.0f, 2.8f, 14.0f, [](const Pen& p) { tree(p, rgb(0x5DBB4C), rgb(0x8B5A3C), rgb(0xE53935), true); }},
+     {"bush", 1.4f, 0.9f, 39.0f, [](const Pen& p) { bush(p, rgb(0x4FAE45), rgb(0xE84A5F)); }},
+     {"flowers", 0.9f, 0.85f, 15.0f, flowers}},
+    {{"cactus", 1.2f, 2.1f, 12.5f, saguaro},
+     {"barrel cactus", 0.8f, 0.8f, 15.5f, barrelCactus},
+     {"sandstone", 1.5f, 0.95f, 46.0f, sandstone}},
+    {{"snowy pine", 1.6f, 2.6f, 6.0f, [](const Pen& p) { pine(p, rgb(0x2E7D5B), true); }},
+     {"snowman", 1.2f, 1.55f, 18.5f, snowman},
+     {"snowy bush", 1.4f, 0.85f, 39.0f, snowyBush}},
+    {{"boulder", 1.5f, 0.95f, 45.0f, boulder},
+     {"cairn", 0.8f, 1.1f, 23.5f, cairn},
+     {"rock spire", 1.0f, 2.05f, 30.0f, spire}},
+    {{"autumn tree", 2.0f, 2.8f, 14.0f, [](const Pen& p) { tree(p, rgb(0xF08A2E), rgb(0x7A4E33), rgb(0xC7362B), true); }},
+     {"pumpkin", 1.0f, 0.9f, 28.0f, pumpkin},
+     {"toadstool", 0.9f, 0.85f, 6.0f, [](const Pen& p) { mushroom(p, 0, 1.0f, rgb(0xE53935), rgb(0xF6EBD9), true, false); }}},
+    {{"lamp post", 1.0f, 2.6f, 8.0f, lampPost},
+     {"night tree", 2.0f, 2.8f, 14.0f, [](const Pen& p) { tree(p, rgb(0x2F6B7A), rgb(0x4A3B52), rgb(0xFFE27A), true); }},
+     {"glow mushrooms", 1.1f, 0.95f, 21.0f, [](const Pen& p) {
         mushroom(p, -0.26f, 0.75f, rgb(0x4DD0E1), rgb(0xD8E8F0), false, true);
         mushroom(p, 0.27f, 0.6f, rgb(0xB388FF), rgb(0xD8E8F0), false, true);
         mushroom(p, 0.0f, 1.05f, rgb(0x4DD0E1), rgb(0xD8E8F0), false, true); }}},
-    {{"dead tree", 1.8f, 2.4f, deadTree},
-     {"lava rock", 1.3f, 0.8f, lavaRock},
-     {"obsidian", 1.2f, 1.35f, [](const Pen& p) { crystals(p, rgb(0x4A2F5E), false, rgb(0xFF7A1A)); }}},
-    {{"candy cane", 1.0f, 1.65f, candyCane},
-     {"lollipop", 0.9f, 1.85f, lollipop},
-     {"gumdrops", 0.9f, 0.75f, gumdrops}},
-    {{"ice crystals", 1.2f, 1.35f, [](const Pen& p) { crystals(p, rgb(0x9EE7FF), true, rgb(0xFFFFFF)); }},
-     {"frozen pine", 1.6f, 2.6f, [](const Pen& p) { pine(p, rgb(0x4F8FB0), true); }},
-     {"igloo", 1.5f, 0.75f, igloo}},
-    {{"giant mushroom", 1.5f, 1.8f, giantMushroom},
-     {"cattails", 0.9f, 1.5f, cattails},
-     {"stump", 1.1f, 0.75f, stump}},
+    {{"dead tree", 1.8f, 2.4f, 7.5f, deadTree},
+     {"lava rock", 1.3f, 0.8f, 40.5f, lavaRock},
+     {"obsidian", 1.2f, 1.35f, 28.5f, [](const Pen& p) { crystals(p, rgb(0x4A2F5E), false, rgb(0xFF7A1A)); }}},
+    {{"candy cane", 1.0f, 1.65f, 5.0f, candyCane},
+     {"lollipop", 0.9f, 1.85f, 2.0f, lollipop},
+     {"gumdrops", 0.9f, 0.75f, 25.0f, gumdrops}},
+    {{"ice crystals", 1.2f, 1.35f, 28.5f, [](const Pen& p) { crystals(p, rgb(0x9EE7FF), true, rgb(0xFFFFFF)); }},
+     {"frozen pine", 1.6f, 2.6f, 6.0f, [](const Pen& p) { pine(p, rgb(0x4F8FB0), true); }},
+     {"igloo", 1.5f, 0.75f, 43.0f, igloo}},
+    {{"giant mushroom", 1.5f, 1.8f, 12.0f, giantMushroom},
+     {"cattails", 0.9f, 1.5f, 11.0f, cattails},
+     {"stump", 1.1f, 0.75f, 30.0f, stump}},
   }};
   return t;
 }
 // clang-format on
+
+const Recipe& recipeFor(int zone, int variant) {
+  const auto& list = table()[static_cast<size_t>(wrapZone(zone))];
+  const int n = static_cast<int>(list.size());
+  return list[static_cast<size_t>(((variant % n) + n) % n)];
+}
 
 }  // namespace
 
@@ -658,9 +670,7 @@ int sceneryCount(int zone) { return static_cast<int>(table()[static_cast<size_t>
 
 SceneryItem sceneryFor(int zone, int variant, int ppu) {
   ppu = std::max(ppu, 8);
-  const auto& list = table()[static_cast<size_t>(wrapZone(zone))];
-  const int n = static_cast<int>(list.size());
-  const Recipe& recipe = list[static_cast<size_t>(((variant % n) + n) % n)];
+  const Recipe& recipe = recipeFor(zone, variant);
   SceneryItem item;
   item.image = Image(px(recipe.w, ppu), px(recipe.h, ppu));
   item.widthUnits = static_cast<float>(item.image.width) / static_cast<float>(ppu);
@@ -671,6 +681,28 @@ SceneryItem sceneryFor(int zone, int variant, int ppu) {
                 static_cast<float>(item.image.height) - kFoot * p};
   recipe.paint(pen);
   return item;
+}
+
+float footHalfWidth(const eng::Image& image, int ppu) {
+  const int rows = std::max(1, static_cast<int>(kFootDepth * static_cast<float>(ppu)));
+  const float mid = static_cast<float>(image.width) * 0.5f;
+  float half = 0;
+  for (int y = image.height - 1; y >= std::max(0, image.height - rows); --y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.alpha(x, y) >= 128)
+        half = std::max(half, std::fabs(static_cast<float>(x) + 0.5f - mid) + 0.5f);
+  return half / static_cast<float>(ppu);
+}
+
+SceneryShape sceneryShapeFor(int zone, int variant, int ppu) {
+  ppu = std::max(ppu, 8);
+  const Recipe& recipe = recipeFor(zone, variant);
+  SceneryShape shape;
+  shape.width = px(recipe.w, ppu);
+  shape.height = px(recipe.h, ppu);
+  shape.footHalfWidth = ppu == kTablePpu ? recipe.footPx / static_cast<float>(ppu)
+                                         : footHalfWidth(sceneryFor(zone, variant, ppu).image, ppu);
+  return shape;
 }
 
 }  // namespace game::art

@@ -23,4 +23,23 @@ int sceneryCount(int zone);
 /// to 2.0 × 2.8 (trees).
 SceneryItem sceneryFor(int zone, int variant, int ppu = 64);
 
+/// How far up from the bottom row of a scenery picture its foot reaches, world units: the part of
+/// the item that meets the ground (more than the painted foot, so that a narrow stem counts).
+inline constexpr float kFootDepth = 0.15f;
+
+/// Half the width of what a picture stands on: the widest opaque (alpha >= 128) pixel of its lowest
+/// `kFootDepth` rows, measured from the pivot column; world units.
+float footHalfWidth(const eng::Image& image, int ppu);
+
+/// What is known of a scenery kind without its picture.
+struct SceneryShape {
+  int width = 0, height = 0;  ///< of sceneryFor(zone, variant, ppu).image, pixels
+  float footHalfWidth = 0;    ///< footHalfWidth() of that image, world units
+};
+
+/// The shape of `sceneryFor(zone, variant, ppu)`. At the game's 64 pixels per unit nothing is
+/// painted (a process that draws nothing still stands its scenery on the ground); at any other
+/// scale the foot is measured from a painting.
+SceneryShape sceneryShapeFor(int zone, int variant, int ppu = 64);
+
 }  // namespace game::art

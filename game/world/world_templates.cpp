@@ -41,8 +41,6 @@ namespace {
 
 constexpr int kFloorPpu = 64;
 constexpr float kLip = 0.25f, kLipDrop = 0.04f;
-// The lowest part of a scenery picture that stands on the ground, world units.
-constexpr float kFootUnits = 0.15f;
 // The depth the generator gives scenery (the course's depth, a little further back).
 constexpr float sceneryStandDepth = SlopeBuilder::pieceDepth + SlopeBuilder::sceneryDepth;
 
@@ -98,38 +96,28 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
   });
 }
 
-/// Half the width of what an item stands on: the widest opaque run, measured from the pivot
-/// column, of its lowest rows.
-float footHalfWidth(const eng::Image& img, int ppu) {
-  const int rows = std::max(1, static_cast<int>(kFootUnits * static_cast<float>(ppu)));
-  const float mid = static_cast<float>(img.width) * 0.5f;
-  float half = 0;
-  for (int y = img.height - 1; y >= std::max(0, img.height - rows); --y)
-    for (int x = 0; x < img.width; ++x)
-      if (img.alpha(x, y) >= 128) half = std::max(half, std::fabs(static_cast<float>(x) + 0.5f - mid) + 0.5f);
-  return half / static_cast<float>(ppu);
-}
-
 const eng::Template* registerScenery(int look, int item) {
   const std::string name = world_templates::sceneryName(look, item);
   if (const eng::Template* t = eng::TemplateCatalogue::find(name)) return t;
-  struct Painted {
-    eng::Sprite sprite;
-    float foot = 0;
-  };
-  auto painted = std::make_shared<Painted>();
-  auto paint = [=]() -> const Painted& {
-    if (!painted->sprite.valid()) {
-      art::SceneryItem s = art::sceneryFor(look, item, kFloorPpu);
-      painted->foot = footHalfWidth(s.image, kFloorPpu);
-      painted->sprite = eng::Sprite::fromImage(std::move(s.image), {0.5f, 0}, static_cast<float>(kFloorPpu));
+  // Its size and foot are known without the picture: where nothing is drawn (a bot, a race's host)
+  // the picture is never painted, and where a renderer is open it is painted on a helper as the
+  // kind's first item is made, ahead of the view.
+  const art::SceneryShape shape = art::sceneryShapeFor(look, item, kFloorPpu);
+  auto cache = std::make_shared<eng::Sprite>();
+  auto sprite = [=](const eng::SceneObject& o) -> const eng::Sprite& {
+    if (!cache->valid()) {
+      auto paint = [look, item] { return art::sceneryFor(look, item, kFloorPpu).image; };
+      *cache = eng::Renderer::openIn(o.engine())
+                   ? eng::Sprite::paintedAhead(shape.width, shape.height, paint, {0.5f, 0},
+                                               static_cast<float>(kFloorPpu))
+                   : eng::Sprite::painted(shape.width, shape.height, paint, {0.5f, 0},
+                                          static_cast<float>(kFloorPpu));
     }
-    return *painted;
+    return *cache;
   };
   return eng::TemplateCatalogue::add(name, [=](eng::SceneObject& o) {
-    const Painted& p = paint();
-    o.add<eng::SpriteRenderer>(p.sprite).sortingOffset = draw_layers::scenery - sceneryStandDepth;
-    o.add<StandUpright>().footHalfWidth = p.foot;
+    o.add<eng::SpriteRenderer>(sprite(o)).sortingOffset = draw_layers::scenery - sceneryStandDepth;
+    o.add<StandUpright>().footHalfWidth = shape.footHalfWidth;
     o.add<LeftBehindScript>().behind = 30;
   });
 }

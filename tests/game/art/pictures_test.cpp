@@ -119,6 +119,23 @@ TEST(Scenery, EveryZoneHasAtLeastThreeDifferentItemsSizedAsTheySay) {
   }
 }
 
+// A process that draws nothing stands its scenery on the ground from the shape alone: it must be
+// the painted picture's, foot and all, for every kind.
+TEST(Scenery, ShapeWithoutPaintingIsThePaintedPictures) {
+  for (int ppu : {64, 40})
+    for (int z = 0; z < game::art::kZoneCount; ++z)
+      for (int k = 0; k < game::art::sceneryCount(z); ++k) {
+        const game::art::SceneryItem painted = game::art::sceneryFor(z, k, ppu);
+        const game::art::SceneryShape shape = game::art::sceneryShapeFor(z, k, ppu);
+        const float foot = game::art::footHalfWidth(painted.image, ppu);
+        EXPECT_EQ(shape.width, painted.image.width) << painted.name << " at " << ppu;
+        EXPECT_EQ(shape.height, painted.image.height) << painted.name << " at " << ppu;
+        EXPECT_EQ(shape.footHalfWidth, foot)
+            << painted.name << " at " << ppu << ": painted foot " << foot * static_cast<float>(ppu) << " px";
+        EXPECT_GT(foot, 0.02f) << painted.name << " at " << ppu;
+      }
+}
+
 TEST(Icons, SkillIconsFollowTheSkillNumbers) {
   for (int k = 0; k < game::art::kSkillIconCount; ++k)
     EXPECT_EQ(game::art::skillIcon(k, 48).pixels,

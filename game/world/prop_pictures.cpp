@@ -11,9 +11,14 @@ namespace {
 
 using namespace art::paint;
 constexpr int kPpu = 64;
+// The mist is soft and wide: a low resolution does.
+constexpr int kMistPpu = 32;
 
-eng::Sprite make(Image img) {
-  return eng::Sprite::fromImage(std::move(img), {0.5f, 0.5f}, static_cast<float>(kPpu));
+// `w` x `h` pixels (what `paint` makes) with the pivot at the middle.
+eng::Sprite picture(bool drawn, int w, int h, std::function<eng::Image()> paint, int ppu = kPpu) {
+  const float p = static_cast<float>(ppu);
+  return drawn ? eng::Sprite::paintedAhead(w, h, std::move(paint), {0.5f, 0.5f}, p)
+               : eng::Sprite::painted(w, h, std::move(paint), {0.5f, 0.5f}, p);
 }
 
 Image cloudy(float w, float h, Color c, std::uint32_t seed) {
@@ -32,17 +37,16 @@ Image cloudy(float w, float h, Color c, std::uint32_t seed) {
 
 }  // namespace
 
-eng::Sprite yolkSprite() { return make(art::yolkPickup(kPpu)); }
+eng::Sprite yolkSprite(bool drawn) {
+  return picture(drawn, px(0.7f, kPpu), px(0.8f, kPpu), [] { return art::yolkPickup(kPpu); });
+}
 
-eng::Sprite cloudFogSprite() {
-  // Painted on a helper thread: the cloud is made with its run's scene but starts out of view.
+eng::Sprite cloudFogSprite(bool drawn) {
+  // The cloud is made with its run's scene but starts out of view.
   constexpr float w = 2.6f, h = 2.0f;
-  return eng::Sprite::paintedAhead(
-      static_cast<int>(w * kPpu), static_cast<int>(h * kPpu),
-      [] {
-        return cloudy(w, h, {1, 1, 1, 1}, 11);
-      },
-      {0.5f, 0.5f}, static_cast<float>(kPpu));
+  return picture(drawn, static_cast<int>(w * kPpu), static_cast<int>(h * kPpu), [] {
+    return cloudy(w, h, {1, 1, 1, 1}, 11);
+  });
 }
 
 std::vector<eng::Sprite> spikeSprites() {
@@ -55,18 +59,21 @@ std::vector<eng::Sprite> spikeSprites() {
   return out;
 }
 
-std::vector<eng::Sprite> mistSprites() {
+std::vector<eng::Sprite> mistSprites(bool drawn) {
   std::vector<eng::Sprite> out;
   for (int k = 0; k < art::kMistVariants; ++k)
-    out.push_back(eng::Sprite::fromImage(art::mist(k, 32), {0.5f, 0.5f}, 32.0f));
+    out.push_back(picture(
+        drawn, px(6.0f, kMistPpu), px(1.5f, kMistPpu), [k] { return art::mist(k, kMistPpu); }, kMistPpu));
   return out;
 }
 
-std::vector<eng::Sprite> birdSprites() {
-  // Wings up, level, down, level: one flap.
-  std::vector<eng::Sprite> out;
-  for (int frame : {0, 1, 2, 1}) out.push_back(make(art::bird(frame, kPpu)));
-  return out;
+std::vector<eng::Sprite> birdSprites(bool drawn) {
+  // Wings up, level, down, level: one flap (the level frame painted once for both).
+  std::vector<eng::Sprite> frames;
+  for (int frame = 0; frame < 3; ++frame)
+    frames.push_back(
+        picture(drawn, px(0.7f, kPpu), px(0.6f, kPpu), [frame] { return art::bird(frame, kPpu); }));
+  return {frames[0], frames[1], frames[2], frames[1]};
 }
 
 }  // namespace game::props

@@ -44,12 +44,13 @@ constexpr float kLip = 0.25f, kLipDrop = 0.04f;
 // The depth the generator gives scenery (the course's depth, a little further back).
 constexpr float sceneryStandDepth = SlopeBuilder::pieceDepth + SlopeBuilder::sceneryDepth;
 
-/// A picture painted the first time it is needed, then shared by every copy.
-template <class Paint>
-auto lazySprite(Paint paint) {
+/// A picture made for the first object that needs it, then shared by every copy; `make(drawn)` is
+/// told whether that object's engine has a renderer open.
+template <class Make>
+auto lazySprite(Make make) {
   auto cache = std::make_shared<eng::Sprite>();
-  return [cache, paint]() -> const eng::Sprite& {
-    if (!cache->valid()) *cache = paint();
+  return [cache, make](const eng::SceneObject& o) -> const eng::Sprite& {
+    if (!cache->valid()) *cache = make(eng::Renderer::openIn(o.engine()));
     return *cache;
   };
 }
@@ -126,7 +127,7 @@ void registerProps(const WorldContent& w) {
   auto yolk = lazySprite(props::yolkSprite);
   auto pickup = [=](eng::SceneObject& o) {
     o.setTag("YolkPickup");
-    o.add<eng::SpriteRenderer>(yolk());
+    o.add<eng::SpriteRenderer>(yolk(o));
     auto& c = o.add<eng::CircleCollider>(0.45f);
     c.isTrigger = true;
     c.layer = world_templates::kPickupLayer;
@@ -150,18 +151,18 @@ void registerProps(const WorldContent& w) {
   });
 
   auto fog = lazySprite(props::cloudFogSprite);
-  auto spikeDefault = lazySprite([] { return props::spikeSprites().front(); });
+  auto spikeDefault = lazySprite([](bool) { return props::spikeSprites().front(); });
   eng::TemplateCatalogue::add(world_templates::kSpikeHolder, [=](eng::SceneObject& o) {
     o.setTag("Spiky");
     // The holder's own dark fog makes the body of the cloud and tells it when it comes into view;
     // it sorts behind the spikes but in front of the ground and the egg.
-    auto& body = o.add<eng::SpriteRenderer>(fog());
+    auto& body = o.add<eng::SpriteRenderer>(fog(o));
     body.color = {0.16f, 0.13f, 0.2f, 0.78f};
     body.sortingOffset = 6;
     auto& ctl = o.add<SpikeController>();
     ctl.holder = eng::TemplateCatalogue::find(world_templates::kSpikeHolder);
     eng::SceneObject& spike = o.engine().create("Spike", &o);
-    ctl.Sr = &spike.add<eng::SpriteRenderer>(spikeDefault());
+    ctl.Sr = &spike.add<eng::SpriteRenderer>(spikeDefault(o));
     ctl.S = &spike.add<SpikyScript>();
     ctl.child = spike.ref();
     spike.setActive(false);
@@ -169,7 +170,7 @@ void registerProps(const WorldContent& w) {
 
   auto mists = std::make_shared<std::vector<eng::Sprite>>();
   eng::TemplateCatalogue::add(world_templates::kMist, [=](eng::SceneObject& o) {
-    if (mists->empty()) *mists = props::mistSprites();
+    if (mists->empty()) *mists = props::mistSprites(eng::Renderer::openIn(o.engine()));
     o.add<eng::SpriteRenderer>(mists->front());
     auto& m = o.add<MistScript>();
     m.mists = *mists;
@@ -180,7 +181,7 @@ void registerProps(const WorldContent& w) {
 
   auto wings = std::make_shared<std::vector<eng::Sprite>>();
   eng::TemplateCatalogue::add(world_templates::kBird, [=](eng::SceneObject& o) {
-    if (wings->empty()) *wings = props::birdSprites();
+    if (wings->empty()) *wings = props::birdSprites(eng::Renderer::openIn(o.engine()));
     o.add<eng::SpriteRenderer>(wings->front());
     auto& b = o.add<BirdScript>();
     b.sprites = *wings;

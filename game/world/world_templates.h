@@ -30,7 +30,8 @@ std::string sceneryName(int look, int item);
 /// Registers the floor pieces and scenery of every zone, the yolk pickup, the race's yolk and yolk
 /// spawner, the spike holder, the
 /// cloud puff, the mist and the bird, and fills `w.zones` with the generator's zone table.
-/// Pictures are painted on the first spawn of each template.
+/// Nothing is painted here: a template's picture is made at its first spawn, painted on a picture
+/// helper at once where a renderer is open and only if ever drawn where none is.
 void registerWorldTemplates(WorldContent& w);
 
 }  // namespace game

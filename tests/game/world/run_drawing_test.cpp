@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/bot/autoplay.h"
 #include "game/run/egg_controller_script.h"
 #include "game/world/world_templates.h"
@@ -75,6 +77,40 @@ TEST(RunDrawing, EggInFrontOfSceneryAndSkyBehindGroundAndCloud) {
     EXPECT_EQ(tilted, 0) << "frames with scenery more than 3 degrees off upright";
     for (Kind k : {Kind::Egg, Kind::Scenery, Kind::Ground, Kind::Sky, Kind::Cloud})
       EXPECT_GT(seen[static_cast<int>(k)], 0) << "kind " << static_cast<int>(k) << " never in view";
+  }));
+}
+
+// A process that draws nothing (a bot, a race's host) stands the world's things where they belong
+// without ever painting their pictures: scenery of several zones, ground, yolks, mist and birds.
+TEST(RunDrawing, WithoutARendererTheWorldsPicturesAreNeverPainted) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    game::Autoplay::enabled = true;
+    testsupport::HeadlessGame g;
+    eng::Random::seed(5);
+    g.load("GrassScene");
+    auto& renderer = g.engine().system<eng::Renderer>();
+    std::set<std::string> seen, painted;
+    for (int f = 0; f < 60 * 60; ++f) {
+      g.step();
+      for (const eng::Drawable* d : renderer.drawOrder()) {
+        const auto* sr = dynamic_cast<const eng::SpriteRenderer*>(d);
+        const std::string& n = d->object().name();
+        const bool world = startsWith(n, "scenery.") || startsWith(n, "floor.") ||
+                           startsWith(n, "world.yolk") || n == game::world_templates::kMist ||
+                           n == game::world_templates::kBird;
+        if (!sr || !world || !sr->sprite.texture) continue;
+        seen.insert(n);
+        if (sr->sprite.texture->pixelsReady()) painted.insert(n);
+      }
+    }
+    game::Autoplay::enabled = false;
+    EXPECT_TRUE(painted.empty()) << "painted: " << testing::PrintToString(painted);
+    for (const char* kind :
+         {"scenery.0.", "scenery.1.", "floor.", "world.yolk", game::world_templates::kMist})
+      EXPECT_TRUE(
+          std::any_of(seen.begin(), seen.end(), [kind](const std::string& n) { return startsWith(n, kind); }))
+          << kind << " never in view";
   }));
 }
 

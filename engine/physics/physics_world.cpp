@@ -156,6 +156,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
   muted_ = true;
   detachAll(rb);
   world_->DestroyBody(rb.body_);  // its joint goes with it
+  ++staticsVersion_;
   muted_ = wasMuted;
   rb.body_ = nullptr;
   rb.lock_ = nullptr;
@@ -209,6 +210,7 @@ void PhysicsWorld::applyBody(RigidBody& rb) {
   if (want.type != had.type) {
     for (Collider* c : rb.attached_) endSensed(*c);
     b->SetType(toB2(want.type));  // its touches end and begin again
+    ++staticsVersion_;
     if (want.type != RigidBody::Type::Static) engine_.drawnPoses().add(rb.object());
   }
   if (want.gravityScale != had.gravityScale) b->SetGravityScale(want.gravityScale);
@@ -315,6 +317,7 @@ void PhysicsWorld::forget(const Collider& c) {
 
 void PhysicsWorld::dropShapes(Collider& c) {
   endSensed(c);  // as Box2D ends the touches of the fixtures it frees
+  ++staticsVersion_;
   if (c.ownBody_) {
     world_->DestroyBody(c.ownBody_);
     c.ownBody_ = nullptr;
@@ -375,6 +378,7 @@ void PhysicsWorld::buildShapes(Collider& c) {
     def.angle = hostRot * kDegToRad;
     body = c.ownBody_ = world_->CreateBody(&def);
   }
+  ++staticsVersion_;
   b2FixtureDef fd;
   fd.friction = c.friction;
   fd.restitution = c.bounciness;
@@ -431,7 +435,10 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
     if (rb.sensed_ || b->IsEnabled())
       for (Collider* c : rb.attached_) endSensed(*c);
     rb.sensed_ = false;
-    if (b->IsEnabled()) b->SetEnabled(false);
+    if (b->IsEnabled()) {
+      b->SetEnabled(false);
+      ++staticsVersion_;
+    }
     rb.force_ = {};
     rb.torque_ = 0;
     return;
@@ -446,7 +453,10 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
       for (Collider* c : rb.attached_) endSensed(*c);
     rb.sensed_ = sensed;
   }
-  if (b->IsEnabled() == sensed) b->SetEnabled(!sensed);
+  if (b->IsEnabled() == sensed) {
+    b->SetEnabled(!sensed);
+    ++staticsVersion_;
+  }
   if (sensed) {
     put(rb, entering, dt);
     return;
@@ -468,6 +478,7 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
   if (stamp != rb.stamp_) {
     rb.stamp_ = stamp;
     b->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
+    if (b->GetType() == b2_staticBody) ++staticsVersion_;
     b->SetAwake(true);
     engine_.drawnPoses().snap(o);  // a teleport, also one made in a fixedUpdate(): no glide to it
     if (rb.lock_) updateLock(rb);  // frozen axes hold the new place
@@ -544,6 +555,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
       c.stamp_ = stamp;
       const SceneObject& o = c.object();
       c.ownBody_->SetTransform(toB2(o.position()), o.rotation() * kDegToRad);
+      ++staticsVersion_;
     } else {
       // Moved relative to its body, re-parented, or its body is gone: build it anew.
       dropShapes(c);
@@ -654,8 +666,10 @@ void PhysicsWorld::endContact(b2Contact* contact) {
 // ---------------------------------------------------------------- sensed bodies
 
 void PhysicsWorld::sense() {
-  // Bodies out of Box2D have no boxes in its broadphase: each of their shapes looks for what it
-  // overlaps there, and among the other sensed bodies, as Box2D tests a trigger's pair.
+  // Bodies out of Box2D have no boxes in its broadphase. Each one's shapes are tested, as Box2D
+  // tests a trigger's pair, against the static shapes near it (looked for in the broadphase again
+  // only when it leaves the box they were looked for in, or static shapes came, went or moved),
+  // the shapes of bodies that move by themselves, and the other sensed bodies.
   found_.clear();
   sensing_.clear();
   for (RigidBody* rb : bodies_) {
@@ -668,30 +682,42 @@ void PhysicsWorld::sense() {
     if (s.layers != 0) sensing_.push_back(s);
   }
   if (sensing_.empty() && sensedTouches_.empty()) return;
+  moving_.clear();
+  for (RigidBody* rb : bodies_)
+    if (rb && !rb->sensed_ && rb->body_->IsEnabled() && rb->body_->GetType() != b2_staticBody)
+      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) moving_.push_back(f);
 
-  struct Overlaps : b2QueryCallback {
-    PhysicsWorld* w = nullptr;
-    b2Fixture* own = nullptr;
-    bool ReportFixture(b2Fixture* f) override {
-      if (w->overlap(*own, *f)) w->found(colliderOf(own), colliderOf(f));
-      return true;
-    }
-  };
-  Overlaps q;
-  q.w = this;
   for (size_t i = 0; i < sensing_.size(); ++i) {
     const Sensing& s = sensing_[i];
-    const b2Transform& xf = s.rb->body_->GetTransform();
-    for (b2Fixture* f = s.rb->body_->GetFixtureList(); f; f = f->GetNext()) {
-      b2AABB box;
-      f->GetShape()->ComputeAABB(&box, xf, 0);
-      q.own = f;
-      world_->QueryAABB(&q, box);
+    RigidBody& rb = *s.rb;
+    b2Body* b = rb.body_;
+    b2AABB box;
+    bool first = true;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2AABB one;
+      f->GetShape()->ComputeAABB(&one, b->GetTransform(), 0);
+      if (first)
+        box = one;
+      else
+        box.Combine(one);
+      first = false;
+    }
+    if (rb.nearVersion_ != staticsVersion_ ||
+        !(rb.nearLo_.x <= box.lowerBound.x && rb.nearLo_.y <= box.lowerBound.y &&
+          box.upperBound.x <= rb.nearHi_.x && box.upperBound.y <= rb.nearHi_.y))
+      findNear(s, box);
+    for (b2Fixture* g : rb.near_)
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
+    for (b2Fixture* g : moving_) {
+      if (!b2TestOverlap(g->GetAABB(0), box)) continue;
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
     }
     for (size_t j = i + 1; j < sensing_.size(); ++j) {
       const Sensing& t = sensing_[j];
       if (!(s.meets & t.layers) || !(t.meets & s.layers)) continue;
-      for (b2Fixture* f = s.rb->body_->GetFixtureList(); f; f = f->GetNext())
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         for (b2Fixture* g = t.rb->body_->GetFixtureList(); g; g = g->GetNext())
           if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
     }
@@ -719,6 +745,31 @@ void PhysicsWorld::sense() {
   });
   for (const Touch& t : sensedTouches_)
     if (t.since == steps_) events_.push_back({Kind::TriggerEnter, t.a, t.b, t.viewA, t.viewB});
+}
+
+void PhysicsWorld::findNear(const Sensing& s, const b2AABB& box) {
+  struct Near : b2QueryCallback {
+    const Sensing* s = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      const b2Filter& k = f->GetFilterData();
+      if (f->GetBody()->GetType() == b2_staticBody && (s->meets & k.categoryBits) &&
+          (k.maskBits & s->layers) && colliderOf(f))
+        s->rb->near_.push_back(f);
+      return true;
+    }
+  };
+  RigidBody& rb = *s.rb;
+  const b2Vec2 margin(kNearMargin, kNearMargin);
+  b2AABB wide;
+  wide.lowerBound = box.lowerBound - margin;
+  wide.upperBound = box.upperBound + margin;
+  rb.nearLo_ = fromB2(wide.lowerBound);
+  rb.nearHi_ = fromB2(wide.upperBound);
+  rb.nearVersion_ = staticsVersion_;
+  rb.near_.clear();
+  Near q;
+  q.s = &s;
+  world_->QueryAABB(&q, wide);
 }
 
 bool PhysicsWorld::overlap(const b2Fixture& own, const b2Fixture& other) const {

@@ -11,6 +11,7 @@ class b2World;
 class b2Body;
 class b2Contact;
 class b2Fixture;
+struct b2AABB;
 
 namespace eng {
 
@@ -156,6 +157,9 @@ class PhysicsWorld : public System {
   void sense();
   bool overlap(const b2Fixture& own, const b2Fixture& other) const;
   void found(Collider* a, Collider* b);
+  struct Sensing;
+  /// Fills a sensed body's list of the static shapes it may meet in and around `box`.
+  void findNear(const Sensing& s, const b2AABB& box);
   /// Ends the sensed touches of `c` with exits (none while muted).
   void endSensed(const Collider& c);
   void capture(Touch& t, b2Contact* contact) const;
@@ -183,10 +187,16 @@ class PhysicsWorld : public System {
     RigidBody* rb;
     std::uint16_t layers, meets;  // of all its shapes
   };
-  std::vector<Found> found_;      // scratch of sense()
-  std::vector<Sensing> sensing_;  // scratch of sense()
-  std::vector<Event> events_;     // kept between steps: the step does not allocate
-  std::vector<Vec2> outline_;     // scratch for building shapes
+  std::vector<Found> found_;        // scratch of sense()
+  std::vector<Sensing> sensing_;    // scratch of sense()
+  std::vector<b2Fixture*> moving_;  // scratch of sense(): shapes of bodies that move by themselves
+  /// Changes whenever a shape on a static body comes, goes or moves, or a body changes type or
+  /// enters or leaves the world: what sensed bodies found near them is looked for again.
+  std::uint64_t staticsVersion_ = 1;
+  /// How far around a sensed body static shapes are looked for (units).
+  static constexpr float kNearMargin = 1.0f;
+  std::vector<Event> events_;  // kept between steps: the step does not allocate
+  std::vector<Vec2> outline_;  // scratch for building shapes
   long steps_ = 0;
   bool muted_ = false;  // while freeing objects: their touches are dropped, not reported
 };

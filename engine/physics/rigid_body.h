@@ -6,6 +6,7 @@
 
 class b2Body;
 class b2Joint;
+class b2Fixture;
 
 namespace eng {
 
@@ -114,7 +115,12 @@ class RigidBody : public Component {
   Vec2 startVelocity_{};  // set before the body exists
   float startAngularVelocity_ = 0;
   bool simulated_ = true;
-  bool sensed_ = false;      // kept out of Box2D's simulation, its triggers tested by the world
+  bool sensed_ = false;  // kept out of Box2D's simulation, its triggers tested by the world
+  // Of a sensed body: the static shapes it may meet within the box nearLo_..nearHi_, as found at
+  // the world's statics version nearVersion_.
+  std::vector<b2Fixture*> near_;
+  Vec2 nearLo_{}, nearHi_{};
+  std::uint64_t nearVersion_ = 0;
   std::uint64_t stamp_ = 0;  // the object's transform chain as last synced
 };
 

@@ -159,6 +159,57 @@ INSTANTIATE_TEST_SUITE_P(
                    {{'E', true}, {'A', false}, {'A', true}, {'M', false}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A copy standing still: what comes, goes or moves over it is noticed as soon as it does.
+TEST_F(PhysicsTest, AStillPlacedTriggerHearsWhatComesGoesAndMovesOverIt) {
+  Heard heard;
+  auto& copy = e.create("copy");
+  copy.add<eng::RigidBody>().placed = true;
+  copy.add<eng::CircleCollider>(0.5f).isTrigger = true;
+  copy.add<Ear>().out = &heard;
+  e.activate(copy);
+  steps(2);
+  // The hooks (true: an enter) the copy hears in the step after `act`, all in that step.
+  auto after = [&](auto act) {
+    heard.clear();
+    act();
+    steps(1);
+    std::vector<bool> enters;
+    for (const auto& [step, enter] : heard) {
+      EXPECT_EQ(step, world().steps());
+      enters.push_back(enter);
+    }
+    return enters;
+  };
+  using Hooks = std::vector<bool>;
+  auto& yolk = e.create("yolk");
+  yolk.setPosition({5, 0});
+  yolk.add<eng::CircleCollider>(0.45f).isTrigger = true;
+  EXPECT_EQ(after([&] { e.activate(yolk); }), Hooks{});
+  EXPECT_EQ(after([&] { yolk.setPosition({0.5f, 0.5f}); }), Hooks{true});
+  EXPECT_EQ(after([&] { yolk.setPosition({5, 0}); }), Hooks{false});
+  EXPECT_EQ(after([&] { yolk.setPosition({0, 0}); }), Hooks{true});
+  EXPECT_EQ(after([&] { yolk.get<eng::Collider>()->setEnabled(false); }), Hooks{false});
+  EXPECT_EQ(after([&] { yolk.get<eng::Collider>()->setEnabled(true); }), Hooks{true});
+  EXPECT_EQ(after([&] { e.destroy(yolk); }), Hooks{});
+  auto& post = e.create("post");
+  post.setPosition({10, 0});
+  post.add<eng::RigidBody>().type = eng::RigidBody::Type::Static;
+  post.add<eng::BoxCollider>(Vec2{0.2f, 0.2f});
+  EXPECT_EQ(after([&] { e.activate(post); }), Hooks{});
+  EXPECT_EQ(after([&] { post.setPosition({0, 0.5f}); }), Hooks{true});
+  EXPECT_EQ(after([&] { post.get<eng::RigidBody>()->type = eng::RigidBody::Type::Kinematic; }),
+            (Hooks{false, true}));
+  EXPECT_EQ(after([&] { post.setPosition({10, 0}); }), Hooks{false});
+  // A ball falling through it, moved by the steps alone.
+  heard.clear();
+  ball({0, 3}, 0.2f);
+  seconds(1.5f);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].second);
+  EXPECT_FALSE(heard[1].second);
+  EXPECT_EQ(world().touchCount(), 0);
+}
+
 TEST_F(PhysicsTest, QueriesForTriggersSeeAPlacedTriggerWhileItIsSimulated) {
   auto& copy = e.create("copy");
   copy.setPosition({5, 0});

@@ -35,7 +35,8 @@ void InterpolationBuffer::clear() {
 }
 
 bool InterpolationBuffer::jumpBetween(const Sample& a, const Sample& b) const {
-  return a.epoch != b.epoch || (b.pos - a.pos).lengthSquared() > s_.snapDistance * s_.snapDistance;
+  const float reach = std::max(s_.snapDistance, s_.snapSpeed * static_cast<float>(b.t - a.t));
+  return a.epoch != b.epoch || (b.pos - a.pos).lengthSquared() > reach * reach;
 }
 
 double InterpolationBuffer::targetDelay() const {
@@ -63,8 +64,9 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
   if (count_ > 0) {
     const Sample& last = at(count_ - 1);
     const float span = static_cast<float>(sampleTime - last.t);
-    // The longest gap seen lately, forgotten at 1 ms per sample (a 150 ms gap matters for ~5 s).
-    gapMax_ = std::max(static_cast<double>(span), gapMax_ - 0.001);
+    // The longest gap seen lately, forgotten at 20 ms per second of samples whatever their rate (a
+    // gap 100 ms longer than the usual matters for ~5 s).
+    gapMax_ = std::max(static_cast<double>(span), gapMax_ - 0.02 * span);
     const Sample next{sampleTime, position, rotation, epoch};
     if (jumpBetween(last, next) || span > 0.5f) {
       velocity_ = {};

@@ -27,7 +27,8 @@ class ClockMap {
 /// arrive late, early or not at all. The delay starts at `minDelay` (100 ms) and adapts to the
 /// lateness of the samples and to the longest recent gap between them (lost samples); it changes gradually
 /// (shown time runs at most 10 % slow or 5 % fast), so the shown motion never jumps because of it. A new
-/// epoch or a step longer than `snapDistance` is a teleport: the object jumps there instead of gliding.
+/// epoch, or a step longer than `snapDistance` and faster than `snapSpeed`, is a teleport: the object
+/// jumps there instead of gliding.
 class InterpolationBuffer {
  public:
   struct Settings {
@@ -37,6 +38,8 @@ class InterpolationBuffer {
     /// How far past the newest sample motion is carried on, in seconds.
     double maxExtrapolation = 0.15;
     float snapDistance = 8;
+    /// Units per second: over a gap of lost samples an object goes further than in one interval.
+    float snapSpeed = 80;
   };
 
   InterpolationBuffer() = default;

@@ -9,16 +9,18 @@
 namespace eng::net {
 namespace {
 
-/// Feeds a buffer with samples of an object moving right at `speed`, taken at 20 Hz, each arriving
-/// `base` seconds late plus a random part up to `jitter`, some lost; shows it at 60 Hz. Returns the
-/// largest difference between a shown step and the true step of a frame, after a warm-up second.
+/// Feeds a buffer with samples of an object moving right at `speed`, taken every `every` seconds,
+/// each arriving 30 ms late plus a random part up to `jitter`, some lost; shows it at 60 Hz. Returns
+/// the largest difference between a shown step and the true step of a frame, after a warm-up second.
 struct Playback {
   double largestJump = 0, finalDelay = 0;
   bool wentBackwards = false;
 };
 
-Playback play(double jitter, double loss, float speed = 30, std::uint32_t seed = 7) {
-  InterpolationBuffer buf;
+Playback play(double jitter, double loss, double every = 0.05, float speed = 30, std::uint32_t seed = 7) {
+  InterpolationBuffer::Settings s;
+  s.interval = every;
+  InterpolationBuffer buf(s);
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0, 1);
   struct Pending {
@@ -34,7 +36,7 @@ Playback play(double jitter, double loss, float speed = 30, std::uint32_t seed =
     const double now = i * frame;
     while (nextSample <= now) {
       if (u(rng) >= loss) inFlight.push_back({nextSample + 0.03 + u(rng) * jitter, nextSample});
-      nextSample += 0.05;
+      nextSample += every;
     }
     std::sort(inFlight.begin(), inFlight.end(), [](auto& a, auto& b) { return a.arrival < b.arrival; });
     while (!inFlight.empty() && inFlight.front().arrival <= now) {
@@ -73,6 +75,36 @@ TEST(InterpolationBuffer, JitterGrowsTheDelayAndMotionStaysSmooth) {
   EXPECT_LE(r.largestJump, 0.05 + 1e-3);
 }
 
+TEST(InterpolationBuffer, TheDelayFollowsTheSampleRate) {
+  struct Case {
+    double every, steadyDelay;
+  };
+  // Steady samples arriving 30 ms late are shown that much and one interval behind (never less
+  // than the 100 ms floor); with jitter and loss as well the motion stays as smooth at either rate.
+  for (const Case c : {Case{0.05, 0.1}, Case{0.1, 0.13}}) {
+    SCOPED_TRACE(c.every);
+    const Playback steady = play(0, 0, c.every);
+    EXPECT_NEAR(steady.finalDelay, c.steadyDelay, 0.01);
+    EXPECT_LT(steady.largestJump, 0.01);
+    const Playback rough = play(0.08, 0.05, c.every);
+    EXPECT_FALSE(rough.wentBackwards);
+    EXPECT_LE(rough.largestJump, 0.05 + 1e-3);
+    EXPECT_LT(rough.finalDelay, 0.5);
+  }
+  // A gap of 0.4 s (lost samples) is forgotten over the same time at any rate, and is still
+  // covered, less a little, 2.6 s on.
+  auto afterAGap = [](double every) {
+    InterpolationBuffer buf;
+    for (int k = 0; k * every < 4; ++k) {
+      const double t = k * every;
+      if (t < 1.0 + 1e-9 || t > 1.4 - 1e-9) buf.push(t, t, {}, 0, 0);
+    }
+    return buf.targetDelay();
+  };
+  EXPECT_NEAR(afterAGap(0.05), afterAGap(0.1), 0.005);
+  EXPECT_GT(afterAGap(0.1), 0.3);
+}
+
 TEST(InterpolationBuffer, ATeleportSnapsInsteadOfGliding) {
   InterpolationBuffer buf;
   for (int i = 0; i < 10; ++i) buf.push(i * 0.05, i * 0.05, {static_cast<float>(i), 0}, 0, 0);
@@ -100,6 +132,13 @@ TEST(InterpolationBuffer, ALongStepIsATeleportToo) {
   EXPECT_EQ(p.x, 0);
   buf.sample(0.06 + 0.1, p, r);
   EXPECT_EQ(p.x, 100);
+  // Nine units after two lost samples (0.3 s at 30 units/s) is motion: shown on its way, not held.
+  InterpolationBuffer gap;
+  gap.push(0.0, 0.0, {0, 0}, 0, 0);
+  gap.push(0.3, 0.3, {9, 0}, 0, 0);
+  gap.sample(0.25, p, r);
+  EXPECT_GT(p.x, 1);
+  EXPECT_LT(p.x, 8);
 }
 
 TEST(InterpolationBuffer, MotionCarriesOnBrieflyWhenSamplesStopThenHolds) {

@@ -84,8 +84,11 @@ struct SessionConfig {
   /// and removes it when the connection leaves.
   int playerTemplate = -1;
   Vec2 playerSpawn{};
-  /// Transform samples per second, owner to server and server to the others.
-  double sendRate = 20;
+  /// Transform samples per second, owner to server and server to the others. Ten keep a remote egg
+  /// smooth (the interpolation's delay follows the samples' spacing) for about two thirds of a full
+  /// room host's network work at twenty. With services at 20 a second (the session manager's), a
+  /// rate between 10 and 20 leaves 50 and 100 ms apart in turn, and the delay must cover the longer.
+  double sendRate = 10;
   /// Network services per second: packets are read, and what was queued since the last service
   /// (calls, spawns, acknowledgements, transforms at sendRate) goes out together, one datagram per
   /// connection where it fits. 0: at every poll(). Joining and closing are serviced at every poll.

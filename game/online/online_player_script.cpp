@@ -39,7 +39,7 @@ namespace {
 constexpr float kFallDamagePerFrame = 10;
 /// How far below the newest piece the egg may drop before the fall test hurts it.
 constexpr float kFallDepth = 40;
-/// A client's reports of a new furthest x: at most as often as its transforms go (real seconds),
+/// A client's reports of a new furthest x: at most 20 a second (real seconds),
 /// and a new furthest waits for at most kFurthestWait seconds or kFurthestStep units of progress,
 /// less than the shortest floor piece, so the course still grows as fast as the egg goes.
 constexpr double kFurthestEvery = 0.05;

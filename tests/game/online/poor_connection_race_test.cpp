@@ -82,6 +82,13 @@ void raceOnAPoorConnection() {
     }
     ASSERT_NE(copy, nullptr) << "the racer never arrived";
     const std::uint32_t b = bob.own();
+    // As in a lobby, a couple of seconds of announcements first: a new connection resends a lost
+    // message only after its first guess of the round trip (half a second, and more while the
+    // acknowledgements settle it), so a loss in its first seconds says little about the route.
+    for (int i = 0; i < 120; ++i) {
+      if (i % 30 == 0) bob.session.sendCommand(b, msg::CmdSetName, std::string("Bob"), 0);
+      step();
+    }
 
     // Bob runs at 30 units a second (half a unit a frame) for six seconds, announcing its name and
     // egg every second as the game does; its egg cracks one stage further every 1.5 s.
@@ -124,9 +131,9 @@ void raceOnAPoorConnection() {
     }
 
     // Smooth: once moving, every shown step is close to the true half unit of a frame. Showing each
-    // sample as it arrives instead would step by a unit and a half (20 samples a second) and stop
-    // in between, an error of 0.5 to 1 unit in most frames; the bounds leave room for a loaded
-    // machine, whose late frames this loop cannot tell from late samples.
+    // sample as it arrives instead would step by three units (10 samples a second) and stop in
+    // between, an error of half a unit in most frames and of two and a half in the others; the
+    // bounds leave room for a loaded machine, whose late frames this loop cannot tell from late samples.
     std::vector<float> err;
     bool moving = false;
     for (std::size_t i = 1; i < shownX.size(); ++i) {

@@ -33,8 +33,8 @@ class InterpolationBuffer {
  public:
   struct Settings {
     double minDelay = 0.1, maxDelay = 0.5;
-    /// The expected time between samples (the session's 10 a second).
-    double interval = 0.1;
+    /// The expected time between samples (the session's 15 a second).
+    double interval = 1.0 / 15;
     /// How far past the newest sample motion is carried on, in seconds.
     double maxExtrapolation = 0.15;
     float snapDistance = 8;

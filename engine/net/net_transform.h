@@ -7,7 +7,7 @@ namespace eng::net {
 class NetObject;
 
 /// Synchronises the object's position and rotation from its owner to every other peer: the owner
-/// reports them each frame (sent at the session's rate, 10 Hz, on the unreliable sequenced channel),
+/// reports them each frame (sent at the session's rate, 15 Hz, on the unreliable sequenced channel),
 /// the others show them through an interpolation buffer about 100 ms in the past.
 class NetTransform final : public Component {
  public:

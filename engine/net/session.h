@@ -84,11 +84,13 @@ struct SessionConfig {
   /// and removes it when the connection leaves.
   int playerTemplate = -1;
   Vec2 playerSpawn{};
-  /// Transform samples per second, owner to server and server to the others. Ten keep a remote egg
-  /// smooth (the interpolation's delay follows the samples' spacing) for about two thirds of a full
-  /// room host's network work at twenty. With services at 20 a second (the session manager's), a
-  /// rate between 10 and 20 leaves 50 and 100 ms apart in turn, and the delay must cover the longer.
-  double sendRate = 10;
+  /// Transform samples per second, owner to server and server to the others. The interpolation's
+  /// delay covers the longest recent gap between samples: at 10 a second two lost samples are a
+  /// 0.3 s gap, and on a 150 ms route with 5 % loss the delay went past 0.3 s in half the runs; 15
+  /// keep it near 0.22 s, for a sixth less of a full room host's network work and a third less
+  /// download than 20. (With services at 20 a second, the session manager's, ticks of 15 leave 50
+  /// and 100 ms apart in turn.)
+  double sendRate = 15;
   /// Network services per second: packets are read, and what was queued since the last service
   /// (calls, spawns, acknowledgements, transforms at sendRate) goes out together, one datagram per
   /// connection where it fits. 0: at every poll(). Joining and closing are serviced at every poll.

@@ -44,7 +44,7 @@ class SessionManager : public Component, public SessionObserver {
   /// Address the host listens on ("0.0.0.0": every interface; tests use "127.0.0.1").
   std::string bindAddress = "0.0.0.0";
   /// Transform samples per second (Session's sendRate).
-  double sendRate = 10;
+  double sendRate = 15;
   /// Network services per second (Session's serviceRate): what the frames queue goes out together at
   /// this rate, which is what keeps a full room's datagrams and system calls down. 0: every frame.
   double serviceRate = 20;

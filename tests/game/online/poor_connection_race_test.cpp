@@ -131,8 +131,8 @@ void raceOnAPoorConnection() {
     }
 
     // Smooth: once moving, every shown step is close to the true half unit of a frame. Showing each
-    // sample as it arrives instead would step by three units (10 samples a second) and stop in
-    // between, an error of half a unit in most frames and of two and a half in the others; the
+    // sample as it arrives instead would step by two units (15 samples a second) and stop in
+    // between, an error of half a unit in most frames and of one and a half in the others; the
     // bounds leave room for a loaded machine, whose late frames this loop cannot tell from late samples.
     std::vector<float> err;
     bool moving = false;

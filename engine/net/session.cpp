@@ -1006,11 +1006,18 @@ void Session::sendTransformsToClients() {
     if (r.sampleSeq > 0) moving_.emplace_back(id, &r);
   }
   // An object's entry is the same in every connection's frame of this tick: it is encoded once,
-  // when a first connection needs it, and copied into the others.
+  // when a first connection needs it, and copied into the others. Entries that lie one after the
+  // other there (most of a connection's: they are encoded in the order the first one needs them)
+  // are copied as one run.
   entryBytes_.clear();
   entrySpans_.assign(moving_.size(), {0, 0});
   auto sendPicked = [&](Conn& c) {
     writeTransformsHead(frame_, stampOf(t), picked_.size());
+    std::size_t runAt = 0, runEnd = 0;
+    auto copyRun = [&] {
+      frame_.insert(frame_.end(), entryBytes_.begin() + static_cast<std::ptrdiff_t>(runAt),
+                    entryBytes_.begin() + static_cast<std::ptrdiff_t>(runEnd));
+    };
     for (const std::size_t k : picked_) {
       auto& [at, length] = entrySpans_[k];
       if (length == 0) {
@@ -1022,9 +1029,13 @@ void Session::sendTransformsToClients() {
                                                         r.info.position, r.info.rotation});
         length = entryBytes_.size() - at;
       }
-      frame_.insert(frame_.end(), entryBytes_.begin() + static_cast<std::ptrdiff_t>(at),
-                    entryBytes_.begin() + static_cast<std::ptrdiff_t>(at + length));
+      if (at != runEnd) {
+        copyRun();
+        runAt = at;
+      }
+      runEnd = at + length;
     }
+    copyRun();
     sendTo(c.peer, &c, frame_, kTransformChannel);
     picked_.clear();
   };
@@ -1034,14 +1045,14 @@ void Session::sendTransformsToClients() {
     // Both lists go by net id: what this connection was last sent is read in step, and what it
     // has now been sent replaces it (objects gone since drop out).
     sentNow_.clear();
-    std::size_t j = 0;
+    const auto* was = c.sentSeq.data();
+    const auto* const wasEnd = was + c.sentSeq.size();
     for (std::size_t k = 0; k < moving_.size(); ++k) {
       const auto& [id, rp] = moving_[k];
       const Replica& r = *rp;
       if (r.info.owner == cid) continue;
-      while (j < c.sentSeq.size() && c.sentSeq[j].first < id) ++j;
-      const bool sent =
-          j < c.sentSeq.size() && c.sentSeq[j].first == id && c.sentSeq[j].second == r.sampleSeq;
+      while (was != wasEnd && was->first < id) ++was;
+      const bool sent = was != wasEnd && was->first == id && was->second == r.sampleSeq;
       sentNow_.emplace_back(id, r.sampleSeq);
       if (sent) continue;
       picked_.push_back(k);

@@ -217,14 +217,14 @@ void OnlinePlayerScript::onRpcUpdateTimer(float origTimer, int raceEnd) {
 }
 
 void OnlinePlayerScript::update() {
-  eng::Engine& e = engine();
-  eng::logDebugf("TIMESCALE : {}", e.time.timeScale);
-
   eng::SpriteRenderer* renderer = renderer_.get();
   // The daily race's unattended host is invisible everywhere (its label hides itself); its own
   // copy still reports like any owner's.
-  if (myName == RacerView::kHostName && renderer && renderer->sprite.texture) renderer->sprite = {};
+  if (renderer && renderer->sprite.texture && myName == RacerView::kHostName) renderer->sprite = {};
+  // A full room's host runs this for 14 copies a frame: they stop here.
   if (!isOwner()) return;
+  eng::Engine& e = engine();
+  eng::logDebugf("TIMESCALE : {}", e.time.timeScale);
 
   if (eng::SceneObject* egg = EggControllerScript::Player.get())
     if (egg->position().y < EggControllerScript::mostRecentSpawned - kFallDepth)

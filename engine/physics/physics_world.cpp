@@ -672,6 +672,7 @@ void PhysicsWorld::sense() {
   // the shapes of bodies that move by themselves, and the other sensed bodies.
   found_.clear();
   sensing_.clear();
+  std::uint16_t allLayers = 0, allMeets = 0;  // of every sensed body
   for (RigidBody* rb : bodies_) {
     if (!rb || !rb->sensed_) continue;
     Sensing s{rb, 0, 0};
@@ -679,13 +680,19 @@ void PhysicsWorld::sense() {
       s.layers |= f->GetFilterData().categoryBits;
       s.meets |= f->GetFilterData().maskBits;
     }
-    if (s.layers != 0) sensing_.push_back(s);
+    if (s.layers == 0) continue;
+    sensing_.push_back(s);
+    allLayers |= s.layers;
+    allMeets |= s.meets;
   }
   if (sensing_.empty() && sensedTouches_.empty()) return;
   moving_.clear();
   for (RigidBody* rb : bodies_)
     if (rb && !rb->sensed_ && rb->body_->IsEnabled() && rb->body_->GetType() != b2_staticBody)
-      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) moving_.push_back(f);
+      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
+        const b2Filter& k = f->GetFilterData();
+        if ((allMeets & k.categoryBits) && (k.maskBits & allLayers)) moving_.push_back(f);  // meets one
+      }
 
   for (size_t i = 0; i < sensing_.size(); ++i) {
     const Sensing& s = sensing_[i];
@@ -714,6 +721,7 @@ void PhysicsWorld::sense() {
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
     }
+    if (!(s.meets & allLayers) || !(allMeets & s.layers)) continue;  // meets no other sensed body
     for (size_t j = i + 1; j < sensing_.size(); ++j) {
       const Sensing& t = sensing_[j];
       if (!(s.meets & t.layers) || !(t.meets & s.layers)) continue;

@@ -25,7 +25,9 @@ class Collider;    // defined by the physics module
 /// - fixedUpdate(): every physics step (0.02 s of game time), before the physics world steps;
 ///   collision and trigger hooks follow each step, dispatched after the step (never inside Box2D).
 /// - update(): every frame; then routines resume; then lateUpdate().
-/// - becameVisible()/becameInvisible(): when a renderer on the object enters or leaves the camera view.
+/// - becameVisible()/becameInvisible(): when a renderer on the object enters or leaves the camera view
+///   (tested at each frame's end). A component of a class with either hook added to an object whose
+///   renderer is already in view gets becameVisible() at the end of that frame.
 /// - destroyed(): once, at the end of the frame in which its object was destroyed (or when its scene
 ///   is unloaded); the object is still readable inside it. Its routines end before the hook runs.
 ///
@@ -50,6 +52,9 @@ class Component {
   /// Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
+  /// Its class has its own becameVisible() or becameInvisible(): the renderer tests the view for
+  /// the drawables of an object only while one of its components does.
+  bool watchesVisibility() const { return hooks_ & kVisibility; }
 
   virtual void created() {}
   virtual void start() {}
@@ -74,8 +79,15 @@ class Component {
   friend class SceneObject;
   friend class Engine;
   /// The per-step hooks a component type has its own version of: the engine's frame loops visit
-  /// only those, so an object's many passive parts (pictures, colliders, labels) cost nothing there.
-  enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+  /// only those, so an object's many passive parts (pictures, colliders, labels) cost nothing there;
+  /// and whether it has a visibility hook, without which its object's view is never tested.
+  enum Hook : std::uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kVisibility = 8,
+    kAllHooks = 15
+  };
   /// The hooks T (or a base between it and Component) declares. One that is not accessible from
   /// here counts as declared, so a private override is never skipped.
   template <class T>
@@ -84,8 +96,10 @@ class Component {
     constexpr bool fixed = !requires { requires std::is_same_v<decltype(&T::fixedUpdate), Step>; };
     constexpr bool update = !requires { requires std::is_same_v<decltype(&T::update), Step>; };
     constexpr bool late = !requires { requires std::is_same_v<decltype(&T::lateUpdate), Step>; };
+    constexpr bool seen = !requires { requires std::is_same_v<decltype(&T::becameVisible), Step>; }
+    || !requires { requires std::is_same_v<decltype(&T::becameInvisible), Step>; };
     return static_cast<std::uint8_t>((fixed ? kFixedUpdate : 0) | (update ? kUpdate : 0) |
-                                     (late ? kLateUpdate : 0));
+                                     (late ? kLateUpdate : 0) | (seen ? kVisibility : 0));
   }
   /// One address per component class: SceneObject::get<T>() of a final class compares it with
   /// the class a component was added as, where a dynamic_cast per component would be tried.

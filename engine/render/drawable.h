@@ -29,7 +29,8 @@ class Drawable : public Component {
 
   /// Depth used for sorting: world depth plus sortingOffset. Smaller is nearer.
   float sortDepth() const;
-  /// In the camera's view as of the last frame end.
+  /// In the camera's view as of the last frame end; tested only for an object with a component
+  /// that has a visibility hook (Component::watchesVisibility), false for others.
   bool isVisible() const { return seen_; }
   /// Drawn and would be tested against the view: enabled, on an active object, `visible` set.
   bool shown() const { return visible && isActiveAndEnabled(); }

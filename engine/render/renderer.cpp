@@ -262,6 +262,19 @@ void Renderer::notify(Drawable& d, bool visible) {
   }
 }
 
+namespace {
+
+/// Some component of the object has a visibility hook: only then is its renderers' view tested.
+/// Most of a scene's pictures (ground, scenery, labels) have none, and their bounds would be
+/// worked out every frame for nobody (also where nothing is drawn: a headless race host).
+bool watched(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (c->watchesVisibility()) return true;
+  return false;
+}
+
+}  // namespace
+
 void Renderer::frameEnd() {
   compact();
   const Camera* cam = mainCamera();
@@ -272,6 +285,10 @@ void Renderer::frameEnd() {
   for (size_t i = 0; i < n; ++i) {
     Drawable* d = drawables_[i];
     if (!d) continue;
+    if (!watched(d->object())) {
+      d->seen_ = false;  // nobody to tell; a watcher added later hears of the view at once
+      continue;
+    }
     const bool now = cam && d->shown() && !d->object().destroyPending() && d->bounds().overlaps(view);
     if (now == d->seen_) continue;
     d->seen_ = now;

@@ -112,23 +112,60 @@ TEST_F(Visibility, AHookMaySpawnAndDestroyRenderers) {
   // The spawn trigger pattern: becoming visible builds the next piece and retires an old one.
   struct Spawner : eng::Component {
     eng::SceneObject* old = nullptr;
+    std::vector<std::string>* nextLog = nullptr;
     void becameVisible() override {
       eng::SceneObject& n = engine().create("next");
       n.add<eng::SpriteRenderer>();
+      n.add<Probe>(nextLog);
       engine().activate(n);
       if (old) engine().destroy(*old);
     }
   };
+  std::vector<std::string> nextLog;
   eng::SceneObject& old = e.create("old");
   old.add<eng::SpriteRenderer>();
   e.activate(old);
-  obj->add<Spawner>().old = &old;
+  auto& spawner = obj->add<Spawner>();
+  spawner.old = &old;
+  spawner.nextLog = &nextLog;
   e.activate(*obj);
   e.step(1 / 60.f);
+  EXPECT_TRUE(nextLog.empty()) << "a renderer spawned by a hook is seen from the next frame";
   e.step(1 / 60.f);
   EXPECT_EQ(e.findIncludingInactive("old"), nullptr);
   ASSERT_NE(e.find("next"), nullptr);
   EXPECT_TRUE(e.find("next")->get<eng::SpriteRenderer>()->isVisible());
+  EXPECT_EQ(nextLog, std::vector<std::string>{"visible"});
+}
+
+// The view is tested only for objects with a component that has a visibility hook (either one); a
+// component with one that joins an object already in view hears of it at the end of that frame.
+TEST_F(Visibility, OnlyObjectsWithAHookAreTestedAndAHookAddedLaterHearsAtOnce) {
+  struct LeaveOnly : eng::Component {
+    std::vector<std::string>* log;
+    explicit LeaveOnly(std::vector<std::string>* l) : log(l) {}
+    void becameInvisible() override { log->push_back("left"); }
+  };
+  std::vector<std::string> later;
+  eng::SceneObject& plain = e.create("plain");
+  auto* plainSprite = &plain.add<eng::SpriteRenderer>(eng::Sprite::fromImage(eng::Image(100, 100)));
+  e.activate(plain);
+  e.step(1 / 60.f);
+  EXPECT_FALSE(plainSprite->isVisible()) << "nobody on it asks";
+  plain.add<Probe>(&later);
+  e.step(1 / 60.f);
+  EXPECT_EQ(later, std::vector<std::string>{"visible"});
+  EXPECT_TRUE(plainSprite->isVisible());
+
+  std::vector<std::string> left;
+  eng::SceneObject& other = e.create("other");
+  other.add<eng::SpriteRenderer>(eng::Sprite::fromImage(eng::Image(100, 100)));
+  other.add<LeaveOnly>(&left);
+  e.activate(other);
+  e.step(1 / 60.f);
+  other.setPosition({30, 0});
+  e.step(1 / 60.f);
+  EXPECT_EQ(left, std::vector<std::string>{"left"}) << "a class with only becameInvisible is asked too";
 }
 
 TEST_F(Visibility, SpriteBoundsFollowWhatTheyAreMadeOf) {

@@ -97,8 +97,9 @@ TEST(PoorConnection, ARemoteEggMovesWithoutVisibleJumps) {
   // simulated datagrams adds lateness of its own, so the bounds only tell a working buffer from none.
   EXPECT_LT(jump99 * 3, raw99) << "largest step " << largestStep;
   EXPECT_LT(largestJump, 2.0);
-  // The delay covers the longest recent gap between samples: at ten samples a second, two lost in a
-  // row (about one run in ten of these four seconds) leave 0.3 s, plus the route's lateness.
+  // The delay covers the longest recent gap between samples, three intervals when two in a row are
+  // lost (0.2 s at fifteen a second), and the route's lateness, which a loaded machine adds to
+  // (0.28 s seen beside six busy cores); the buffer's own cap is 0.5 s.
   EXPECT_GE(buf.delay(), 0.1);
   EXPECT_LT(buf.delay(), 0.36);
   std::fprintf(stderr, "%s\n", log.lines().back().c_str());

@@ -809,9 +809,15 @@ eng::Image shellPiece(const EggLook& lk, int variant, int ppu) {
   return img;
 }
 
-eng::Image yolkSplat(int ppu) {
+PixelSize yolkSplatSize(int ppu) {
   ppu = std::max(ppu, 8);
-  Image img(px(1.6f, ppu), px(0.55f, ppu));
+  return {px(1.6f, ppu), px(0.55f, ppu)};
+}
+
+eng::Image yolkSplat(int ppu) {
+  const PixelSize size = yolkSplatSize(ppu);
+  ppu = std::max(ppu, 8);
+  Image img(size.width, size.height);
   const float p = static_cast<float>(ppu), W = static_cast<float>(img.width),
               H = static_cast<float>(img.height);
   const float ground = H, mid = W * 0.5f;  // the bottom edge of the image

@@ -98,5 +98,7 @@ PixelSize shellPieceSize(int ppu = 64);
 /// Size: round(1.6·ppu) × round(0.55·ppu) (102 × 35 at ppu 64). Pivot: bottom centre (where
 /// the puddle touches the ground).
 eng::Image yolkSplat(int ppu = 64);
+/// The size yolkSplat paints at `ppu`.
+PixelSize yolkSplatSize(int ppu = 64);
 
 }  // namespace game::art

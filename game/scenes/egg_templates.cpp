@@ -1,5 +1,6 @@
 #include "game/scenes/egg_templates.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/trail_renderer.h"
 #include "game/art/effects_art.h"
 #include "game/art/egg_art.h"
+#include "game/art/paint.h"
 #include "game/bot/autoplay.h"
 #include "game/run/damage_text.h"
 #include "game/run/die_script.h"
@@ -28,7 +30,7 @@ namespace game {
 namespace {
 
 constexpr int kPpu = 64;
-constexpr int kCrackStages = 4;
+constexpr int kCrackStages = kEggCrackStages;
 constexpr int kTrailEgg = 12;
 constexpr float kPuffDepth = -5;  // where PlayerScript puts its puffs
 
@@ -63,9 +65,29 @@ EggPictures& picturesFor(int index, bool drawn = false) {
   return p;
 }
 
-const eng::Sprite& splatSprite() {
-  static const eng::Sprite s = eng::Sprite::fromImage(art::yolkSplat(kPpu), {0.5f, 0.0f}, kPpu);
+/// `w` x `h` pixels (what `paint` makes): painted on a helper at once where a renderer is open
+/// (`drawn`), and otherwise only when first drawn or read.
+eng::Sprite effectPicture(bool drawn, art::PixelSize size, std::function<eng::Image()> paint,
+                          eng::Vec2 pivot) {
+  return drawn ? eng::Sprite::paintedAhead(size.width, size.height, std::move(paint), pivot, kPpu)
+               : eng::Sprite::painted(size.width, size.height, std::move(paint), pivot, kPpu);
+}
+
+const eng::Sprite& splatSprite(bool drawn) {
+  static const eng::Sprite s =
+      effectPicture(drawn, art::yolkSplatSize(kPpu), [] { return art::yolkSplat(kPpu); }, {0.5f, 0.0f});
   return s;
+}
+
+const std::vector<eng::Sprite>& puffSprites(bool drawn) {
+  static const std::vector<eng::Sprite> puffs = [drawn] {
+    const art::PixelSize size{art::paint::px(1.5f, kPpu), art::paint::px(1.0f, kPpu)};
+    std::vector<eng::Sprite> v;
+    for (int i = 0; i < art::kPuffVariants; ++i)
+      v.push_back(effectPicture(drawn, size, [i] { return art::cloudPuff(false, i, kPpu); }, {0.5f, 0.5f}));
+    return v;
+  }();
+  return puffs;
 }
 
 /// A shell piece flung by `force`: falls through the scenery and removes itself.
@@ -84,12 +106,7 @@ void registerSharedTemplates() {
     o.add<DamageText>().fontSize = 10;
   });
   eng::TemplateCatalogue::add(kCloudPuffTemplate, [](eng::SceneObject& o) {
-    static const std::vector<eng::Sprite> puffs = [] {
-      std::vector<eng::Sprite> v;
-      for (int i = 0; i < art::kPuffVariants; ++i)
-        v.push_back(eng::Sprite::fromImage(art::cloudPuff(false, i, kPpu), {0.5f, 0.5f}, kPpu));
-      return v;
-    }();
+    const std::vector<eng::Sprite>& puffs = puffSprites(eng::Renderer::openIn(o.engine()));
     auto& r = o.add<eng::SpriteRenderer>(
         puffs[static_cast<size_t>(eng::Random::cosmetic().rangeInt(0, art::kPuffVariants))]);
     r.color = {1, 1, 1, 0.85f};
@@ -115,7 +132,8 @@ void registerEggTemplate(const EggDef& def) {
   });
   const eng::Template* splat = eng::TemplateCatalogue::add(splatName, [](eng::SceneObject& o) {
     // Made where the egg broke; it falls flat on the ground under it, along the slope.
-    o.add<eng::SpriteRenderer>(splatSprite()).sortingOffset = draw_layers::splat;
+    o.add<eng::SpriteRenderer>(splatSprite(eng::Renderer::openIn(o.engine()))).sortingOffset =
+        draw_layers::splat;
     o.add<RestOnGround>();
     o.add<DieScript>().waitTime = 6;
   });
@@ -187,6 +205,10 @@ void registerEggTemplate(const EggDef& def) {
 }  // namespace
 
 const eng::Sprite& eggPicture(int index) { return picturesFor(index).stages.front(); }
+
+const eng::Sprite& eggPicture(int index, int crackStage, bool drawn) {
+  return picturesFor(index, drawn).stages.at(static_cast<size_t>(crackStage));
+}
 
 void registerEggTemplates(const GameContent& content) {
   registerSharedTemplates();

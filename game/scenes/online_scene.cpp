@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/net/session_manager.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -344,16 +345,12 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   return r;
 }
 
-/// Another racer's egg at crack stage `crack`, as the egg's own template paints it.
+/// Another racer's egg at crack stage `crack`: the egg's own template's picture, painted only where
+/// it is drawn (the race's host and its bots draw nothing).
 std::optional<eng::Sprite> remoteEggPicture(int egg, int crack) {
-  constexpr int kCrackStages = 4, kPpu = 64;
-  if (egg < 0 || crack < 0 || crack >= kCrackStages) return std::nullopt;
-  static std::map<std::pair<int, int>, eng::Sprite> painted;
-  auto [it, fresh] = painted.try_emplace({egg, crack});
-  if (fresh)
-    it->second = eng::Sprite::fromImage(art::eggSprite(art::eggLookFor(egg), crack, kCrackStages, kPpu),
-                                        {0.5f, 0.5f}, kPpu);
-  return it->second;
+  if (egg < 0 || crack < 0 || crack >= kEggCrackStages) return std::nullopt;
+  const bool drawn = eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::Engine::current());
+  return eggPicture(egg, crack, drawn);
 }
 
 }  // namespace

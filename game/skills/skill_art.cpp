@@ -1,8 +1,11 @@
 #include "game/skills/skill_art.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
 #include "game/art/egg_art.h"
 #include "game/art/paint.h"
 
@@ -13,13 +16,31 @@ namespace {
 using namespace game::art::paint;
 constexpr int kPpu = 64;
 
-eng::Sprite once(eng::Sprite& slot, eng::Image (*paint)(), eng::Vec2 pivot = {0.5f, 0.5f}) {
-  if (!slot.valid()) slot = eng::Sprite::fromImage(paint(), pivot, kPpu);
+/// A `width` x `height` picture made by `paint`: painted on a helper at once where a renderer is
+/// open, and where none is only if it is ever read.
+eng::Sprite picture(int width, int height, std::function<eng::Image()> paint, eng::Vec2 pivot) {
+  const bool drawn = eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::Engine::current());
+  return drawn ? eng::Sprite::paintedAhead(width, height, std::move(paint), pivot, kPpu)
+               : eng::Sprite::painted(width, height, std::move(paint), pivot, kPpu);
+}
+
+eng::Sprite once(eng::Sprite& slot, int width, int height, eng::Image (*paint)(),
+                 eng::Vec2 pivot = {0.5f, 0.5f}) {
+  if (!slot.valid()) slot = picture(width, height, paint, pivot);
   return slot;
 }
 
+constexpr int kBurstSide = 90, kHealSide = 78, kShieldSide = 122;
+constexpr int kFlameWidth = 32, kFlameHeight = 45;
+constexpr int kCanopyHeight = 70, kParachuteWidth = 150;
+
+// The parachute's picture: the egg with the canopy above it and as much empty space below.
+art::PixelSize parachuteSize() {
+  return {kParachuteWidth, art::eggSpriteSize(kPpu).height + 2 * kCanopyHeight};
+}
+
 eng::Image paintBurst() {
-  eng::Image img(90, 90);
+  eng::Image img(kBurstSide, kBurstSide);
   const float c = 45;
   glow(img, c, c, 40, rgb(0xfff2b0, 0.55f));
   for (int i = 0; i < 9; ++i) {
@@ -31,7 +52,7 @@ eng::Image paintBurst() {
 }
 
 eng::Image paintHeal() {
-  eng::Image img(78, 78);
+  eng::Image img(kHealSide, kHealSide);
   glow(img, 39, 39, 36, rgb(0x7dffa0, 0.4f));
   Rng rng(25);
   for (int i = 0; i < 6; ++i) {
@@ -46,7 +67,7 @@ eng::Image paintHeal() {
 }
 
 eng::Image paintShield() {
-  eng::Image img(122, 122);
+  eng::Image img(kShieldSide, kShieldSide);
   const float c = 61, r = 58;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
@@ -61,7 +82,7 @@ eng::Image paintShield() {
 }
 
 eng::Image paintFlame() {
-  eng::Image img(32, 45);
+  eng::Image img(kFlameWidth, kFlameHeight);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const float v = (y + 0.5f) / img.height;  // 0 at the egg, 1 at the tip
@@ -78,7 +99,7 @@ eng::Image paintFlame() {
 eng::Image paintParachute(int eggIndex) {
   const eng::Image egg = game::art::eggSprite(game::art::eggLookFor(eggIndex), 0, 1, kPpu);
   // The egg's centre is the picture's centre: the canopy above is mirrored by empty space below.
-  const int canopyH = 70, w = 150;
+  const int canopyH = kCanopyHeight, w = kParachuteWidth;
   eng::Image img(w, egg.height + 2 * canopyH);
   const float ex = (w - egg.width) / 2.0f, ey = static_cast<float>(canopyH);
   const float cx = w / 2.0f, top = 6, rx = 70, ry = 40;
@@ -105,24 +126,27 @@ eng::Image paintParachute(int eggIndex) {
 
 eng::Sprite boostBurst() {
   static eng::Sprite s;
-  return once(s, &paintBurst);
+  return once(s, kBurstSide, kBurstSide, &paintBurst);
 }
 eng::Sprite healSparkles() {
   static eng::Sprite s;
-  return once(s, &paintHeal);
+  return once(s, kHealSide, kHealSide, &paintHeal);
 }
 eng::Sprite shieldBubble() {
   static eng::Sprite s;
-  return once(s, &paintShield);
+  return once(s, kShieldSide, kShieldSide, &paintShield);
 }
 eng::Sprite jetFlame() {
   static eng::Sprite s;
-  return once(s, &paintFlame, {0.5f, 1.0f});
+  return once(s, kFlameWidth, kFlameHeight, &paintFlame, {0.5f, 1.0f});
 }
 eng::Sprite parachuteEgg(int eggIndex) {
   static std::map<int, eng::Sprite> made;
   eng::Sprite& s = made[eggIndex];
-  if (!s.valid()) s = eng::Sprite::fromImage(paintParachute(eggIndex), {0.5f, 0.5f}, kPpu);
+  if (!s.valid()) {
+    const art::PixelSize size = parachuteSize();
+    s = picture(size.width, size.height, [eggIndex] { return paintParachute(eggIndex); }, {0.5f, 0.5f});
+  }
   return s;
 }
 

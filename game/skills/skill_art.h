@@ -4,7 +4,7 @@
 namespace game::skillart {
 
 /// Pictures of the skills' effects, painted with the game's paint kit at 64 pixels per unit.
-/// Each is made once and shared.
+/// Each is made once and shared, and painted only in a process that draws (or reads) it.
 
 /// A ring of white-yellow puffs, about 1.4 units across; pivot centre.
 eng::Sprite boostBurst();

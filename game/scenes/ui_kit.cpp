@@ -45,11 +45,17 @@ namespace {
 /// Whether pictures asked for now will be drawn: then they are painted on the helper threads.
 bool drawing() { return eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::Engine::current()); }
 
-/// A square picture: painted ahead where something draws, at once where nothing does.
+/// A `width` x `height` picture: painted ahead where something draws, and where nothing does only
+/// if it is ever read.
+template <class Paint>
+eng::Sprite pictureOfSize(int width, int height, Paint paint) {
+  return drawing() ? eng::Sprite::paintedAhead(width, height, std::move(paint))
+                   : eng::Sprite::painted(width, height, std::move(paint));
+}
+
 template <class Paint>
 eng::Sprite squarePicture(int side, Paint paint) {
-  return drawing() ? eng::Sprite::paintedAhead(side, side, std::move(paint))
-                   : eng::Sprite::fromImage(paint());
+  return pictureOfSize(side, side, std::move(paint));
 }
 
 // Boxes are painted at the screen's own scale, rounded up to one or two pixels per reference
@@ -498,7 +504,12 @@ const eng::Sprite& glyphPicture(art::Icon icon, eng::Color colour) {
 const eng::Sprite& eggPortrait(int egg) {
   static std::map<int, eng::Sprite> cache;
   auto [it, fresh] = cache.try_emplace(egg);
-  if (fresh) it->second = eng::Sprite::fromImage(art::eggSprite(art::eggLookFor(egg), 0, 4, 180));
+  if (fresh) {
+    constexpr int kPortraitPpu = 180;
+    const art::PixelSize size = art::eggSpriteSize(kPortraitPpu);
+    it->second = pictureOfSize(size.width, size.height,
+                               [egg] { return art::eggSprite(art::eggLookFor(egg), 0, 4, kPortraitPpu); });
+  }
   return it->second;
 }
 

@@ -200,6 +200,22 @@ TEST_F(PhysicsTest, AStillPlacedTriggerHearsWhatComesGoesAndMovesOverIt) {
   EXPECT_EQ(after([&] { post.get<eng::RigidBody>()->type = eng::RigidBody::Type::Kinematic; }),
             (Hooks{false, true}));
   EXPECT_EQ(after([&] { post.setPosition({10, 0}); }), Hooks{false});
+  // Made over it, put to sleep and destroyed where it stands.
+  auto& drop = e.create("drop");
+  drop.setPosition({0.3f, 0});
+  drop.add<eng::CircleCollider>(0.3f).isTrigger = true;
+  EXPECT_EQ(after([&] { e.activate(drop); }), Hooks{true});
+  EXPECT_EQ(after([&] { e.destroy(drop); }), Hooks{});
+  auto& rock = e.create("rock");
+  rock.setPosition({0, 0.5f});
+  rock.add<eng::RigidBody>().type = eng::RigidBody::Type::Static;
+  rock.add<eng::BoxCollider>(Vec2{0.2f, 0.2f});
+  EXPECT_EQ(after([&] { e.activate(rock); }), Hooks{true});
+  EXPECT_EQ(after([&] { rock.get<eng::RigidBody>()->setSimulated(false); }), Hooks{false});
+  EXPECT_EQ(after([] {}), Hooks{});
+  EXPECT_EQ(after([&] { rock.get<eng::RigidBody>()->setSimulated(true); }), Hooks{true});
+  EXPECT_EQ(after([&] { e.destroy(rock); }), Hooks{});
+  EXPECT_EQ(after([] {}), Hooks{});
   // A ball falling through it, moved by the steps alone.
   heard.clear();
   ball({0, 3}, 0.2f);

@@ -337,7 +337,9 @@ RoomRun buildRoomRun(eng::Engine& e, CustomHUD& lobby) {
   ctl.scoreText = &scoreText;
   ctl.turnOffPause = &pauseBtn.object();
   ctl.turnOnCoins = &coins;
-  addNoticePanel(&hud);
+  // On a canvas of its own above the race's (its badge, the win panel): a notice comes down the
+  // middle of the top edge, where the badge "Race to n" stands.
+  addNoticePanel(&ui::canvas("NoticeCanvas", 10));
 
   // The egg is spawned when this peer's race begins; the course is the host's, made on every peer.
   e.create("EggController").add<EggControllerScript>().online = true;

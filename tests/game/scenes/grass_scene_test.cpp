@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/rect.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -97,6 +98,26 @@ TEST(GrassScene, DeathMenuLeavesNoGapAndNothingCoversAnything) {
         }
     }));
   }
+}
+
+// In a race the notice comes down where the race's badge ("Race to n") stands: it is drawn over it.
+TEST(GrassScene, ARacesNoticeIsDrawnOverTheRacesBadge) {
+  EXPECT_TRUE(testsupport::inFreshProcess([] {
+    eng::setConsoleLog(false);
+    testsupport::HeadlessGame g;
+    g.load("OnlineScene");
+    g.step();
+    auto canvasOf = [](const eng::SceneObject* o) {
+      for (; o; o = o->parent())
+        if (auto* c = o->get<eng::Canvas>()) return c;
+      return static_cast<eng::Canvas*>(nullptr);
+    };
+    const eng::Canvas* notice = canvasOf(g.engine().findIncludingInactive("UnlockPanel"));
+    const eng::Canvas* race = canvasOf(g.engine().findIncludingInactive("RaceCanvas"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(race, nullptr);
+    EXPECT_GT(notice->sortOrder, race->sortOrder);
+  }));
 }
 
 TEST(GrassScene, NoticeShowsTheEggItUnlocksAndAStarForALevel) {

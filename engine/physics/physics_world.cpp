@@ -698,16 +698,14 @@ void PhysicsWorld::sense() {
     const Sensing& s = sensing_[i];
     RigidBody& rb = *s.rb;
     b2Body* b = rb.body_;
+    // The box of all its shapes (it has one at least: it has layers).
+    b2Fixture* shapes = b->GetFixtureList();
     b2AABB box;
-    bool first = true;
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    shapes->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+    for (b2Fixture* f = shapes->GetNext(); f; f = f->GetNext()) {
       b2AABB one;
       f->GetShape()->ComputeAABB(&one, b->GetTransform(), 0);
-      if (first)
-        box = one;
-      else
-        box.Combine(one);
-      first = false;
+      box.Combine(one);
     }
     if (rb.nearVersion_ != staticsVersion_ ||
         !(rb.nearLo_.x <= box.lowerBound.x && rb.nearLo_.y <= box.lowerBound.y &&

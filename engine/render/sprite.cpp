@@ -32,6 +32,12 @@ Rect Sprite::localRect() const {
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+Sprite Sprite::paintedWhereDrawn(bool drawn, int width, int height, std::function<Image()> paint, Vec2 pivot,
+                                 float pixelsPerUnit) {
+  return drawn ? paintedAhead(width, height, std::move(paint), pivot, pixelsPerUnit)
+               : painted(width, height, std::move(paint), pivot, pixelsPerUnit);
+}
+
 Color Sprite::pixel(int x, int y) const {
   if (!texture) return {0, 0, 0, 0};
   const int px = rectX + x, py = rectY + y;

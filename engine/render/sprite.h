@@ -27,6 +27,10 @@ struct Sprite {
   /// A sprite of an image painted at once on a helper thread (see `Texture::paintedAhead`).
   static Sprite paintedAhead(int width, int height, std::function<Image()> paint, Vec2 pivot = {0.5f, 0.5f},
                              float pixelsPerUnit = 100.0f);
+  /// `paintedAhead` where the picture will be drawn (`drawn`: its engine has a renderer open),
+  /// `painted` where it will not: a process that draws nothing paints it only if it is ever read.
+  static Sprite paintedWhereDrawn(bool drawn, int width, int height, std::function<Image()> paint,
+                                  Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
 
   /// Has a picture to draw; asks nothing of a texture that is not painted yet.
   bool valid() const { return texture && texture->width() > 0 && texture->height() > 0; }

@@ -53,9 +53,8 @@ EggPictures& picturesFor(int index, bool drawn = false) {
     const art::PixelSize egg = art::eggSpriteSize(kPpu), shell = art::shellPieceSize(kPpu);
     for (int s = 0; s < kCrackStages; ++s) {
       auto paint = [look, s] { return art::eggSprite(look, s, kCrackStages, kPpu); };
-      p.stages.push_back(s == 0 && drawn
-                             ? eng::Sprite::paintedAhead(egg.width, egg.height, paint, {0.5f, 0.5f}, kPpu)
-                             : eng::Sprite::painted(egg.width, egg.height, paint, {0.5f, 0.5f}, kPpu));
+      p.stages.push_back(
+          eng::Sprite::paintedWhereDrawn(s == 0 && drawn, egg.width, egg.height, paint, {0.5f, 0.5f}, kPpu));
     }
     for (int v = 0; v < art::kShellPieceVariants; ++v)
       p.shells.push_back(eng::Sprite::painted(
@@ -69,8 +68,7 @@ EggPictures& picturesFor(int index, bool drawn = false) {
 /// (`drawn`), and otherwise only when first drawn or read.
 eng::Sprite effectPicture(bool drawn, art::PixelSize size, std::function<eng::Image()> paint,
                           eng::Vec2 pivot) {
-  return drawn ? eng::Sprite::paintedAhead(size.width, size.height, std::move(paint), pivot, kPpu)
-               : eng::Sprite::painted(size.width, size.height, std::move(paint), pivot, kPpu);
+  return eng::Sprite::paintedWhereDrawn(drawn, size.width, size.height, std::move(paint), pivot, kPpu);
 }
 
 const eng::Sprite& splatSprite(bool drawn) {

@@ -49,8 +49,7 @@ bool drawing() { return eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::
 /// if it is ever read.
 template <class Paint>
 eng::Sprite pictureOfSize(int width, int height, Paint paint) {
-  return drawing() ? eng::Sprite::paintedAhead(width, height, std::move(paint))
-                   : eng::Sprite::painted(width, height, std::move(paint));
+  return eng::Sprite::paintedWhereDrawn(drawing(), width, height, std::move(paint));
 }
 
 template <class Paint>

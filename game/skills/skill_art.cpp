@@ -20,8 +20,7 @@ constexpr int kPpu = 64;
 /// open, and where none is only if it is ever read.
 eng::Sprite picture(int width, int height, std::function<eng::Image()> paint, eng::Vec2 pivot) {
   const bool drawn = eng::Engine::hasCurrent() && eng::Renderer::openIn(eng::Engine::current());
-  return drawn ? eng::Sprite::paintedAhead(width, height, std::move(paint), pivot, kPpu)
-               : eng::Sprite::painted(width, height, std::move(paint), pivot, kPpu);
+  return eng::Sprite::paintedWhereDrawn(drawn, width, height, std::move(paint), pivot, kPpu);
 }
 
 eng::Sprite once(eng::Sprite& slot, int width, int height, eng::Image (*paint)(),

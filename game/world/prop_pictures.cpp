@@ -16,9 +16,7 @@ constexpr int kMistPpu = 32;
 
 // `w` x `h` pixels (what `paint` makes) with the pivot at the middle.
 eng::Sprite picture(bool drawn, int w, int h, std::function<eng::Image()> paint, int ppu = kPpu) {
-  const float p = static_cast<float>(ppu);
-  return drawn ? eng::Sprite::paintedAhead(w, h, std::move(paint), {0.5f, 0.5f}, p)
-               : eng::Sprite::painted(w, h, std::move(paint), {0.5f, 0.5f}, p);
+  return eng::Sprite::paintedWhereDrawn(drawn, w, h, std::move(paint), {0.5f, 0.5f}, static_cast<float>(ppu));
 }
 
 Image cloudy(float w, float h, Color c, std::uint32_t seed) {

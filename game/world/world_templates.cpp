@@ -65,9 +65,8 @@ const eng::Template* registerFloor(int zone, int floor, int look, const FloorDef
       const float len = f.length;
       auto paint = [st, len, thickness] { return art::floorPiece(st, len, thickness, kFloorPpu); };
       const int w = art::paint::px(len, kFloorPpu), h = art::paint::px(thickness, kFloorPpu);
-      *cache = eng::Renderer::openIn(o.engine())
-                   ? eng::Sprite::paintedAhead(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu))
-                   : eng::Sprite::painted(w, h, paint, {0, 1}, static_cast<float>(kFloorPpu));
+      *cache = eng::Sprite::paintedWhereDrawn(eng::Renderer::openIn(o.engine()), w, h, paint, {0, 1},
+                                              static_cast<float>(kFloorPpu));
     }
     return *cache;
   };
@@ -108,11 +107,8 @@ const eng::Template* registerScenery(int look, int item) {
   auto sprite = [=](const eng::SceneObject& o) -> const eng::Sprite& {
     if (!cache->valid()) {
       auto paint = [look, item] { return art::sceneryFor(look, item, kFloorPpu).image; };
-      *cache = eng::Renderer::openIn(o.engine())
-                   ? eng::Sprite::paintedAhead(shape.width, shape.height, paint, {0.5f, 0},
-                                               static_cast<float>(kFloorPpu))
-                   : eng::Sprite::painted(shape.width, shape.height, paint, {0.5f, 0},
-                                          static_cast<float>(kFloorPpu));
+      *cache = eng::Sprite::paintedWhereDrawn(eng::Renderer::openIn(o.engine()), shape.width, shape.height,
+                                              paint, {0.5f, 0}, static_cast<float>(kFloorPpu));
     }
     return *cache;
   };

@@ -1,11 +1,11 @@
 #include "engine/core/log.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace eng {
 
@@ -32,14 +32,26 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::shared_ptr<LogCapture::Impl> into_;
 };
 
+/// Standard output, one line each, flushed at once. A line is written as it came: the pattern
+/// formatter would only copy it into a buffer of its own first, which for a long line (a race
+/// report, a couple of kilobytes) cost more than the rest of logging it.
+class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    std::fwrite(msg.payload.data(), 1, msg.payload.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  void flush_() override { std::fflush(stdout); }
+};
+
 struct Logger {
   std::shared_ptr<spdlog::logger> logger;
-  std::shared_ptr<spdlog::sinks::stdout_sink_mt> console;
+  std::shared_ptr<ConsoleSink> console;
   std::atomic<int> captures{0};
   std::atomic<bool> consoleOn{true}, verbose{false};
   Logger() {
-    console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
-    console->set_pattern("%v");
+    console = std::make_shared<ConsoleSink>();
     logger = std::make_shared<spdlog::logger>("tumbledown", console);
     // The logger passes everything; each sink picks its level (captures record debug lines too).
     logger->set_level(spdlog::level::debug);
@@ -60,11 +72,16 @@ Logger& theLogger() {
 
 }  // namespace
 
-void logLine(std::string_view line) { theLogger().logger->info("{}", line); }
+// The line goes to the sinks as it is: formatting it through "{}" only copied it once more (a
+// full room's host logs its race report, a couple of kilobytes, a few times a second).
+void logLine(std::string_view line) {
+  theLogger().logger->log(spdlog::level::info, spdlog::string_view_t(line.data(), line.size()));
+}
 
 // Most debug lines have no reader: not even handed to the logger then (a race logs some every frame).
 void logDebug(std::string_view line) {
-  if (debugLogWanted()) theLogger().logger->debug("{}", line);
+  if (debugLogWanted())
+    theLogger().logger->log(spdlog::level::debug, spdlog::string_view_t(line.data(), line.size()));
 }
 
 bool debugLogWanted() {

@@ -200,7 +200,9 @@ void OnlineAutoplay::report(bool now) {
   // A report repeats now and then even when nothing changed: a watcher can tell a still room
   // from a program that stopped.
   if (!now && state_ == lastReport_ && t < lastReportAt_ + kReportAtLeastEvery) return;
-  eng::logLine("race report: " + RaceReport::line(engine(), state_));
+  line_.assign("race report: ");
+  RaceReport::lineInto(line_, engine(), state_);
+  eng::logLine(line_);
   lastReport_.swap(state_);  // both keep their room for the next builds
   lastReportAt_ = t;
 }

@@ -80,7 +80,7 @@ class OnlineAutoplay : public eng::Component {
   void addBots();
   void forgeClaims();
   CustomHUD* hud_ = nullptr;
-  std::string lastReport_, state_;
+  std::string lastReport_, state_, line_;
   double lastReportAt_ = -1e9, quitAt_ = -1, comparedAt_ = -1e9;
   /// What report() looks at every frame.
   std::tuple<float, bool, bool, bool> moments_{};

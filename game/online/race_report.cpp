@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -24,50 +25,114 @@
 namespace game {
 namespace {
 
-// Everything is appended to one string: the report is built a few times a second on every peer.
-void quoteInto(std::string& out, const std::string& s) {
+// Everything is appended to one string: the report is built a few times a second on every peer,
+// and on a full room's host it is the biggest of the autoplay's costs. Hence plain appends of
+// literals and integers instead of format strings.
+void lit(std::string& out, std::string_view v) { out.append(v.data(), v.size()); }
+
+template <class I>
+void intInto(std::string& out, I v) {
+  const fmt::format_int f(v);
+  out.append(f.data(), f.size());
+}
+
+/// A float as "{}" writes it (the shortest form that reads back the same).
+void floatInto(std::string& out, float v) {
+  // The time scale is 1 or 0 nearly always.
+  if (v == 1.0f)
+    out += '1';
+  else if (v == 0.0f && !std::signbit(v))
+    out += '0';
+  else
+    fmt::format_to(std::back_inserter(out), "{}", v);
+}
+
+bool plain(char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; }
+
+void quoteInto(std::string& out, std::string_view s) {
   out += '"';
-  for (const char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-        else
-          out += c;
-    }
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // The plain stretch up to the next character to escape goes in at once.
+    std::size_t j = i;
+    while (j < s.size() && plain(s[j])) ++j;
+    out.append(s.data() + i, j - i);
+    if (j == s.size()) break;
+    const char c = s[j];
+    if (c == '"')
+      lit(out, "\\\"");
+    else if (c == '\\')
+      lit(out, "\\\\");
+    else if (c == '\n')
+      lit(out, "\\n");
+    else
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}",
+                     static_cast<unsigned>(static_cast<unsigned char>(c)));
+    i = j + 1;
   }
   out += '"';
 }
-
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 bool shown(const eng::SceneObject* o) { return o && o->activeInHierarchy(); }
 
 void labelInto(std::string& out, eng::SceneObject& o) {
   auto* t = o.getInChildren<eng::UIText>();
-  quoteInto(out, t ? t->text : std::string());
+  quoteInto(out, t ? std::string_view(t->text) : std::string_view());
 }
 
 /// The text of a shown child `i` of `o`, or null.
 void childTextInto(std::string& out, eng::SceneObject* o, int i) {
   if (!shown(o) || o->childCount() <= i || !shown(&o->child(i)))
-    out += "null";
+    lit(out, "null");
   else
     labelInto(out, o->child(i));
 }
 
+/// `yes` or `no`: a key and its truth value are one literal.
+void pick(std::string& out, bool b, std::string_view yes, std::string_view no) { lit(out, b ? yes : no); }
+
+/// What a networked player's entry reads, found once per object: a component stays on its object
+/// for the object's life, while looking one up by its type walks the object's components with a
+/// cast each (a full room's host builds its report with 15 racers a few times a second).
+struct RacerParts {
+  eng::ObjRef obj;
+  OnlinePlayerScript* script = nullptr;
+  eng::SpriteRenderer* sprite = nullptr;
+  eng::ObjRef labelObj;
+  eng::TextLabel* label = nullptr;
+};
+
+/// The parts of `o`, the `i`th racer of this report (the order of the players is steady, so the
+/// entry at `i` is nearly always the one kept for `o`); null when `o` has no player script.
+RacerParts* partsOf(std::size_t i, eng::SceneObject& o) {
+  static std::vector<RacerParts> kept;
+  if (kept.size() <= i) kept.resize(i + 1);
+  RacerParts& p = kept[i];
+  if (p.obj.get() != &o) {
+    p = RacerParts{};
+    p.script = o.get<OnlinePlayerScript>();
+    if (!p.script) return nullptr;  // not kept: a script found later still counts
+    p.obj = o.ref();
+  }
+  if (!p.sprite) p.sprite = o.get<eng::SpriteRenderer>();
+  return &p;
+}
+
+/// Whether the name label `n` shows, its text label kept in `p`.
+bool labelShown(RacerParts& p, const NameTextScript& n) {
+  eng::SceneObject& lo = n.object();
+  if (!p.label || p.labelObj.get() != &lo) {
+    p.labelObj = lo.ref();
+    p.label = lo.get<eng::TextLabel>();
+  }
+  return p.label && p.label->enabled() && lo.activeInHierarchy();
+}
+
 }  // namespace
 
-std::string RaceReport::bchangeDigest() {
+namespace {
+
+std::uint64_t digestOfChanges() {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](float f) {
     std::uint32_t bits;
@@ -84,7 +149,22 @@ std::string RaceReport::bchangeDigest() {
     mix(b.changeTo.b);
     mix(b.changeTo.a);
   }
-  return fmt::format("{:016x}", h);
+  return h;
+}
+
+/// `h` as 16 lowercase hex digits.
+void hexInto(std::string& out, std::uint64_t h) {
+  char d[16];
+  for (int i = 15; i >= 0; --i, h >>= 4) d[i] = "0123456789abcdef"[h & 0xf];
+  out.append(d, sizeof d);
+}
+
+}  // namespace
+
+std::string RaceReport::bchangeDigest() {
+  std::string s;
+  hexInto(s, digestOfChanges());
+  return s;
 }
 
 std::string RaceReport::state(eng::Engine& e) {
@@ -100,80 +180,96 @@ void RaceReport::stateInto(eng::Engine& e, std::string& s) {
   const bool cloud = e.find("Cloud") != nullptr || e.findWithTag("Spiky") != nullptr;
   const std::vector<eng::SceneObject*> players = e.findAllWithTag("OnlinePlayer");
   s.clear();
-  auto out = std::back_inserter(s);
-  fmt::format_to(out, R"("scale":{},"inRoom":{},"players":{},"cloud":{})", e.time.timeScale, boolText(inRoom),
-                 players.size(), boolText(cloud));
-  fmt::format_to(out, R"(,"bchanges":{},"bdigest":"{}","bindex":{})",
-                 BackgroundChangerOnline::bchanges.size(), bchangeDigest(),
-                 BackgroundChangerOnline::currentInd);
-  fmt::format_to(out, R"(,"deaths":{},"deathGain":{},"deathXp":{})", deaths, deathGain, deathXp);
-  s += R"(,"mode":)";
+  lit(s, R"("scale":)");
+  floatInto(s, e.time.timeScale);
+  pick(s, inRoom, R"(,"inRoom":true)", R"(,"inRoom":false)");
+  lit(s, R"(,"players":)");
+  intInto(s, players.size());
+  pick(s, cloud, R"(,"cloud":true)", R"(,"cloud":false)");
+  lit(s, R"(,"bchanges":)");
+  intInto(s, BackgroundChangerOnline::bchanges.size());
+  lit(s, R"(,"bdigest":")");
+  hexInto(s, digestOfChanges());
+  lit(s, R"(","bindex":)");
+  intInto(s, BackgroundChangerOnline::currentInd);
+  lit(s, R"(,"deaths":)");
+  intInto(s, deaths);
+  lit(s, R"(,"deathGain":)");
+  intInto(s, deathGain);
+  lit(s, R"(,"deathXp":)");
+  intInto(s, deathXp);
+  lit(s, R"(,"mode":)");
   quoteInto(s, Constants::online_gamemode);
-  fmt::format_to(out, R"(,"length":{},"won":{})", Constants::raceMode_end,
-                 boolText(OnlinePlayerScript::someone_has_won));
+  lit(s, R"(,"length":)");
+  intInto(s, Constants::raceMode_end);
+  pick(s, OnlinePlayerScript::someone_has_won, R"(,"won":true)", R"(,"won":false)");
   // Each networked player as this peer draws it: its name, whether its egg sprite and its name
   // label show, and whether it is this peer's own.
-  s += R"(,"racers":[)";
+  lit(s, R"(,"racers":[)");
   bool first = true;
-  for (eng::SceneObject* o : players) {
-    auto* ps = o->get<OnlinePlayerScript>();
-    if (!ps) continue;
-    auto* r = o->get<eng::SpriteRenderer>();
-    bool label = false;
-    if (NameTextScript* n = ps->made.get())
-      if (auto* t = n->object().get<eng::TextLabel>())
-        label = t->enabled() && n->object().activeInHierarchy();
-    s += first ? R"({"name":)" : R"(,{"name":)";
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    RacerParts* p = partsOf(i, *players[i]);
+    if (!p) continue;
+    const OnlinePlayerScript* ps = p->script;
+    const NameTextScript* n = ps->made.get();
+    lit(s, first ? std::string_view(R"({"name":)") : std::string_view(R"(,{"name":)"));
     quoteInto(s, ps->myName);
-    s += R"(,"own":)";
-    s += boolText(ps->isOwner());
-    s += R"(,"sprite":)";
-    s += boolText(r && r->sprite.texture);
-    s += R"(,"label":)";
-    s += boolText(label);
-    s += '}';
+    pick(s, ps->isOwner(), R"(,"own":true)", R"(,"own":false)");
+    pick(s, p->sprite && p->sprite->sprite.texture, R"(,"sprite":true)", R"(,"sprite":false)");
+    pick(s, n && labelShown(*p, *n), R"(,"label":true})", R"(,"label":false})");
     first = false;
   }
-  s += "]";
+  s += ']';
 
   // The race screen.
   OnlineUI* ui = OnlineUI::instance();
   bool dead = false;
   if (eng::SceneObject* c = e.find("Controller"))
     if (auto* cs = c->get<ControllerScript>()) dead = cs->dead();
-  fmt::format_to(out, R"(,"dead":{})", boolText(dead));
-  fmt::format_to(out, R"(,"begun":{},"playerNo":{},"count":)", boolText(OnlineControllerScript::begun),
-                 OnlineUI::playerNo);
+  pick(s, dead, R"(,"dead":true)", R"(,"dead":false)");
+  pick(s, OnlineControllerScript::begun, R"(,"begun":true)", R"(,"begun":false)");
+  lit(s, R"(,"playerNo":)");
+  intInto(s, OnlineUI::playerNo);
+  lit(s, R"(,"count":)");
   if (ui && ui->p_tex)
     quoteInto(s, ui->p_tex->text);
   else
-    s += "null";
-  s += R"(,"ranking":)";
+    lit(s, "null");
+  lit(s, R"(,"ranking":)");
   eng::SceneObject* scores = e.find("ScoreTextOnline");
   auto* st = scores ? scores->get<ScoreTextOnline>() : nullptr;
   if (st && st->myT)
     quoteInto(s, st->myT->text);
   else
-    s += "null";
+    lit(s, "null");
   eng::SceneObject* win = ui ? ui->winPanel : nullptr;
-  s += R"(,"winTitle":)";
+  lit(s, R"(,"winTitle":)");
   childTextInto(s, win, 0);
-  s += R"(,"winCoins":)";
+  lit(s, R"(,"winCoins":)");
   childTextInto(s, win, 1);
-  s += R"(,"winXp":)";
+  lit(s, R"(,"winXp":)");
   childTextInto(s, win, 3);
-  s += R"(,"wrongVersion":)";
+  lit(s, R"(,"wrongVersion":)");
   if (shown(OnlineUI::wrongVer.get()))
     labelInto(s, *OnlineUI::wrongVer.get());
   else
-    s += "null";
-  fmt::format_to(out, R"(,"hostLeft":{})", boolText(shown(OnlineUI::serverLeftWindow.get())));
+    lit(s, "null");
+  pick(s, shown(OnlineUI::serverLeftWindow.get()), R"(,"hostLeft":true)", R"(,"hostLeft":false)");
 }
 
 std::string RaceReport::line(eng::Engine& e) { return line(e, state(e)); }
 
 std::string RaceReport::line(const eng::Engine& e, std::string_view state) {
-  return fmt::format(R"({{"t":{:.3f},{}}})", e.time.realtime, state);
+  std::string l;
+  lineInto(l, e, state);
+  return l;
+}
+
+void RaceReport::lineInto(std::string& out, const eng::Engine& e, std::string_view state) {
+  out.reserve(out.size() + state.size() + 20);
+  fmt::format_to(std::back_inserter(out), R"({{"t":{:.3f},)", e.time.realtime);
+  out.append(state.data(), state.size());
+  out += '}';
 }
 
 }  // namespace game

@@ -36,6 +36,8 @@ struct RaceReport {
   static std::string line(eng::Engine& e);
   /// The same line around a state already built (one build is a good share of a report's cost).
   static std::string line(const eng::Engine& e, std::string_view state);
+  /// The same line appended to `out` (a logger that keeps its string and its prefix in it).
+  static void lineInto(std::string& out, const eng::Engine& e, std::string_view state);
   /// Digest of the background change list (FNV-1a over the points' floats, in order).
   static std::string bchangeDigest();
 };

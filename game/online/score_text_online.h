@@ -48,12 +48,15 @@ class ScoreTextOnline : public eng::Component {
   static void rank(const std::vector<RacerView>& racers, std::vector<std::pair<int, std::string>>& out);
   /// The label of a ranking: one line per entry, rank from 1, at most eight lines.
   static std::string text(const std::vector<std::pair<int, std::string>>& ranking);
+  /// The same into `out` (replaced).
+  static void textInto(const std::vector<std::pair<int, std::string>>& ranking, std::string& out);
 
  private:
   eng::Routine scoresLoop();
   eng::Routine playersLoop();
   void fitPlate(int lines);
   std::vector<RacerView> views_;
+  std::string text_;
   int plateLines_ = -1;
 };
 

@@ -1,11 +1,16 @@
 #include "engine/net/session.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -78,6 +83,11 @@ std::unordered_map<ENetHost*, Session*>& hostsWithHook() {
   static std::unordered_map<ENetHost*, Session*> m;
   return m;
 }
+// Sessions' network threads read the map while another session's caller changes it.
+std::mutex& hooksLock() {
+  static std::mutex m;
+  return m;
+}
 
 int ENET_CALLBACK interceptHook(ENetHost* h, ENetEvent*) { return Session::interceptDatagram(h); }
 
@@ -92,31 +102,215 @@ void keepUnreliablePackets(ENetPeer* p) {
 int Session::interceptDatagram(_ENetHost* h) {
   const std::size_t n = h->receivedDataLength, p = sizeof kOutOfBandPrefix;
   if (n < p || std::memcmp(h->receivedData, kOutOfBandPrefix, p) != 0) return 0;  // ENet's own
-  auto it = hostsWithHook().find(h);
-  if (it == hostsWithHook().end() || n - p > kMaxOutOfBand) return 1;
-  Session& s = *it->second;
-  ++s.outOfBand_;
-  if (!s.onOutOfBand || !s.serverActive_) return 1;
-  const std::vector<std::uint8_t> answer =
-      s.onOutOfBand(h->receivedData + p, n - p, addressText(h->receivedAddress));
-  if (answer.empty() || answer.size() > n - p) return 1;
-  std::vector<std::uint8_t> out(kOutOfBandPrefix, kOutOfBandPrefix + p);
+  Session* s = nullptr;
+  {
+    std::lock_guard lock(hooksLock());
+    auto it = hostsWithHook().find(h);
+    if (it != hostsWithHook().end()) s = it->second;
+  }
+  if (!s || n - p > kMaxOutOfBand) return 1;
+  s->answerOutOfBand(h, h->receivedData + p, n - p, h->receivedAddress.host, h->receivedAddress.port);
+  return 1;
+}
+
+// ---------------------------------------------------------------- the network thread
+
+namespace {
+// A service of the network thread waits at most this long for a datagram: ENet's timers (resends,
+// pings, a silent peer's timeout) run at its services.
+constexpr int kNetworkWaitMs = 20;
+// Events read but not yet taken by poll(): past this many the thread stops reading and leaves the
+// datagrams to the socket (and to ENet's limits), as a caller that polls no more would.
+constexpr std::size_t kMaxInbox = 4096;
+constexpr std::size_t kMaxOutOfBandWaiting = 64;
+}  // namespace
+
+struct Session::NetThread {
+  struct Read {
+    ENetHost* host;
+    ENetEvent event;
+    std::uint32_t connectId;  // the peer's connection when it was read
+  };
+  struct Datagram {
+    ENetHost* host;
+    std::vector<std::uint8_t> bytes;
+    ENetAddress from;
+  };
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  int wake = -1;  // an eventfd: poll() asks for a flush, the session ends
+  // Under the session's ENet lock:
+  std::vector<Read> inbox, taken;  // read by the thread; taken by poll() and handled in order
+  std::size_t next = 0;            // of taken
+  std::vector<Datagram> outOfBand;
+  bool flushWanted = false;
+
+  void ring() const {
+    const std::uint64_t one = 1;
+    if (wake >= 0) [[maybe_unused]]
+      auto r = ::write(wake, &one, sizeof one);
+  }
+};
+
+void Session::startNetworkThread() {
+  if (!config_.networkThread || io_) return;
+  auto io = std::make_unique<NetThread>();
+  io->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (io->wake < 0) {
+    logf("No network thread (eventfd failed): the network is serviced inside poll()");
+    return;
+  }
+  io_ = std::move(io);
+  io_->thread = std::thread([this] { networkLoop(); });
+}
+
+void Session::stopNetworkThread() {
+  if (!io_) return;
+  io_->stop = true;
+  io_->ring();
+  io_->thread.join();
+  ::close(io_->wake);
+  std::lock_guard lock(enet_);
+  dropInbox(nullptr);
+  io_.reset();
+}
+
+void Session::networkLoop() {
+  pollfd fds[3];
+  while (!io_->stop) {
+    nfds_t n = 0;
+    {
+      std::lock_guard lock(enet_);
+      for (ENetHost* h : {server_, client_})
+        if (h) fds[n++] = pollfd{h->socket, POLLIN, 0};
+    }
+    fds[n++] = pollfd{io_->wake, POLLIN, 0};
+    // A host closed meanwhile leaves a stale descriptor here: poll() then returns at once, and the
+    // next round reads the hosts again.
+    ::poll(fds, n, kNetworkWaitMs);
+    if (fds[n - 1].revents & POLLIN) {
+      std::uint64_t count;
+      [[maybe_unused]] auto r = ::read(io_->wake, &count, sizeof count);
+    }
+    if (io_->stop) break;
+    std::lock_guard lock(enet_);
+    if (io_->flushWanted) {
+      io_->flushWanted = false;
+      if (server_) enet_host_flush(server_);
+      if (client_) enet_host_flush(client_);
+    }
+    for (ENetHost* h : {server_, client_}) {
+      if (!h) continue;
+      ENetEvent ev;
+      bool read = false;
+      while (io_->inbox.size() < kMaxInbox) {
+        // The first service reads the socket and acknowledges at once; the others take what it
+        // queued (see nextEvent()).
+        const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
+        read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
+        if (got <= 0) break;
+        io_->inbox.push_back(NetThread::Read{h, ev, ev.peer ? ev.peer->connectID : 0});
+      }
+    }
+  }
+}
+
+void Session::dropInbox(_ENetHost* h) {
+  if (!io_) return;
+  auto& taken = io_->taken;
+  taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(io_->next));  // handled
+  io_->next = 0;
+  for (auto* list : {&taken, &io_->inbox})
+    std::erase_if(*list, [h](const NetThread::Read& r) {
+      if (h && r.host != h) return false;
+      if (r.event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(r.event.packet);
+      return true;
+    });
+  std::erase_if(io_->outOfBand, [h](const NetThread::Datagram& d) { return !h || d.host == h; });
+}
+
+void Session::takeReads() {
+  // What the network thread read since the last service, after what the last one left.
+  auto& taken = io_->taken;
+  taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(io_->next));
+  io_->next = 0;
+  taken.insert(taken.end(), io_->inbox.begin(), io_->inbox.end());
+  io_->inbox.clear();
+  std::vector<NetThread::Datagram> asked;
+  asked.swap(io_->outOfBand);
+  for (const auto& d : asked)
+    answerOutOfBand(d.host, d.bytes.data(), d.bytes.size(), d.from.host, d.from.port);
+}
+
+int Session::nextEvent(_ENetHost* h, ENetEvent& ev, bool& read) {
+  if (!io_) {
+    // The first call reads the socket (ENet acknowledges what it read at once); the others take
+    // what that read queued and send nothing, so that what the events cause leaves with the tick's
+    // transforms, one datagram per peer, at the end of the poll. ENet stops reading at a connect or
+    // a disconnect: the call after one reads on.
+    const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
+    read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
+    eventConnectId_ = got > 0 && ev.peer ? ev.peer->connectID : 0;
+    return got;
+  }
+  // What the network thread read, in order.
+  auto& v = io_->taken;
+  while (io_->next < v.size()) {
+    const NetThread::Read& r = v[io_->next++];
+    if (r.host != h) continue;  // a host closed meanwhile: dropInbox() freed its packets
+    ev = r.event;
+    eventConnectId_ = r.connectId;
+    return 1;
+  }
+  return 0;
+}
+
+void Session::flush() {
+  if (io_) {
+    io_->flushWanted = true;
+    io_->ring();
+    return;
+  }
+  if (server_) enet_host_flush(server_);
+  if (client_) enet_host_flush(client_);
+}
+
+void Session::answerOutOfBand(_ENetHost* h, const std::uint8_t* p, std::size_t n, std::uint32_t ip,
+                              std::uint16_t port) {
+  if (io_ && std::this_thread::get_id() == io_->thread.get_id()) {
+    // Read by the network thread: the answer is the caller's to give, at its next poll().
+    if (io_->outOfBand.size() < kMaxOutOfBandWaiting)
+      io_->outOfBand.push_back(
+          NetThread::Datagram{h, std::vector<std::uint8_t>(p, p + n), ENetAddress{ip, port}});
+    return;
+  }
+  ++outOfBand_;
+  if (!onOutOfBand || !serverActive_) return;
+  ENetAddress from{ip, port};
+  const std::vector<std::uint8_t> answer = onOutOfBand(p, n, addressText(from));
+  if (answer.empty() || answer.size() > n) return;
+  std::vector<std::uint8_t> out(kOutOfBandPrefix, kOutOfBandPrefix + sizeof kOutOfBandPrefix);
   out.insert(out.end(), answer.begin(), answer.end());
   ENetBuffer buf;
   buf.data = out.data();
   buf.dataLength = out.size();
-  enet_socket_send(h->socket, &h->receivedAddress, &buf, 1);
-  return 1;
+  enet_socket_send(h->socket, &from, &buf, 1);
+}
+
+std::uint64_t Session::outOfBandCount() const {
+  std::lock_guard lock(enet_);
+  return outOfBand_ + (io_ ? io_->outOfBand.size() : 0);
 }
 
 Session::Session(SessionObserver& observer, SessionConfig config, const MessageTable& table)
     : observer_(observer), config_(std::move(config)), table_(table), epoch_(steadySeconds()) {}
 
 Session::~Session() {
+  stopNetworkThread();
   dropHeld();
   if (serverActive_) {
     for (auto& [id, c] : conns_)
-      enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+      if (reaches(c)) enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   } else if (serverPeer_) {
     enet_peer_disconnect_now(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   }
@@ -128,9 +322,10 @@ Session::~Session() {
         enet_peer_disconnect_now(p, static_cast<enet_uint32>(CloseReason::HostStopped));
   }
   if (server_) {
+    std::lock_guard lock(hooksLock());
     hostsWithHook().erase(server_);
-    enet_host_destroy(server_);
   }
+  if (server_) enet_host_destroy(server_);
   if (client_) enet_host_destroy(client_);
 }
 
@@ -180,7 +375,10 @@ bool Session::host(const std::string& bindAddress, std::uint16_t port, bool loca
   }
   configureHost(server_, config_.limits);
   server_->intercept = interceptHook;
-  hostsWithHook()[server_] = this;
+  {
+    std::lock_guard lock(hooksLock());
+    hostsWithHook()[server_] = this;
+  }
   server_->duplicatePeers = config_.limits.maxConnectionsPerAddress + 2;  // our own check says why first
   ENetAddress bound{};
   enet_socket_get_address(server_->socket, &bound);
@@ -189,6 +387,7 @@ bool Session::host(const std::string& bindAddress, std::uint16_t port, bool loca
   localClient_ = clientActive_ = localClient;
   myConn_ = kLocalConnection;
   nextTick_ = now();
+  startNetworkThread();
   emit(SessionEvent::HostStarted);
   if (localClient_ && config_.playerTemplate >= 0)
     spawn(config_.playerTemplate, kLocalConnection, config_.playerSpawn, 0);
@@ -232,10 +431,12 @@ bool Session::join(const std::string& address, std::uint16_t port, const Simulat
   joining_ = true;
   welcomed_ = false;
   joinStarted_ = now();
+  startNetworkThread();
   return true;
 }
 
 void Session::raiseAddressLimit(std::size_t n) {
+  std::lock_guard lock(enet_);
   if (n <= config_.limits.maxConnectionsPerAddress) return;
   config_.limits.maxConnectionsPerAddress = n;
   if (server_) server_->duplicatePeers = n + 2;  // our own check says why first
@@ -246,12 +447,13 @@ void Session::stopHost() {
     if (clientActive_ || joining_) disconnect();
     return;
   }
+  std::lock_guard lock(enet_);
   // "Later": the goodbye follows what is still queued for each client (the last RPCs of a race,
   // a win sent just before stopping). A plain disconnect drops the queue, and a client that gets
   // the goodbye in the same datagram as those messages drops them too.
   releaseHeld();
   for (auto& [id, c] : conns_)
-    enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    if (reaches(c)) enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
   enet_host_flush(server_);
   conns_.clear();
   welcomedConns_ = 0;
@@ -266,13 +468,15 @@ void Session::stopHost() {
 
 void Session::disconnectAllClients() {
   if (!serverActive_) return;
+  std::lock_guard lock(enet_);
   releaseHeld();
   std::vector<ConnId> ids;
   for (auto& [id, c] : conns_) ids.push_back(id);
   for (ConnId id : ids) {
     auto it = conns_.find(id);
     if (it == conns_.end()) continue;
-    enet_peer_disconnect_later(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
+    if (reaches(it->second))
+      enet_peer_disconnect_later(it->second.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
     const bool was = it->second.welcomed;
     eraseConn(id);
     despawnOwnedBy(id);
@@ -287,6 +491,7 @@ void Session::disconnect() {
     return;
   }
   if (!serverPeer_ || (!clientActive_ && !joining_)) return;
+  std::lock_guard lock(enet_);
   enet_peer_disconnect_later(serverPeer_, static_cast<enet_uint32>(CloseReason::Leaving));
   enet_host_flush(client_);
   drainUntil_ = now() + kDrainTime;
@@ -317,6 +522,8 @@ void Session::poll() {
     deliverLocalRpcs();
     return;
   }
+  std::lock_guard lock(enet_);
+  if (io_) takeReads();
   // A client's transforms are its own: queued first, they leave in the datagram that also carries
   // its commands, ahead of the read. A server's carry what it reads, so its tick comes after.
   const bool joined = !server_ && clientActive_;
@@ -326,8 +533,7 @@ void Session::poll() {
   deliverLocalRpcs();
   if (!joined) tick();
   drain();
-  if (server_) enet_host_flush(server_);
-  if (client_) enet_host_flush(client_);
+  flush();
   if (sim_) sim_->pump(now());
 }
 
@@ -352,17 +558,28 @@ void Session::deliverLocalRpcs() {
 void Session::drain() {
   // After stopping, keep servicing until the goodbyes went out (or a second passed), then close.
   if (server_ && !serverActive_ && (now() >= drainUntil_ || server_->connectedPeers == 0)) {
-    hostsWithHook().erase(server_);
+    {
+      std::lock_guard lock(hooksLock());
+      hostsWithHook().erase(server_);
+    }
+    dropInbox(server_);
     enet_host_destroy(server_);
     server_ = nullptr;
   }
   if (client_ && !clientActive_ && !joining_ &&
       (now() >= drainUntil_ || !serverPeer_ || serverPeer_->state == ENET_PEER_STATE_DISCONNECTED)) {
+    dropInbox(client_);
     enet_host_destroy(client_);
     client_ = nullptr;
     serverPeer_ = nullptr;
     sim_.reset();
   }
+}
+
+bool Session::reaches(const Conn& c) const {
+  // Read on the network thread, a connection's events can be handled after its peer slot went to
+  // a newer connection: nothing meant for the old one may reach (or close) the new one.
+  return c.peer && c.peer->connectID == c.connectId;
 }
 
 Session::Conn* Session::connOf(_ENetPeer* peer) {
@@ -371,18 +588,6 @@ Session::Conn* Session::connOf(_ENetPeer* peer) {
   auto it = conns_.find(id);
   return it == conns_.end() ? nullptr : &it->second;
 }
-
-namespace {
-// The next event of a service. The first call reads the socket (ENet acknowledges what it read at
-// once); the others take what that read queued and send nothing, so that what the events cause
-// leaves with the tick's transforms, one datagram per peer, at the end of the poll. ENet stops
-// reading at a connect or a disconnect: the call after one reads on.
-int nextEvent(ENetHost* h, ENetEvent& ev, bool& read) {
-  const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
-  read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
-  return got;
-}
-}  // namespace
 
 void Session::serviceServer() {
   ENetEvent ev;
@@ -415,6 +620,7 @@ void Session::serviceServer() {
         Conn c;
         c.id = nextConn_++;
         c.peer = ev.peer;
+        c.connectId = eventConnectId_;
         c.ip = ev.peer->address.host;
         c.connectedAt = c.refilledAt = now();
         c.tokens = config_.limits.messageBurst;
@@ -445,7 +651,7 @@ void Session::serviceServer() {
     if (!c.welcomed && t - c.connectedAt > config_.limits.handshakeTimeout) {
       logf("Connection {} sent no hello in time", id);
       ++counters_.refused;
-      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
+      if (reaches(c)) enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
       c.connectedAt = t + 1e9;  // once
     }
 }
@@ -463,10 +669,12 @@ void Session::connectionGone(_ENetPeer* peer) {
 
 void Session::dropConnection(Conn& c, CloseReason r) {
   logf("Dropping connection {}: {}", c.id, closeReasonText(r));
-  enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(r));
+  if (reaches(c)) {
+    enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(r));
+    c.peer->data = nullptr;
+  }
   const ConnId id = c.id;
   const bool was = c.welcomed;
-  c.peer->data = nullptr;
   eraseConn(id);
   despawnOwnedBy(id);
   if (was) emit(SessionEvent::ClientDisconnected, id, r);
@@ -545,16 +753,20 @@ void Session::serverPacket(Conn& c, const std::uint8_t* p, std::size_t n, std::u
         h.version != kProtocolVersion) {
       ++counters_.refused;
       logf("Refused connection {}: bad hello", c.id);
-      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
-      c.peer->data = nullptr;
+      if (reaches(c)) {
+        enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::BadHandshake));
+        c.peer->data = nullptr;
+      }
       eraseConn(c.id);
       return;
     }
     if (connectionCount() >= config_.matchSize) {
       ++counters_.refused;
       logf("Refused connection {}: the room is full", c.id);
-      enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::RoomFull));
-      c.peer->data = nullptr;
+      if (reaches(c)) {
+        enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(CloseReason::RoomFull));
+        c.peer->data = nullptr;
+      }
       eraseConn(c.id);
       return;
     }
@@ -876,7 +1088,8 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
     held_.push_back(Held{c->id, pkt, channel, frame.size()});
     return;
   }
-  if (enet_peer_send(peer, channel, pkt) != 0) {
+  std::lock_guard lock(enet_);
+  if ((c && !reaches(*c)) || enet_peer_send(peer, channel, pkt) != 0) {
     enet_packet_destroy(pkt);
     return;
   }
@@ -887,10 +1100,13 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
 }
 
 void Session::releaseHeld() {
+  std::lock_guard lock(enet_);
   for (const Held& h : held_) {
     auto it = conns_.find(h.conn);
     // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
-    if (it == conns_.end() || enet_peer_send(it->second.peer, h.channel, h.packet) != 0) continue;
+    if (it == conns_.end() || !reaches(it->second) ||
+        enet_peer_send(it->second.peer, h.channel, h.packet) != 0)
+      continue;
     it->second.bytesSent += h.bytes;
     ++it->second.packetsSent;
   }
@@ -910,6 +1126,7 @@ void Session::dropHeld() {
 }
 
 std::uint64_t Session::datagramsSent() const {
+  std::lock_guard lock(enet_);
   return (server_ ? server_->totalSentPackets : 0) + (client_ ? client_->totalSentPackets : 0);
 }
 
@@ -917,6 +1134,7 @@ void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t cha
   // One packet for every connection (ENet counts who holds it): a full room's host made and freed
   // 14 copies of each RPC.
   ENetPacket* pkt = nullptr;
+  std::unique_lock lock(enet_, std::defer_lock);
   for (auto& [id, c] : conns_) {
     if (!c.welcomed) continue;
     if (!pkt) pkt = enet_packet_create(frame.data(), frame.size(), flagsFor(channel));
@@ -925,7 +1143,8 @@ void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t cha
       held_.push_back(Held{c.id, pkt, channel, frame.size()});
       continue;
     }
-    if (enet_peer_send(c.peer, channel, pkt) != 0) continue;
+    if (!lock.owns_lock()) lock.lock();
+    if (!reaches(c) || enet_peer_send(c.peer, channel, pkt) != 0) continue;
     c.bytesSent += frame.size();
     ++c.packetsSent;
   }
@@ -1066,6 +1285,7 @@ void Session::sendTransformsToClients() {
 // ---------------------------------------------------------------- figures
 
 std::vector<ConnectionStats> Session::connectionStats() const {
+  std::lock_guard lock(enet_);
   std::vector<ConnectionStats> out;
   const double t = now();
   if (serverActive_) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
+struct _ENetEvent;
 
 namespace eng::net {
 
@@ -97,6 +99,10 @@ struct SessionConfig {
   double serviceRate = 0;
   /// A join without an answer fails after this many seconds.
   double connectTimeout = 5;
+  /// The datagrams are read and sent on a thread of the session's own: the system calls (a full
+  /// room's host makes a dozen a frame, a third of its frame on loopback) leave the caller's frame.
+  /// What they carry is still handled inside poll() on the calling thread, at the same moments.
+  bool networkThread = false;
   Limits limits{};
 };
 
@@ -124,8 +130,9 @@ struct SessionCounters {
 };
 
 /// One peer's networking: a server with a local client (host), a client (join), or a server alone.
-/// Nothing runs in the background: call poll() every frame; every observer call and event happens
-/// inside it (or inside the call that caused it) on the calling thread.
+/// Call poll() every frame; every observer call and event happens inside it (or inside the call that
+/// caused it) on the calling thread. With SessionConfig::networkThread, reading and sending the
+/// datagrams (ENet's service) runs on a thread of its own; what it reads waits for the next poll().
 ///
 /// Typical host:    Session s(obs, cfg); s.onEvent = ...; s.host("0.0.0.0", 0); ... s.poll();
 /// Typical client:  Session s(obs, cfg); s.join("127.0.0.1", port); ... s.poll();
@@ -236,7 +243,7 @@ class Session {
   /// poll().
   std::function<std::vector<std::uint8_t>(const std::uint8_t*, std::size_t, const std::string& from)>
       onOutOfBand;
-  std::uint64_t outOfBandCount() const { return outOfBand_; }
+  std::uint64_t outOfBandCount() const;
   /// ENet's hook on raw datagrams (internal).
   static int interceptDatagram(_ENetHost* host);
 
@@ -253,6 +260,7 @@ class Session {
   struct Conn {
     ConnId id = 0;
     _ENetPeer* peer = nullptr;
+    std::uint32_t connectId = 0;  // ENet's id of the connection on that peer slot
     std::uint32_t ip = 0;
     bool welcomed = false;
     double connectedAt = 0;
@@ -305,9 +313,25 @@ class Session {
   void deliverLocalRpcs();
   bool serviceDue(double t);
   Conn* connOf(_ENetPeer* peer);
+  bool reaches(const Conn& c) const;
+  int nextEvent(_ENetHost* h, _ENetEvent& ev, bool& read);
+  void flush();
+  void startNetworkThread();
+  void stopNetworkThread();
+  void networkLoop();
+  void answerOutOfBand(_ENetHost* h, const std::uint8_t* p, std::size_t n, std::uint32_t ip,
+                       std::uint16_t port);
+  void dropInbox(_ENetHost* h);
+  void takeReads();
 
   SessionObserver& observer_;
   SessionConfig config_;
+  // ENet's state (hosts, peers, their queues, the packets they hold) is touched under this lock:
+  // by the caller's thread, and by the network thread when there is one. Taken again by the same
+  // thread it is free (a call inside poll() that sends).
+  mutable std::recursive_mutex enet_;
+  struct NetThread;
+  std::unique_ptr<NetThread> io_;
   const MessageTable& table_;
   double epoch_;
 
@@ -350,6 +374,7 @@ class Session {
   std::vector<std::pair<std::size_t, std::size_t>> entrySpans_;   // of moving_: at, length (0: not yet)
   double nextTick_ = 0, nextService_ = 0;
   Call call_;
+  std::uint32_t eventConnectId_ = 0;  // of the event nextEvent() gave last
   SessionCounters counters_;
   std::uint64_t outOfBand_ = 0;
 };

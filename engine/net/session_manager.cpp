@@ -24,6 +24,7 @@ bool SessionManager::begin() {
   cfg.matchSize = matchSize;
   cfg.sendRate = sendRate;
   cfg.serviceRate = serviceRate;
+  cfg.networkThread = networkThread;
   cfg.limits = limits;
   cfg.playerSpawn = playerSpawn;
   if (!playerTemplate.empty()) {

@@ -48,6 +48,8 @@ class SessionManager : public Component, public SessionObserver {
   /// Network services per second (Session's serviceRate): what the frames queue goes out together at
   /// this rate, which is what keeps a full room's datagrams and system calls down. 0: every frame.
   double serviceRate = 20;
+  /// Datagrams are read and sent on the session's own thread (Session's networkThread).
+  bool networkThread = true;
   Limits limits{};
 
   /// Prints each connection's round trip and bytes per second every 10 s and when a session ends.

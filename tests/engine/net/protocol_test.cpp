@@ -172,8 +172,15 @@ TEST(Handshake, APeerThatCompressesItsDatagramsIsStillUnderstood) {
   EXPECT_EQ(host.session.counters().refused, 0u);
 }
 
-TEST(OutOfBand, TheHostAnswersOnItsGamePortBesideItsConnections) {
-  nettest::FakePeer host, a;
+class OutOfBand : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(, OutOfBand, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+  return i.param ? "NetworkThread" : "Polled";
+});
+
+TEST_P(OutOfBand, TheHostAnswersOnItsGamePortBesideItsConnections) {
+  SessionConfig cfg = nettest::FakePeer::defaultConfig();
+  cfg.networkThread = GetParam();  // then the thread reads the question and poll() answers it
+  nettest::FakePeer host(cfg), a(cfg);
   host.session.onOutOfBand = [](const std::uint8_t* p, std::size_t n, const std::string& from) {
     const std::string q(reinterpret_cast<const char*>(p), n);
     EXPECT_EQ(from.rfind("127.0.0.1:", 0), 0u) << from;

@@ -134,7 +134,8 @@ TEST_F(EngineHostTest, CommandsRunOnTheServerCopyAndRpcsOnEveryClient) {
 
 TEST_F(EngineHostTest, ALeavingClientsObjectIsDestroyedAndStoppingRemovesEverything) {
   ASSERT_TRUE(a.session.join("127.0.0.1", mgr->port()));
-  ASSERT_TRUE(run([&] { return players().size() == 2; }));
+  // The host makes the player before its owner hears of it.
+  ASSERT_TRUE(run([&] { return players().size() == 2 && a.own(); }));
   eng::ObjRef theirs = mgr->objectOf(a.own())->ref();
   a.session.disconnect();
   ASSERT_TRUE(run([&] { return !theirs; }));

@@ -10,8 +10,9 @@
 namespace nettest {
 namespace {
 
-/// A host and two clients on loopback, each client with its player object on every peer.
-class RoomTest : public ::testing::Test {
+/// A host and two clients on loopback, each client with its player object on every peer; every
+/// case runs with the network serviced inside poll() and on the sessions' own threads.
+class RoomTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.session.host("127.0.0.1", 0));
@@ -29,11 +30,21 @@ class RoomTest : public ::testing::Test {
     return host.objects.size() == n && a.objects.size() == n && b.objects.size() == n;
   }
 
+  SessionConfig config() const {
+    SessionConfig c = FakePeer::defaultConfig();
+    c.networkThread = GetParam();
+    return c;
+  }
+
   eng::LogCapture log;
-  FakePeer host, a, b;
+  FakePeer host{config()}, a{config()}, b{config()};
 };
 
-TEST_F(RoomTest, EveryConnectionHasItsPlayerObjectOnEveryPeer) {
+INSTANTIATE_TEST_SUITE_P(, RoomTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+  return i.param ? "NetworkThread" : "Polled";
+});
+
+TEST_P(RoomTest, EveryConnectionHasItsPlayerObjectOnEveryPeer) {
   EXPECT_EQ(host.session.connectionCount(), 3);
   EXPECT_EQ(host.session.localConnection(), kLocalConnection);
   EXPECT_NE(a.session.localConnection(), b.session.localConnection());
@@ -49,7 +60,7 @@ TEST_F(RoomTest, EveryConnectionHasItsPlayerObjectOnEveryPeer) {
   EXPECT_TRUE(host.session.isServer() && host.session.isClient());
 }
 
-TEST_F(RoomTest, CommandsReachOnlyTheServerAndItsRpcReachesEveryClient) {
+TEST_P(RoomTest, CommandsReachOnlyTheServerAndItsRpcReachesEveryClient) {
   ASSERT_TRUE(a.session.sendCommand(a.own(), CmdSay, std::string("hi"), -1));
   const std::string rpc = "RpcSay on " + std::to_string(a.own()) + " from 0: hi -1";
   ASSERT_TRUE(pumpUntil(all(), [&] { return host.count(rpc) && a.count(rpc) && b.count(rpc); }));
@@ -60,12 +71,12 @@ TEST_F(RoomTest, CommandsReachOnlyTheServerAndItsRpcReachesEveryClient) {
   EXPECT_EQ(host.calls.size(), 2u);  // the command, then its RPC on the host's own client
 }
 
-TEST_F(RoomTest, TheHostsOwnCommandRunsAtOnce) {
+TEST_P(RoomTest, TheHostsOwnCommandRunsAtOnce) {
   ASSERT_TRUE(host.session.sendCommand(host.own(), CmdSay, std::string("me"), 7));
   EXPECT_EQ(host.count("CmdSay on " + std::to_string(host.own()) + " from 0: me 7"), 1);
 }
 
-TEST_F(RoomTest, ACommandOnAnotherPlayersObjectIsDroppedWithOneLine) {
+TEST_P(RoomTest, ACommandOnAnotherPlayersObjectIsDroppedWithOneLine) {
   ASSERT_TRUE(b.session.sendCommand(a.own(), CmdSay, std::string("forged"), 1));
   pumpFor(all(), 0.3);
   EXPECT_TRUE(host.calls.empty());
@@ -74,7 +85,7 @@ TEST_F(RoomTest, ACommandOnAnotherPlayersObjectIsDroppedWithOneLine) {
   EXPECT_TRUE(a.calls.empty());
 }
 
-TEST_F(RoomTest, GuardsDropCallsSentOrReceivedOnTheWrongSide) {
+TEST_P(RoomTest, GuardsDropCallsSentOrReceivedOnTheWrongSide) {
   EXPECT_FALSE(a.session.sendRpc(a.own(), RpcSay, std::string("x"), 1));
   EXPECT_TRUE(log.has("RPC Function RpcSay called on client."));
 
@@ -91,7 +102,7 @@ TEST_F(RoomTest, GuardsDropCallsSentOrReceivedOnTheWrongSide) {
   EXPECT_TRUE(a.calls.empty() && b.calls.empty() && host.calls.empty());
 }
 
-TEST_F(RoomTest, ACallForAClassTheObjectLacksFailsTheScriptCheck) {
+TEST_P(RoomTest, ACallForAClassTheObjectLacksFailsTheScriptCheck) {
   ASSERT_TRUE(a.session.sendCommand(a.own(), CmdOther));
   pumpFor(all(), 0.3);
   EXPECT_TRUE(host.calls.empty());
@@ -100,7 +111,7 @@ TEST_F(RoomTest, ACallForAClassTheObjectLacksFailsTheScriptCheck) {
       log.has("Found no script OtherScript for CmdOther on object " + std::to_string(a.own()) + "; dropped"));
 }
 
-TEST_F(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
+TEST_P(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
   host.relay = false;
   std::vector<std::uint8_t> good;
   ASSERT_TRUE(encodeCall(good, Limits{}, CmdSay, a.own(), std::string("hello"), 3));
@@ -133,7 +144,7 @@ TEST_F(RoomTest, MalformedCallsAreDroppedWholeAndCounted) {
   EXPECT_EQ(host.calls.size(), 1u);
 }
 
-TEST_F(RoomTest, ALateJoinerGetsEveryObjectInOrder) {
+TEST_P(RoomTest, ALateJoinerGetsEveryObjectInOrder) {
   const std::uint32_t floor = host.session.spawn(3, kServerOwned, {5, 1}, 30);
   ASSERT_TRUE(pumpUntil(all(), [&] { return everyoneSees(4); }));
   FakePeer late;
@@ -148,7 +159,7 @@ TEST_F(RoomTest, ALateJoinerGetsEveryObjectInOrder) {
   EXPECT_TRUE(host.session.hasAuthority(floor));
 }
 
-TEST_F(RoomTest, AClientThatLeavesDisappearsEverywhere) {
+TEST_P(RoomTest, AClientThatLeavesDisappearsEverywhere) {
   const std::uint32_t gone = b.own();
   b.session.disconnect();
   EXPECT_TRUE(b.objects.empty());
@@ -159,7 +170,7 @@ TEST_F(RoomTest, AClientThatLeavesDisappearsEverywhere) {
   EXPECT_EQ(a.objects.size(), 2u);
 }
 
-TEST_F(RoomTest, TheHostsStopReachesEveryClient) {
+TEST_P(RoomTest, TheHostsStopReachesEveryClient) {
   host.session.stopHost();
   EXPECT_TRUE(host.objects.empty());
   ASSERT_TRUE(pumpUntil(all(), [&] { return !a.session.active() && !b.session.active(); }));
@@ -171,7 +182,7 @@ TEST_F(RoomTest, TheHostsStopReachesEveryClient) {
   }
 }
 
-TEST_F(RoomTest, WhatTheHostSentJustBeforeStoppingStillArrives) {
+TEST_P(RoomTest, WhatTheHostSentJustBeforeStoppingStillArrives) {
   // A race's last words (the win, the final settings) are sent in the frame the host stops.
   constexpr int kLast = 20;
   const std::uint32_t on = host.own();
@@ -189,7 +200,7 @@ TEST_F(RoomTest, WhatTheHostSentJustBeforeStoppingStillArrives) {
 // The host's calls from between services wait in one packet for all its connections: one that
 // leaves meanwhile is skipped and the others still get each call once (a sanitizer build also
 // sees the packet freed once, and not leaked).
-TEST_F(RoomTest, ACallHeldForEveryoneStillReachesTheOthersWhenOneLeavesMeanwhile) {
+TEST_P(RoomTest, ACallHeldForEveryoneStillReachesTheOthersWhenOneLeavesMeanwhile) {
   const std::uint32_t on = host.own();
   ASSERT_TRUE(host.session.sendRpc(on, RpcSay, std::string("held"), 1));
   b.session.disconnect();
@@ -205,7 +216,7 @@ TEST_F(RoomTest, ACallHeldForEveryoneStillReachesTheOthersWhenOneLeavesMeanwhile
   EXPECT_EQ(b.count(first) + b.count(second), 0);
 }
 
-TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
+TEST_P(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   std::map<std::uint32_t, eng::Vec2> seenByB, seenByA;
   b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2 p, float, std::uint8_t) {
     seenByB[o.netId] = p;
@@ -229,7 +240,7 @@ TEST_F(RoomTest, OwnerTransformsReachTheOthersButNotTheOwner) {
   EXPECT_EQ(host.session.object(a.own())->position, (eng::Vec2{12, 3}));
 }
 
-TEST_F(RoomTest, EachSampleReachesEachConnectionOnceAndALateJoinerGetsTheLatest) {
+TEST_P(RoomTest, EachSampleReachesEachConnectionOnceAndALateJoinerGetsTheLatest) {
   std::map<std::uint32_t, int> toB;
   b.onTransform = [&](const ObjectInfo& o, double, double, eng::Vec2, float, std::uint8_t) {
     ++toB[o.netId];
@@ -259,7 +270,7 @@ TEST_F(RoomTest, EachSampleReachesEachConnectionOnceAndALateJoinerGetsTheLatest)
   EXPECT_EQ(toB[host.own()], 2) << "the joiner's first samples are its own";
 }
 
-TEST_F(RoomTest, ObjectsNobodyMovesSendNoTransforms) {
+TEST_P(RoomTest, ObjectsNobodyMovesSendNoTransforms) {
   std::set<std::uint32_t> still;
   for (int i = 0; i < 50; ++i)
     still.insert(host.session.spawn(3, kServerOwned, {static_cast<float>(i), 0}, 0));
@@ -272,7 +283,7 @@ TEST_F(RoomTest, ObjectsNobodyMovesSendNoTransforms) {
   EXPECT_EQ(samples, 0);
 }
 
-TEST_F(RoomTest, PacketsOverTheSizeLimitNeverReachTheGame) {
+TEST_P(RoomTest, PacketsOverTheSizeLimitNeverReachTheGame) {
   host.relay = false;
   std::vector<std::uint8_t> huge;
   ASSERT_TRUE(encodeCall(huge, Limits{}, CmdSay, a.own(), std::string("x"), 1));
@@ -287,7 +298,7 @@ TEST_F(RoomTest, PacketsOverTheSizeLimitNeverReachTheGame) {
   EXPECT_TRUE(host.session.isServer());
 }
 
-TEST_F(RoomTest, StatsGiveEachConnectionsRoundTripAndRates) {
+TEST_P(RoomTest, StatsGiveEachConnectionsRoundTripAndRates) {
   pumpFor(all(), 0.3);
   const auto lines = host.session.statsLines();
   ASSERT_EQ(lines.size(), 2u);  // the two remote clients
@@ -433,6 +444,31 @@ TEST(Session, ConnectionsPerAddressAreLimited) {
   ASSERT_TRUE(c.session.join("127.0.0.1", host.session.port()));
   ASSERT_TRUE(pumpUntil({&host, &a, &c}, [&] { return c.session.isClient(); }));
   EXPECT_EQ(host.session.connectionCount(), 3);
+}
+
+TEST(NetworkThread, WhatItReadIsHandledInTheOrderSentAndFreedWithASessionNobodyPollsAgain) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.networkThread = true;
+  auto host = std::make_unique<FakePeer>(cfg);
+  FakePeer a(cfg);
+  ASSERT_TRUE(host->session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host->session.port()));
+  ASSERT_TRUE(
+      pumpUntil({host.get(), &a}, [&] { return a.objects.size() == 2 && host->objects.size() == 2; }));
+  host->relay = false;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(a.session.sendCommand(a.own(), CmdSay, std::string("n"), i));
+  ASSERT_TRUE(pumpUntil({host.get(), &a}, [&] { return host->calls.size() == 20; }));
+  const std::string from = "CmdSay on " + std::to_string(a.own()) + " from " +
+                           std::to_string(a.session.localConnection()) + ": n ";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(host->calls[static_cast<std::size_t>(i)], from + std::to_string(i));
+  // Read by the host's thread but never handled: they go with the session (the leak check of the
+  // sanitizer build sees a packet left behind), and the client hears that the host stopped.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(a.session.sendCommand(a.own(), CmdSay, std::string("late"), i));
+  const std::uint64_t before = a.session.datagramsSent();
+  ASSERT_TRUE(pumpUntil({&a}, [&] { return a.session.datagramsSent() > before; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  host.reset();
+  EXPECT_TRUE(pumpUntil({&a}, [&] { return a.saw(SessionEvent::Disconnected); }));
 }
 
 TEST(Session, JoiningNobodyFailsInTime) {

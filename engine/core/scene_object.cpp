@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/engine.h"
@@ -48,9 +49,14 @@ void SceneObject::updateWorld() const {
     worldPos_ =
         p.worldPos_ + Vec2{v.x * p.worldCos_ - v.y * p.worldSin_, v.x * p.worldSin_ + v.y * p.worldCos_};
   }
-  const float r = worldRot_ * kDegToRad;
-  worldCos_ = std::cos(r);
-  worldSin_ = std::sin(r);
+  // Most objects that move do not turn (labels, pickups, the camera): their sine and cosine stand.
+  // Compared as bits, so a rotation of -0 gets its own sine.
+  if (const auto bits = std::bit_cast<std::uint32_t>(worldRot_); bits != trigOf_) {
+    const float r = worldRot_ * kDegToRad;
+    worldCos_ = std::cos(r);
+    worldSin_ = std::sin(r);
+    trigOf_ = bits;
+  }
   worldDirty_ = false;
 }
 

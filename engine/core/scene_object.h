@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ class SceneObject {
   Vec2 lossyScale() const {
     if (worldDirty_) updateWorld();
     return worldScale_;
+  }
+  /// The world x axis of the object unscaled: the cosine and sine of its world rotation.
+  Vec2 rotationAxis() const {
+    if (worldDirty_) updateWorld();
+    return {worldCos_, worldSin_};
   }
   /// Maps a point from this object's local space to world space.
   Vec2 transformPoint(Vec2 local) const {
@@ -180,6 +186,7 @@ class SceneObject {
   mutable bool worldDirty_ = true;
   mutable Vec2 worldPos_{}, worldScale_{1, 1};
   mutable float worldRot_ = 0, worldCos_ = 1, worldSin_ = 0;
+  mutable std::uint32_t trigOf_ = 0;  // the bits of the world rotation worldCos_ and worldSin_ are of
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

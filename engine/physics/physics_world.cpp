@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -205,8 +206,12 @@ void PhysicsWorld::applyBody(RigidBody& rb) {
   b2Body* b = rb.body_;
   if (!b) return;
   const RigidBody::Applied want = rb.authored(), had = rb.applied_;
-  if (want == had) return;
+  // Compared as bytes: every body is checked every step. (A NaN field counts as applied once; a
+  // zero that changed sign is applied again, to no effect.)
+  static_assert(sizeof(RigidBody::Applied) == sizeof(int) + 4 * sizeof(float) + 4, "no padding");
+  if (std::memcmp(&want, &had, sizeof want) == 0) return;
   rb.applied_ = want;
+  if (rb.poseOwed_) rb.settlePose();  // Box2D re-files the body from its own pose
   if (want.type != had.type) {
     for (Collider* c : rb.attached_) endSensed(*c);
     b->SetType(toB2(want.type));  // its touches end and begin again
@@ -434,6 +439,7 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
     // Leaving ends its touches with exits: those Box2D keeps (SetEnabled), and those it senses.
     if (rb.sensed_ || b->IsEnabled())
       for (Collider* c : rb.attached_) endSensed(*c);
+    if (rb.poseOwed_) rb.settlePose();
     rb.sensed_ = false;
     if (b->IsEnabled()) {
       b->SetEnabled(false);
@@ -451,6 +457,7 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
     // Its touches end with exits and begin again in this step, sensed or from Box2D.
     if (rb.sensed_)
       for (Collider* c : rb.attached_) endSensed(*c);
+    if (rb.poseOwed_) rb.settlePose();  // Box2D carries it on from where it was put
     rb.sensed_ = sensed;
   }
   if (b->IsEnabled() == sensed) {
@@ -501,6 +508,13 @@ void PhysicsWorld::put(RigidBody& rb, bool entering, float dt) {
   rb.torque_ = 0;
   b2Body& b = *rb.body_;
   SceneObject& o = rb.object();
+  if (entering) {
+    // It goes on from where Box2D had it.
+    const b2Transform& xf = b.GetTransform();
+    rb.sensedPos_ = fromB2(xf.p);
+    rb.sensedAngle_ = b.GetAngle();
+    rb.sensedAxis_ = {xf.q.c, xf.q.s};
+  }
   const std::uint64_t stamp = chainStamp(&o, nullptr);
   if (stamp == rb.stamp_ && !entering) {
     if (b.GetLinearVelocity() != b2Vec2_zero) b.SetLinearVelocity(b2Vec2_zero);
@@ -509,19 +523,39 @@ void PhysicsWorld::put(RigidBody& rb, bool entering, float dt) {
   }
   rb.stamp_ = stamp;
   // Its velocity is the pace of the placing, as if it had been carried there.
+  const Vec2 pos = o.position();
   const float angle = o.rotation() * kDegToRad;
-  b2Vec2 d = toB2(o.position()) - b.GetPosition();  // of its centre
-  if (const b2Vec2 lc = b.GetLocalCenter(); lc != b2Vec2_zero)
-    d += b2Mul(b2Rot(angle), lc) - b2Mul(b.GetTransform().q, lc);
-  float turn = angle - b.GetAngle();
+  const Vec2 axis = o.rotationAxis();    // the same sine and cosine as b2Rot(angle), already at hand
+  b2Vec2 d = toB2(pos - rb.sensedPos_);  // of its centre
+  if (const b2Vec2 lc = b.GetLocalCenter(); lc != b2Vec2_zero) {
+    b2Rot now, was;
+    now.c = axis.x, now.s = axis.y;
+    was.c = rb.sensedAxis_.x, was.s = rb.sensedAxis_.y;
+    d += b2Mul(now, lc) - b2Mul(was, lc);
+  }
+  float turn = angle - rb.sensedAngle_;
   if (std::abs(turn) > b2_pi) turn -= 2 * b2_pi * std::floor(turn / (2 * b2_pi) + 0.5f);
   const bool within =
       d.LengthSquared() <= kCarryReach * kCarryReach && std::abs(turn) <= kCarryTurn * kDegToRad;
-  // Out of Box2D's simulation the body has no broadphase boxes: setting its pose costs no re-filing.
-  b.SetTransform(toB2(o.position()), angle);
+  // Out of Box2D's simulation the body needs no Box2D pose to be tested: it is kept here, and
+  // handed to Box2D's body only when someone looks at it (RigidBody::body()).
+  rb.sensedPos_ = pos;
+  rb.sensedAngle_ = angle;
+  rb.sensedAxis_ = axis;
+  rb.poseOwed_ = true;
   b.SetLinearVelocity(within ? (1 / dt) * d : b2Vec2_zero);
   b.SetAngularVelocity(within ? turn / dt : 0);
   if (!within) engine_.drawnPoses().snap(o);
+}
+
+b2Transform PhysicsWorld::poseOf(const b2Body& b) {
+  const auto* rb = reinterpret_cast<const RigidBody*>(const_cast<b2Body&>(b).GetUserData().pointer);
+  if (!rb || !rb->sensed_) return b.GetTransform();
+  b2Transform xf;
+  xf.p = toB2(rb->sensedPos_);
+  xf.q.c = rb->sensedAxis_.x;
+  xf.q.s = rb->sensedAxis_.y;
+  return xf;
 }
 
 bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) {
@@ -548,7 +582,9 @@ bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) 
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
-  const std::uint64_t stamp = chainStamp(&c.object(), c.body_ ? &c.body_->object() : nullptr);
+  const SceneObject* host = c.body_ ? &c.body_->object() : nullptr;
+  // On its body's own object nothing lies between them to move: its stamp stands as built.
+  const std::uint64_t stamp = host == &c.object() ? c.stamp_ : chainStamp(&c.object(), host);
   if (stamp != c.stamp_) {
     if (c.ownBody_ && !nearestBody(c)) {
       // A lone collider that game code moved: its static body follows.
@@ -700,20 +736,23 @@ void PhysicsWorld::sense() {
     b2Body* b = rb.body_;
     // The box of all its shapes (it has one at least: it has layers).
     b2Fixture* shapes = b->GetFixtureList();
+    const b2Transform xf = poseOf(*b);
     b2AABB box;
-    shapes->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+    shapes->GetShape()->ComputeAABB(&box, xf, 0);
     for (b2Fixture* f = shapes->GetNext(); f; f = f->GetNext()) {
       b2AABB one;
-      f->GetShape()->ComputeAABB(&one, b->GetTransform(), 0);
+      f->GetShape()->ComputeAABB(&one, xf, 0);
       box.Combine(one);
     }
     if (rb.nearVersion_ != staticsVersion_ ||
         !(rb.nearLo_.x <= box.lowerBound.x && rb.nearLo_.y <= box.lowerBound.y &&
           box.upperBound.x <= rb.nearHi_.x && box.upperBound.y <= rb.nearHi_.y))
       findNear(s, box);
-    for (b2Fixture* g : rb.near_)
+    for (b2Fixture* g : rb.near_) {
+      if (!b2TestOverlap(g->GetAABB(0), box)) continue;  // the looked-ahead box holds more than meets it
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (overlap(*f, *g)) found(colliderOf(f), colliderOf(g));
+    }
     for (b2Fixture* g : moving_) {
       if (!b2TestOverlap(g->GetAABB(0), box)) continue;
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
@@ -765,10 +804,15 @@ void PhysicsWorld::findNear(const Sensing& s, const b2AABB& box) {
     }
   };
   RigidBody& rb = *s.rb;
+  // Ahead of it, as far as it goes at its pace in kNearAhead seconds: a racer crosses a margin all
+  // round in a few steps, and each look costs a walk of the broadphase.
   const b2Vec2 margin(kNearMargin, kNearMargin);
+  b2Vec2 ahead = kNearAhead * rb.body_->GetLinearVelocity();
+  ahead.x = std::clamp(ahead.x, -kNearAheadMax, kNearAheadMax);
+  ahead.y = std::clamp(ahead.y, -kNearAheadMax, kNearAheadMax);
   b2AABB wide;
-  wide.lowerBound = box.lowerBound - margin;
-  wide.upperBound = box.upperBound + margin;
+  wide.lowerBound = box.lowerBound - margin + b2Min(ahead, b2Vec2_zero);
+  wide.upperBound = box.upperBound + margin + b2Max(ahead, b2Vec2_zero);
   rb.nearLo_ = fromB2(wide.lowerBound);
   rb.nearHi_ = fromB2(wide.upperBound);
   rb.nearVersion_ = staticsVersion_;
@@ -786,8 +830,8 @@ bool PhysicsWorld::overlap(const b2Fixture& own, const b2Fixture& other) const {
   if (!colliderOf(const_cast<b2Fixture*>(&other))) return false;
   const b2Shape* sa = own.GetShape();
   const b2Shape* sb = other.GetShape();
-  const b2Transform& xa = own.GetBody()->GetTransform();
-  const b2Transform& xb = other.GetBody()->GetTransform();
+  const b2Transform xa = poseOf(*own.GetBody());
+  const b2Transform xb = poseOf(*other.GetBody());
   for (int i = 0, n = sb->GetChildCount(); i < n; ++i)
     if (b2TestOverlap(sa, 0, sb, i, xa, xb)) return true;
   return false;
@@ -894,9 +938,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, flo
     b2RayCastInput in{from, to, cb.hit ? cb.hit->distance / maxDistance : 1};
     for (const RigidBody* rb : bodies_) {
       if (!rb || !rb->sensed_) continue;
+      const b2Transform xf = poseOf(*rb->body_);
       for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
         b2RayCastOutput out;
-        if (!f->RayCast(&out, in, 0)) continue;
+        if (!f->GetShape()->RayCast(&out, in, xf, 0)) continue;
         cb.hit = RaycastHit{colliderOf(f), fromB2(from + out.fraction * (to - from)), fromB2(out.normal),
                             out.fraction * maxDistance};
         in.maxFraction = out.fraction;
@@ -927,8 +972,9 @@ Collider* PhysicsWorld::overlapPoint(Vec2 point, bool hitTriggers) const {
   if (!cb.found && hitTriggers)
     for (const RigidBody* rb : bodies_) {
       if (!rb || !rb->sensed_) continue;
+      const b2Transform xf = poseOf(*rb->body_);
       for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
-        if (f->TestPoint(cb.p)) return colliderOf(f);
+        if (f->GetShape()->TestPoint(xf, cb.p)) return colliderOf(f);
     }
   return cb.found;
 }

@@ -12,6 +12,7 @@ class b2Body;
 class b2Contact;
 class b2Fixture;
 struct b2AABB;
+struct b2Transform;
 
 namespace eng {
 
@@ -134,6 +135,8 @@ class PhysicsWorld : public System {
   bool sensesOnly(const RigidBody& rb) const;
   /// Puts a sensed body at its object's pose.
   void put(RigidBody& rb, bool entering, float dt);
+  /// Where a body's shapes are: a sensed body's are at the pose the world put it at.
+  static b2Transform poseOf(const b2Body& b);
   void syncCollider(Collider& c);
   void writeBack();
   void dispatch();
@@ -195,6 +198,8 @@ class PhysicsWorld : public System {
   std::uint64_t staticsVersion_ = 1;
   /// How far around a sensed body static shapes are looked for (units).
   static constexpr float kNearMargin = 1.0f;
+  /// And ahead of it along its velocity: seconds of its pace, at most kNearAheadMax units.
+  static constexpr float kNearAhead = 0.3f, kNearAheadMax = 6.0f;
   std::vector<Event> events_;  // kept between steps: the step does not allocate
   std::vector<Vec2> outline_;  // scratch for building shapes
   long steps_ = 0;

@@ -53,6 +53,11 @@ float RigidBody::inertia() const {
   return body_ && body_->GetType() == b2_dynamicBody ? body_->GetInertia() : 0.0f;
 }
 
+void RigidBody::settlePose() const {
+  poseOwed_ = false;
+  if (body_) body_->SetTransform({sensedPos_.x, sensedPos_.y}, sensedAngle_);
+}
+
 void RigidBody::setSimulated(bool s) { simulated_ = s; }
 
 void RigidBody::setMass(float m) {

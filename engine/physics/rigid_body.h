@@ -84,8 +84,13 @@ class RigidBody : public Component {
   void setMass(float m);
   void setGravityScale(float g);
 
-  /// The Box2D body, null before creation and after destruction.
-  b2Body* body() const { return body_; }
+  /// The Box2D body, null before creation and after destruction. (A sensed body's pose is kept by
+  /// the world and handed to its Box2D body when it is asked for here, or when the body goes back
+  /// into Box2D's simulation.)
+  b2Body* body() const {
+    if (poseOwed_) settlePose();
+    return body_;
+  }
 
   void created() override;
   void destroyed() override;
@@ -99,6 +104,7 @@ class RigidBody : public Component {
     bool freezePositionX = false, freezePositionY = false, freezeRotation = false, bullet = false;
     bool operator==(const Applied&) const = default;
   };
+  void settlePose() const;
   Applied authored() const {
     return {type,           mass,  gravityScale, linearDrag, angularDrag, freezePositionX, freezePositionY,
             freezeRotation, bullet};
@@ -116,6 +122,12 @@ class RigidBody : public Component {
   float startAngularVelocity_ = 0;
   bool simulated_ = true;
   bool sensed_ = false;  // kept out of Box2D's simulation, its triggers tested by the world
+  // Of a sensed body: its pose as last put, which its shapes are tested at. Box2D's body gets it only
+  // when someone looks (poseOwed_), so that putting it costs no Box2D call and no second sine.
+  Vec2 sensedPos_{};
+  float sensedAngle_ = 0;  // radians
+  Vec2 sensedAxis_{1, 0};  // cos and sin of sensedAngle_
+  mutable bool poseOwed_ = false;
   // Of a sensed body: the static shapes it may meet within the box nearLo_..nearHi_, as found at
   // the world's statics version nearVersion_.
   std::vector<b2Fixture*> near_;

@@ -1,4 +1,5 @@
 // Placed bodies with triggers only (a remote racer's copy): the world tests their shapes itself.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,6 +225,25 @@ TEST_F(PhysicsTest, AStillPlacedTriggerHearsWhatComesGoesAndMovesOverIt) {
   EXPECT_TRUE(heard[0].second);
   EXPECT_FALSE(heard[1].second);
   EXPECT_EQ(world().touchCount(), 0);
+}
+
+// While it is sensed its pose is kept by the world; Box2D must have it when the body goes back.
+TEST_F(PhysicsTest, ACopyGivenASolidColliderIsCarriedOnFromWhereItWasLastPut) {
+  auto& copy = e.create("copy");
+  auto& body = copy.add<eng::RigidBody>();
+  body.placed = true;
+  copy.add<eng::CircleCollider>(0.5f).isTrigger = true;
+  e.activate(copy);
+  for (int i = 1; i <= 10; ++i) {
+    copy.setPosition({0.1f * static_cast<float>(i), 0});
+    steps(1);
+  }
+  copy.add<eng::CircleCollider>(0.1f).meets = 0;
+  copy.setPosition({1.1f, 0});
+  steps(1);
+  // One stride at the placing's pace, not a glide from where it began nor a teleport.
+  EXPECT_NEAR(body.velocity().x, 0.1f / 0.02f, 0.05f);
+  EXPECT_NEAR(body.body()->GetPosition().x, 1.1f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, QueriesForTriggersSeeAPlacedTriggerWhileItIsSimulated) {

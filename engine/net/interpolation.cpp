@@ -77,10 +77,10 @@ void InterpolationBuffer::push(double sampleTime, double arrival, Vec2 position,
     }
   }
   if (count_ == kCapacity) {
-    head_ = (head_ + 1) % kCapacity;
+    head_ = static_cast<int>(slot(head_ + 1));
     --count_;
   }
-  ring_[static_cast<std::size_t>((head_ + count_) % kCapacity)] = {sampleTime, position, rotation, epoch};
+  ring_[slot(head_ + count_)] = {sampleTime, position, rotation, epoch};
   ++count_;
 }
 
@@ -97,7 +97,7 @@ bool InterpolationBuffer::sample(double now, Vec2& position, float& rotation) {
 
   // Forget samples no longer needed: keep the last one at or before t.
   while (count_ >= 2 && at(1).t <= t) {
-    head_ = (head_ + 1) % kCapacity;
+    head_ = static_cast<int>(slot(head_ + 1));
     --count_;
   }
   const Sample& a = at(0);

@@ -64,7 +64,10 @@ class InterpolationBuffer {
     std::uint8_t epoch;
   };
   static constexpr int kCapacity = 32;
-  const Sample& at(int i) const { return ring_[static_cast<std::size_t>((head_ + i) % kCapacity)]; }
+  static_assert((kCapacity & (kCapacity - 1)) == 0, "slots are found by masking");
+  /// The slot `i` places after the head (head_ and i are never negative).
+  static std::size_t slot(int i) { return static_cast<std::size_t>(i) & (kCapacity - 1); }
+  const Sample& at(int i) const { return ring_[slot(head_ + i)]; }
   bool jumpBetween(const Sample& a, const Sample& b) const;
 
   Settings s_{};

@@ -1,5 +1,6 @@
 #include "engine/net/net_transform.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/net/net_object.h"
 
@@ -15,6 +16,8 @@ void NetTransform::receive(double sampleTime, double arrival, Vec2 position, flo
   buffer_.push(sampleTime, arrival, position, rotation, epoch);
 }
 
+bool NetTransform::copyThisFrame() const { return copyFrame_ == engine().time.frameCount; }
+
 NetObject* NetTransform::net() {
   // Looked for until found: a component stays on its object for the object's life.
   if (!net_) net_ = object().get<NetObject>();
@@ -25,6 +28,7 @@ void NetTransform::update() {
   NetObject* n = net();
   Session* s = n ? n->session() : nullptr;
   if (!s || s->hasAuthority(n->netId())) return;
+  copyFrame_ = engine().time.frameCount;
   Vec2 p;
   float r;
   if (buffer_.sample(s->now(), p, r)) {
@@ -34,7 +38,9 @@ void NetTransform::update() {
 }
 
 void NetTransform::lateUpdate() {
-  // The owner reports where the object ended the frame; the session sends it at its own rate.
+  // The owner reports where the object ended the frame; the session sends it at its own rate. A
+  // copy found so in this frame's update() is one still (the session checks an owner's report).
+  if (copyThisFrame()) return;
   NetObject* n = net();
   Session* s = n ? n->session() : nullptr;
   if (s && s->hasAuthority(n->netId())) s->setTransform(n->netId(), object().position(), object().rotation());

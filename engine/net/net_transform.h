@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/net/interpolation.h"
 
@@ -19,6 +21,9 @@ class NetTransform final : public Component {
   /// A sample from the network (the session manager calls this).
   void receive(double sampleTime, double arrival, Vec2 position, float rotation, std::uint8_t epoch);
   const InterpolationBuffer& buffer() const { return buffer_; }
+  /// This frame's update() found the object to be a copy of another peer's (no authority here):
+  /// components updated after it can skip asking the session again.
+  bool copyThisFrame() const;
 
   void update() override;
   void lateUpdate() override;
@@ -27,6 +32,7 @@ class NetTransform final : public Component {
   NetObject* net();
   InterpolationBuffer buffer_;
   NetObject* net_ = nullptr;
+  std::uint64_t copyFrame_ = ~std::uint64_t{0};  // the frame whose update() found no authority here
 };
 
 }  // namespace eng::net

@@ -1,6 +1,7 @@
 #include "game/online/name_text_script.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -36,7 +37,7 @@ void NameTextScript::update() {
     engine().destroy(object());
     return;
   }
-  setShown(nam != RacerView::kHostName);
+  setShown(std::string_view(nam) != RacerView::kHostName);
   object().setPosition(f->position() + offset);
   // Drawn with what it names: an egg drawn between its physics steps would otherwise run ahead of
   // its label and then be caught up by it.

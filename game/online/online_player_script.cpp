@@ -1,6 +1,7 @@
 #include "game/online/online_player_script.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -217,12 +218,17 @@ void OnlinePlayerScript::onRpcUpdateTimer(float origTimer, int raceEnd) {
 }
 
 void OnlinePlayerScript::update() {
-  eng::SpriteRenderer* renderer = renderer_.get();
   // The daily race's unattended host is invisible everywhere (its label hides itself); its own
-  // copy still reports like any owner's.
-  if (renderer && renderer->sprite.texture && myName == RacerView::kHostName) renderer->sprite = {};
-  // A full room's host runs this for 14 copies a frame: they stop here.
+  // copy still reports like any owner's. (The name is compared first: it is short, and rarely the
+  // host's.)
+  if (std::string_view(myName) == RacerView::kHostName)
+    if (eng::SpriteRenderer* r = renderer_.get(); r && r->sprite.texture) r->sprite = {};
+  // A full room's host runs this for 14 copies a frame: they stop here, most without asking the
+  // session again (their transform, updated first, just did).
+  if (!transform_) transform_ = object().get<eng::net::NetTransform>();
+  if (transform_ && transform_->copyThisFrame()) return;
   if (!isOwner()) return;
+  eng::SpriteRenderer* renderer = renderer_.get();
   eng::Engine& e = engine();
   eng::logDebugf("TIMESCALE : {}", e.time.timeScale);
 

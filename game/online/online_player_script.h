@@ -10,6 +10,10 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 
+namespace eng::net {
+class NetTransform;
+}
+
 namespace game {
 
 class NameTextScript;
@@ -127,6 +131,7 @@ class OnlinePlayerScript final : public eng::net::NetBehaviour {
   };
   std::optional<PendingWin> pendingWin_;
   eng::CompRef<eng::SpriteRenderer> renderer_;
+  eng::net::NetTransform* transform_ = nullptr;  // on this object, so as long-lived as this script
 };
 
 /// Registers the networked player template and its name label (at start-up, before any scene:

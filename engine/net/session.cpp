@@ -143,6 +143,8 @@ struct Session::NetThread {
   std::vector<Read> inbox, taken;  // read by the thread; taken by poll() and handled in order
   std::size_t next = 0;            // of taken
   std::vector<Datagram> outOfBand;
+  std::vector<Held> outbox;        // a server's sends, given to ENet before the flush
+  std::vector<ENetPacket*> spent;  // packets poll() has handled, freed here
   bool flushWanted = false;
 
   void ring() const {
@@ -194,6 +196,9 @@ void Session::networkLoop() {
     }
     if (io_->stop) break;
     std::lock_guard lock(enet_);
+    for (ENetPacket* p : io_->spent) enet_packet_destroy(p);
+    io_->spent.clear();
+    sendHeld(io_->outbox);
     if (io_->flushWanted) {
       io_->flushWanted = false;
       if (server_) enet_host_flush(server_);
@@ -227,6 +232,9 @@ void Session::dropInbox(_ENetHost* h) {
       return true;
     });
   std::erase_if(io_->outOfBand, [h](const NetThread::Datagram& d) { return !h || d.host == h; });
+  for (ENetPacket* p : io_->spent) enet_packet_destroy(p);
+  io_->spent.clear();
+  if (!h || h == server_) dropHeld(io_->outbox);  // what the thread would have given that host
 }
 
 void Session::takeReads() {
@@ -265,8 +273,18 @@ int Session::nextEvent(_ENetHost* h, ENetEvent& ev, bool& read) {
   return 0;
 }
 
+void Session::spend(_ENetPacket* p) {
+  if (io_)
+    io_->spent.push_back(p);
+  else
+    enet_packet_destroy(p);
+}
+
 void Session::flush() {
   if (io_) {
+    // Everything this service sent leaves from the thread.
+    io_->outbox.insert(io_->outbox.end(), held_.begin(), held_.end());
+    held_.clear();
     io_->flushWanted = true;
     io_->ring();
     return;
@@ -307,7 +325,7 @@ Session::Session(SessionObserver& observer, SessionConfig config, const MessageT
 
 Session::~Session() {
   stopNetworkThread();
-  dropHeld();
+  dropHeld(held_);
   if (serverActive_) {
     for (auto& [id, c] : conns_)
       if (reaches(c)) enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
@@ -596,9 +614,9 @@ void Session::serviceServer() {
     const int got = nextEvent(server_, ev, read);
     if (!released) {
       // ENet has sent and read: what the frames since the last service queued now goes with the
-      // tick, ahead of what the events cause.
+      // tick, ahead of what the events cause (with a network thread it all goes from the thread).
       released = true;
-      releaseHeld();
+      if (!io_) releaseHeld();
     }
     if (got <= 0) break;
     switch (ev.type) {
@@ -634,7 +652,7 @@ void Session::serviceServer() {
           ++c->packetsReceived;
           serverPacket(*c, ev.packet->data, ev.packet->dataLength, ev.channelID);
         }
-        enet_packet_destroy(ev.packet);
+        spend(ev.packet);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
@@ -695,7 +713,7 @@ void Session::serviceClient() {
       }
       case ENET_EVENT_TYPE_RECEIVE:
         if (joining_ || clientActive_) clientPacket(ev.packet->data, ev.packet->dataLength, ev.channelID);
-        enet_packet_destroy(ev.packet);
+        spend(ev.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT: {
         const auto r = static_cast<CloseReason>(ev.data);
@@ -870,7 +888,7 @@ void Session::serverTransforms(Conn& c, const std::uint8_t* p, std::size_t n) {
     r.info.rotation = e.rotation;
     r.epoch = e.epoch;
     r.sampleTime = t;
-    r.synced = true;
+    markSynced(r);
     ++r.sampleSeq;
     if (localClient_) observer_.transformReceived(r.info, t, arrival, e.position, e.rotation, e.epoch);
   }
@@ -986,6 +1004,8 @@ void Session::despawnOwnedBy(ConnId owner) {
 void Session::addReplica(const ObjectInfo& info) {
   Replica r;
   r.info = info;
+  if (auto was = replicas_.find(info.netId); was != replicas_.end() && was->second.synced)
+    unlistSynced(info.netId);
   Replica& placed = replicas_[info.netId] = r;
   index_[info.netId] = &placed;
   observer_.objectSpawned(info);
@@ -995,6 +1015,7 @@ void Session::removeReplica(std::uint32_t netId) {
   auto it = replicas_.find(netId);
   if (it == replicas_.end()) return;
   const ObjectInfo info = it->second.info;
+  if (it->second.synced) unlistSynced(netId);
   index_.erase(netId);
   replicas_.erase(it);
   observer_.objectDespawned(info);
@@ -1002,6 +1023,21 @@ void Session::removeReplica(std::uint32_t netId) {
 
 void Session::removeAllReplicas() {
   while (!replicas_.empty()) removeReplica(replicas_.rbegin()->first);
+}
+
+void Session::unlistSynced(std::uint32_t netId) {
+  auto at = std::lower_bound(synced_.begin(), synced_.end(), netId,
+                             [](const auto& e, std::uint32_t id) { return e.first < id; });
+  if (at != synced_.end() && at->first == netId) synced_.erase(at);
+}
+
+void Session::markSynced(Replica& r) {
+  if (r.synced) return;
+  r.synced = true;
+  const std::uint32_t id = r.info.netId;
+  auto at = std::lower_bound(synced_.begin(), synced_.end(), id,
+                             [](const auto& e, std::uint32_t x) { return e.first < x; });
+  synced_.insert(at, {id, &r});
 }
 
 Session::Replica* Session::replica(std::uint32_t netId) const {
@@ -1081,13 +1117,22 @@ void Session::sendRaw(const std::vector<std::uint8_t>& frame, std::uint8_t chann
   if (serverActive_) broadcast(frame, channel);
 }
 
+bool Session::holds() const {
+  // With a network thread every send of a server waits for the thread, which gives it to ENet just
+  // before it flushes.
+  return serverActive_ && (!polling_ || io_);
+}
+
+void Session::hold(Conn& c, _ENetPacket* pkt, std::uint8_t channel, std::size_t bytes) {
+  held_.push_back(Held{c.peer, c.connectId, pkt, channel});
+  c.bytesSent += bytes;
+  ++c.packetsSent;
+}
+
 void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
   ENetPacket* pkt = enet_packet_create(frame.data(), frame.size(), flagsFor(channel));
   if (!pkt) return;
-  if (c && serverActive_ && !polling_) {
-    held_.push_back(Held{c->id, pkt, channel, frame.size()});
-    return;
-  }
+  if (c && holds()) return hold(*c, pkt, channel, frame.size());
   std::lock_guard lock(enet_);
   if ((c && !reaches(*c)) || enet_peer_send(peer, channel, pkt) != 0) {
     enet_packet_destroy(pkt);
@@ -1099,30 +1144,28 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
   }
 }
 
-void Session::releaseHeld() {
-  std::lock_guard lock(enet_);
-  for (const Held& h : held_) {
-    auto it = conns_.find(h.conn);
-    // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
-    if (it == conns_.end() || !reaches(it->second) ||
-        enet_peer_send(it->second.peer, h.channel, h.packet) != 0)
-      continue;
-    it->second.bytesSent += h.bytes;
-    ++it->second.packetsSent;
-  }
+void Session::sendHeld(std::vector<Held>& held) {
+  // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
+  for (const Held& h : held)
+    if (h.peer->connectID == h.connectId) enet_peer_send(h.peer, h.channel, h.packet);
   // A packet is held once for each connection it goes to, one entry after the other; one that no
   // connection took is freed (ENet frees the others once they are sent).
-  for (std::size_t i = 0; i < held_.size(); ++i)
-    if ((i + 1 == held_.size() || held_[i + 1].packet != held_[i].packet) &&
-        held_[i].packet->referenceCount == 0)
-      enet_packet_destroy(held_[i].packet);
-  held_.clear();
+  for (std::size_t i = 0; i < held.size(); ++i)
+    if ((i + 1 == held.size() || held[i + 1].packet != held[i].packet) && held[i].packet->referenceCount == 0)
+      enet_packet_destroy(held[i].packet);
+  held.clear();
 }
 
-void Session::dropHeld() {
-  for (std::size_t i = 0; i < held_.size(); ++i)
-    if (i + 1 == held_.size() || held_[i + 1].packet != held_[i].packet) enet_packet_destroy(held_[i].packet);
-  held_.clear();
+void Session::dropHeld(std::vector<Held>& held) {
+  for (std::size_t i = 0; i < held.size(); ++i)
+    if (i + 1 == held.size() || held[i + 1].packet != held[i].packet) enet_packet_destroy(held[i].packet);
+  held.clear();
+}
+
+void Session::releaseHeld() {
+  std::lock_guard lock(enet_);
+  if (io_) sendHeld(io_->outbox);  // what the thread has not sent yet goes first
+  sendHeld(held_);
 }
 
 std::uint64_t Session::datagramsSent() const {
@@ -1139,8 +1182,8 @@ void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t cha
     if (!c.welcomed) continue;
     if (!pkt) pkt = enet_packet_create(frame.data(), frame.size(), flagsFor(channel));
     if (!pkt) return;
-    if (serverActive_ && !polling_) {
-      held_.push_back(Held{c.id, pkt, channel, frame.size()});
+    if (holds()) {
+      hold(c, pkt, channel, frame.size());
       continue;
     }
     if (!lock.owns_lock()) lock.lock();
@@ -1162,14 +1205,16 @@ void Session::setTransform(std::uint32_t netId, Vec2 position, float rotation) {
   r.info.position = position;
   r.info.rotation = rotation;
   r.setAt = now();
-  r.dirty = r.synced = true;
+  r.dirty = true;
+  markSynced(r);
 }
 
 void Session::teleport(std::uint32_t netId) {
   Replica* r = replica(netId);
   if (!r || !authorityOver(r->info)) return;
   r->epoch = static_cast<std::uint8_t>((r->epoch + 1) & 3u);
-  r->dirty = r->synced = true;
+  r->dirty = true;
+  markSynced(*r);
 }
 
 void Session::tick() {
@@ -1214,7 +1259,8 @@ void Session::sendTransformsToClients() {
   // ones (in a room, a player each among hundreds of still floor pieces): only they are looked at
   // for each connection.
   moving_.clear();
-  for (auto& [id, r] : replicas_) {
+  for (auto& [id, rp] : synced_) {
+    Replica& r = *rp;
     const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
     if (local && r.synced && (r.dirty || t - r.sampleTime >= kKeepAlive)) {
       // A still object is re-sent as a fresh sample; a moved one as of when it was set.

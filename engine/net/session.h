@@ -293,9 +293,13 @@ class Session {
   void dropConnection(Conn& c, CloseReason r);
   void eraseConn(ConnId id);
   Replica* replica(std::uint32_t netId) const;
+  void markSynced(Replica& r);
+  void unlistSynced(std::uint32_t netId);
   bool authorityOver(const ObjectInfo& o) const;
   void releaseHeld();
-  void dropHeld();
+  bool holds() const;
+  void hold(Conn& c, _ENetPacket* pkt, std::uint8_t channel, std::size_t bytes);
+  void spend(_ENetPacket* p);
   void connectionGone(_ENetPeer* peer);
   bool takeToken(Conn& c);
   void malformed(ConnId from, std::string_view what);
@@ -352,18 +356,23 @@ class Session {
   // The same replicas by net id, for the lookups of every frame and every sample (a room holds
   // hundreds of floor pieces).
   std::unordered_map<std::uint32_t, Replica*> index_;
+  // The replicas whose transform is synchronised (the players, of hundreds of pieces), by net id:
+  // only they are looked at for a tick's transforms.
+  std::vector<std::pair<std::uint32_t, Replica*>> synced_;
   ClockMap serverClock_;
   std::vector<std::vector<std::uint8_t>> localRpcs_;
   // What a server sends outside poll() (the frames' calls and spawns), held for the next service:
   // given to ENet after its read, it leaves with the tick's transforms instead of in a datagram of
-  // its own ahead of the read.
+  // its own ahead of the read. With a network thread, all it sends.
   struct Held {
-    ConnId conn;
+    _ENetPeer* peer;
+    std::uint32_t connectId;  // sent only while the peer slot is still that connection's
     _ENetPacket* packet;
     std::uint8_t channel;
-    std::size_t bytes;
   };
   std::vector<Held> held_;
+  static void sendHeld(std::vector<Held>& held);  // under the ENet lock
+  static void dropHeld(std::vector<Held>& held);
   bool polling_ = false;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;

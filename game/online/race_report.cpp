@@ -25,49 +25,80 @@
 namespace game {
 namespace {
 
-// Everything is appended to one string: the report is built a few times a second on every peer,
-// and on a full room's host it is the biggest of the autoplay's costs. Hence plain appends of
-// literals and integers instead of format strings.
-void lit(std::string& out, std::string_view v) { out.append(v.data(), v.size()); }
+/// Appends to the string a report is built in, straight into its room and counting its length here
+/// until the end: std::string's own append checks and moves more than the report's short pieces
+/// need, and the report is built a few times a second on every peer (on a full room's host it is
+/// the biggest of the autoplay's costs).
+class Text {
+ public:
+  explicit Text(std::string& s) : s_(s) { s_.resize(s_.capacity()); }
+  ~Text() { s_.resize(n_); }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  [[gnu::always_inline]] void put(const char* p, std::size_t k) {
+    if (s_.size() - n_ < k) grow(k);
+    if (k) std::memcpy(s_.data() + n_, p, k);
+    n_ += k;
+  }
+  [[gnu::always_inline]] void put(std::string_view v) { put(v.data(), v.size()); }
+  Text& operator+=(char c) {
+    if (n_ == s_.size()) grow(1);
+    s_[n_++] = c;
+    return *this;
+  }
+
+ private:
+  void grow(std::size_t k) { s_.resize(std::max(2 * s_.size(), n_ + k + 256)); }
+  std::string& s_;
+  std::size_t n_ = 0;
+};
+
+[[gnu::always_inline]] inline void lit(Text& out, std::string_view v) { out.put(v); }
 
 template <class I>
-void intInto(std::string& out, I v) {
+void intInto(Text& out, I v) {
   const fmt::format_int f(v);
-  out.append(f.data(), f.size());
+  out.put(f.data(), f.size());
 }
 
 /// A float as "{}" writes it (the shortest form that reads back the same).
-void floatInto(std::string& out, float v) {
+void floatInto(Text& out, float v) {
   // The time scale is 1 or 0 nearly always.
-  if (v == 1.0f)
+  if (v == 1.0f) {
     out += '1';
-  else if (v == 0.0f && !std::signbit(v))
+  } else if (v == 0.0f && !std::signbit(v)) {
     out += '0';
-  else
-    fmt::format_to(std::back_inserter(out), "{}", v);
+  } else {
+    char b[32];
+    out.put(b, fmt::format_to_n(b, sizeof b, "{}", v).size);
+  }
 }
 
-bool plain(char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; }
+bool plain(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
 
-void quoteInto(std::string& out, std::string_view s) {
+void quoteInto(Text& out, std::string_view s) {
   out += '"';
   std::size_t i = 0;
   while (i < s.size()) {
     // The plain stretch up to the next character to escape goes in at once.
     std::size_t j = i;
     while (j < s.size() && plain(s[j])) ++j;
-    out.append(s.data() + i, j - i);
+    out.put(s.data() + i, j - i);
     if (j == s.size()) break;
     const char c = s[j];
-    if (c == '"')
+    if (c == '"') {
       lit(out, "\\\"");
-    else if (c == '\\')
+    } else if (c == '\\') {
       lit(out, "\\\\");
-    else if (c == '\n')
+    } else if (c == '\n') {
       lit(out, "\\n");
-    else
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}",
-                     static_cast<unsigned>(static_cast<unsigned char>(c)));
+    } else {
+      char b[8];
+      out.put(b,
+              fmt::format_to_n(b, sizeof b, "\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)))
+                  .size);
+    }
     i = j + 1;
   }
   out += '"';
@@ -75,13 +106,13 @@ void quoteInto(std::string& out, std::string_view s) {
 
 bool shown(const eng::SceneObject* o) { return o && o->activeInHierarchy(); }
 
-void labelInto(std::string& out, eng::SceneObject& o) {
+void labelInto(Text& out, eng::SceneObject& o) {
   auto* t = o.getInChildren<eng::UIText>();
-  quoteInto(out, t ? std::string_view(t->text) : std::string_view());
+  quoteInto(out, t ? std::string_view(t->text) : std::string_view(""));
 }
 
 /// The text of a shown child `i` of `o`, or null.
-void childTextInto(std::string& out, eng::SceneObject* o, int i) {
+void childTextInto(Text& out, eng::SceneObject* o, int i) {
   if (!shown(o) || o->childCount() <= i || !shown(&o->child(i)))
     lit(out, "null");
   else
@@ -89,7 +120,9 @@ void childTextInto(std::string& out, eng::SceneObject* o, int i) {
 }
 
 /// `yes` or `no`: a key and its truth value are one literal.
-void pick(std::string& out, bool b, std::string_view yes, std::string_view no) { lit(out, b ? yes : no); }
+[[gnu::always_inline]] inline void pick(Text& out, bool b, std::string_view yes, std::string_view no) {
+  lit(out, b ? yes : no);
+}
 
 /// What a networked player's entry reads, found once per object: a component stays on its object
 /// for the object's life, while looking one up by its type walks the object's components with a
@@ -153,17 +186,20 @@ std::uint64_t digestOfChanges() {
 }
 
 /// `h` as 16 lowercase hex digits.
-void hexInto(std::string& out, std::uint64_t h) {
+void hexInto(Text& out, std::uint64_t h) {
   char d[16];
   for (int i = 15; i >= 0; --i, h >>= 4) d[i] = "0123456789abcdef"[h & 0xf];
-  out.append(d, sizeof d);
+  out.put(d, sizeof d);
 }
 
 }  // namespace
 
 std::string RaceReport::bchangeDigest() {
   std::string s;
-  hexInto(s, digestOfChanges());
+  {
+    Text t(s);
+    hexInto(t, digestOfChanges());
+  }
   return s;
 }
 
@@ -173,13 +209,13 @@ std::string RaceReport::state(eng::Engine& e) {
   return s;
 }
 
-void RaceReport::stateInto(eng::Engine& e, std::string& s) {
+void RaceReport::stateInto(eng::Engine& e, std::string& out) {
   bool inRoom = false;
   if (auto* lobby = e.find("Lobby"))
     if (auto* hud = lobby->get<CustomHUD>()) inRoom = hud->inRoom();
   const bool cloud = e.find("Cloud") != nullptr || e.findWithTag("Spiky") != nullptr;
   const std::vector<eng::SceneObject*> players = e.findAllWithTag("OnlinePlayer");
-  s.clear();
+  Text s(out);
   lit(s, R"("scale":)");
   floatInto(s, e.time.timeScale);
   pick(s, inRoom, R"(,"inRoom":true)", R"(,"inRoom":false)");

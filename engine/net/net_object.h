@@ -62,7 +62,11 @@ class NetBehaviour : public Component {
   explicit NetBehaviour(std::string_view className);
 
   std::string_view className() const { return className_; }
-  NetObject* netObject() const { return object().get<NetObject>(); }
+  /// The object's NetObject (found once: it is added before any other component and stays).
+  NetObject* netObject() const {
+    if (!net_) net_ = object().get<NetObject>();
+    return net_;
+  }
   bool isServer() const;
   bool isClient() const;
   bool isOwner() const;
@@ -101,6 +105,7 @@ class NetBehaviour : public Component {
  private:
   Session* sessionFor(MsgKind kind, std::string_view name) const;
   std::string className_;
+  mutable NetObject* net_ = nullptr;
   std::vector<std::pair<std::uint32_t, std::function<void(const Call&)>>> handlers_;
   ConnId caller_ = kLocalConnection;
 };

@@ -377,6 +377,7 @@ bool Session::host(const std::string& bindAddress, std::uint16_t port, bool loca
     emit(SessionEvent::HostFailed, kLocalConnection, CloseReason::None, "session busy");
     return false;
   }
+  std::lock_guard lock(enet_);  // a network thread left from an earlier session reads the hosts
   ENetAddress addr{};
   if (enet_address_set_host_ip(&addr, bindAddress.c_str()) != 0) {
     emit(SessionEvent::HostFailed, kLocalConnection, CloseReason::None, "bad address " + bindAddress);
@@ -417,6 +418,7 @@ bool Session::join(const std::string& address, std::uint16_t port, const Simulat
     emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "session busy");
     return false;
   }
+  std::lock_guard lock(enet_);
   ENetAddress addr{};
   if (enet_address_set_host_ip(&addr, address.c_str()) != 0) {
     emit(SessionEvent::ConnectFailed, kLocalConnection, CloseReason::None, "bad address " + address);

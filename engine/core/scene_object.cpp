@@ -73,6 +73,12 @@ void SceneObject::setRotation(float worldDeg) {
   setLocalRotation(parent_ ? worldDeg - parent_->rotation() : worldDeg);
 }
 
+void SceneObject::setPose(Vec2 world, float worldDeg) {
+  localPos_ = localFromWorld(world);
+  localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
+  transformChanged();
+}
+
 void SceneObject::placeForDrawing(Vec2 world, float worldDeg) {
   localPos_ = localFromWorld(world);
   localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;

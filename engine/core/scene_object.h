@@ -71,6 +71,8 @@ class SceneObject {
     return worldRot_;
   }
   void setRotation(float worldDeg);
+  /// setPosition() and setRotation() in one transform write.
+  void setPose(Vec2 world, float worldDeg);
   Vec2 lossyScale() const {
     if (worldDirty_) updateWorld();
     return worldScale_;

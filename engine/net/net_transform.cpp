@@ -31,10 +31,7 @@ void NetTransform::update() {
   copyFrame_ = engine().time.frameCount;
   Vec2 p;
   float r;
-  if (buffer_.sample(s->now(), p, r)) {
-    object().setPosition(p);
-    object().setRotation(r);
-  }
+  if (buffer_.sample(s->now(), p, r)) object().setPose(p, r);
 }
 
 void NetTransform::lateUpdate() {

@@ -202,14 +202,18 @@ void PhysicsWorld::compactLists() {
   holes_ = false;
 }
 
-void PhysicsWorld::applyBody(RigidBody& rb) {
-  b2Body* b = rb.body_;
-  if (!b) return;
-  const RigidBody::Applied want = rb.authored(), had = rb.applied_;
+bool PhysicsWorld::authoredChanged(const RigidBody& rb) {
   // Compared as bytes: every body is checked every step. (A NaN field counts as applied once; a
   // zero that changed sign is applied again, to no effect.)
   static_assert(sizeof(RigidBody::Applied) == sizeof(int) + 4 * sizeof(float) + 4, "no padding");
-  if (std::memcmp(&want, &had, sizeof want) == 0) return;
+  const RigidBody::Applied want = rb.authored();
+  return std::memcmp(&want, &rb.applied_, sizeof want) != 0;
+}
+
+void PhysicsWorld::applyBody(RigidBody& rb) {
+  b2Body* b = rb.body_;
+  if (!b || !authoredChanged(rb)) return;
+  const RigidBody::Applied want = rb.authored(), had = rb.applied_;
   rb.applied_ = want;
   if (rb.poseOwed_) rb.settlePose();  // Box2D re-files the body from its own pose
   if (want.type != had.type) {
@@ -449,7 +453,7 @@ void PhysicsWorld::syncBody(RigidBody& rb, float dt) {
     rb.torque_ = 0;
     return;
   }
-  applyBody(rb);
+  if (authoredChanged(rb)) applyBody(rb);
   SceneObject& o = rb.object();
   const bool sensed = sensesOnly(rb);
   const bool entering = sensed && !rb.sensed_;
@@ -548,14 +552,17 @@ void PhysicsWorld::put(RigidBody& rb, bool entering, float dt) {
   if (!within) engine_.drawnPoses().snap(o);
 }
 
+b2Transform PhysicsWorld::sensedPose(const RigidBody& rb) {
+  b2Transform xf;
+  xf.p = toB2(rb.sensedPos_);
+  xf.q.c = rb.sensedAxis_.x;
+  xf.q.s = rb.sensedAxis_.y;
+  return xf;
+}
+
 b2Transform PhysicsWorld::poseOf(const b2Body& b) {
   const auto* rb = reinterpret_cast<const RigidBody*>(const_cast<b2Body&>(b).GetUserData().pointer);
-  if (!rb || !rb->sensed_) return b.GetTransform();
-  b2Transform xf;
-  xf.p = toB2(rb->sensedPos_);
-  xf.q.c = rb->sensedAxis_.x;
-  xf.q.s = rb->sensedAxis_.y;
-  return xf;
+  return rb && rb->sensed_ ? sensedPose(*rb) : b.GetTransform();
 }
 
 bool PhysicsWorld::carry(b2Body& b, const SceneObject& o, bool moved, float dt) {
@@ -614,8 +621,7 @@ void PhysicsWorld::writeBack() {
     if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
     if (rb->placed && !rb->lock_ && b->GetType() == b2_dynamicBody) continue;  // the object leads
     SceneObject& o = rb->object();
-    o.setPosition(fromB2(b->GetPosition()));
-    o.setRotation(b->GetAngle() * kRadToDeg);
+    o.setPose(fromB2(b->GetPosition()), b->GetAngle() * kRadToDeg);
     rb->stamp_ = chainStamp(&o, nullptr);
   }
 }
@@ -736,12 +742,20 @@ void PhysicsWorld::sense() {
     b2Body* b = rb.body_;
     // The box of all its shapes (it has one at least: it has layers).
     b2Fixture* shapes = b->GetFixtureList();
-    const b2Transform xf = poseOf(*b);
+    const b2Transform xf = sensedPose(rb);
+    auto boxOf = [&xf](const b2Shape& shape, b2AABB& out) {
+      if (shape.GetType() != b2Shape::e_circle) return shape.ComputeAABB(&out, xf, 0);
+      // A copy's touch area: Box2D's arithmetic for a circle, without the virtual call.
+      const auto& c = static_cast<const b2CircleShape&>(shape);
+      const b2Vec2 p = xf.p + b2Mul(xf.q, c.m_p);
+      out.lowerBound.Set(p.x - c.m_radius, p.y - c.m_radius);
+      out.upperBound.Set(p.x + c.m_radius, p.y + c.m_radius);
+    };
     b2AABB box;
-    shapes->GetShape()->ComputeAABB(&box, xf, 0);
+    boxOf(*shapes->GetShape(), box);
     for (b2Fixture* f = shapes->GetNext(); f; f = f->GetNext()) {
       b2AABB one;
-      f->GetShape()->ComputeAABB(&one, xf, 0);
+      boxOf(*f->GetShape(), one);
       box.Combine(one);
     }
     if (rb.nearVersion_ != staticsVersion_ ||

@@ -137,6 +137,9 @@ class PhysicsWorld : public System {
   void put(RigidBody& rb, bool entering, float dt);
   /// Where a body's shapes are: a sensed body's are at the pose the world put it at.
   static b2Transform poseOf(const b2Body& b);
+  static b2Transform sensedPose(const RigidBody& rb);
+  /// An authored field of the body changed since it was handed to Box2D.
+  static bool authoredChanged(const RigidBody& rb);
   void syncCollider(Collider& c);
   void writeBack();
   void dispatch();

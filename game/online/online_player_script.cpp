@@ -250,8 +250,7 @@ void OnlinePlayerScript::update() {
   }
 
   if (eng::SceneObject* egg = p.get()) {
-    object().setPosition(egg->position());
-    object().setRotation(egg->rotation());
+    object().setPose(egg->position(), egg->rotation());
     engine().drawnPoses().drawWith(object(), *egg);  // and drawn where the egg is drawn
   } else {
     p = EggControllerScript::Player;

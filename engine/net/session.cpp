@@ -1306,26 +1306,35 @@ void Session::sendTransformsToClients() {
     sendTo(c.peer, &c, frame_, kTransformChannel);
     picked_.clear();
   };
+  // Each moving object's owner and sample, side by side, read once for all the connections.
+  const std::size_t m = moving_.size();
+  movingOwner_.resize(m);
+  movingSeq_.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    movingOwner_[k] = moving_[k].second->info.owner;
+    movingSeq_[k] = moving_[k].second->sampleSeq;
+  }
   for (auto& [cid, c] : conns_) {
     if (!c.welcomed) continue;
     picked_.clear();
     // Both lists go by net id: what this connection was last sent is read in step, and what it
     // has now been sent replaces it (objects gone since drop out).
-    sentNow_.clear();
+    sentNow_.resize(m);
+    std::size_t now = 0;
     const auto* was = c.sentSeq.data();
     const auto* const wasEnd = was + c.sentSeq.size();
-    for (std::size_t k = 0; k < moving_.size(); ++k) {
-      const auto& [id, rp] = moving_[k];
-      const Replica& r = *rp;
-      if (r.info.owner == cid) continue;
+    for (std::size_t k = 0; k < m; ++k) {
+      if (movingOwner_[k] == cid) continue;
+      const std::uint32_t id = moving_[k].first;
+      const std::uint64_t seq = movingSeq_[k];
       while (was != wasEnd && was->first < id) ++was;
-      const bool sent = was != wasEnd && was->first == id && was->second == r.sampleSeq;
-      sentNow_.emplace_back(id, r.sampleSeq);
-      if (sent) continue;
+      sentNow_[now++] = {id, seq};
+      if (was != wasEnd && was->first == id && was->second == seq) continue;  // sent already
       picked_.push_back(k);
       if (picked_.size() == kMaxEntriesPerFrame) sendPicked(c);
     }
     if (!picked_.empty()) sendPicked(c);
+    sentNow_.resize(now);
     c.sentSeq.swap(sentNow_);
   }
 }

@@ -379,6 +379,8 @@ class Session {
   std::vector<std::pair<std::uint32_t, Replica*>> moving_;        // objects with a sample, by net id
   std::vector<std::pair<std::uint32_t, std::uint64_t>> sentNow_;  // a connection's new sentSeq
   std::vector<std::size_t> picked_;                               // of moving_, for one frame
+  std::vector<ConnId> movingOwner_;                               // of moving_
+  std::vector<std::uint64_t> movingSeq_;                          // of moving_
   std::vector<std::uint8_t> entryBytes_;                          // this tick's encoded entries
   std::vector<std::pair<std::size_t, std::size_t>> entrySpans_;   // of moving_: at, length (0: not yet)
   double nextTick_ = 0, nextService_ = 0;

@@ -123,6 +123,9 @@ constexpr int kNetworkWaitMs = 20;
 // datagrams to the socket (and to ENet's limits), as a caller that polls no more would.
 constexpr std::size_t kMaxInbox = 4096;
 constexpr std::size_t kMaxOutOfBandWaiting = 64;
+// The session whose network thread runs here: a datagram ENet's hook hands over on it waits for
+// poll(). (Not the std::thread's id: the caller's thread stores that while this one already runs.)
+thread_local const Session* tNetworkThreadOf = nullptr;
 }  // namespace
 
 struct Session::NetThread {
@@ -178,13 +181,17 @@ void Session::stopNetworkThread() {
 }
 
 void Session::networkLoop() {
+  tNetworkThreadOf = this;
   pollfd fds[3];
   while (!io_->stop) {
     nfds_t n = 0;
     {
       std::lock_guard lock(enet_);
-      for (ENetHost* h : {server_, client_})
-        if (h) fds[n++] = pollfd{h->socket, POLLIN, 0};
+      // With the inbox full the sockets are left alone (below): waiting on them would return at
+      // once, round after round, until poll() takes the inbox.
+      if (io_->inbox.size() < kMaxInbox)
+        for (ENetHost* h : {server_, client_})
+          if (h) fds[n++] = pollfd{h->socket, POLLIN, 0};
     }
     fds[n++] = pollfd{io_->wake, POLLIN, 0};
     // A host closed meanwhile leaves a stale descriptor here: poll() then returns at once, and the
@@ -295,7 +302,7 @@ void Session::flush() {
 
 void Session::answerOutOfBand(_ENetHost* h, const std::uint8_t* p, std::size_t n, std::uint32_t ip,
                               std::uint16_t port) {
-  if (io_ && std::this_thread::get_id() == io_->thread.get_id()) {
+  if (io_ && tNetworkThreadOf == this) {
     // Read by the network thread: the answer is the caller's to give, at its next poll().
     if (io_->outOfBand.size() < kMaxOutOfBandWaiting)
       io_->outOfBand.push_back(
@@ -623,6 +630,10 @@ void Session::serviceServer() {
     if (got <= 0) break;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
+        // Read on the network thread, a connection can have come and gone before this is handled,
+        // its slot taken by the next one: that one's own connect follows, and nothing here may
+        // refuse or close it on the old one's behalf (its disconnect follows too).
+        if (ev.peer->connectID != eventConnectId_) break;
         if (!serverActive_) {
           enet_peer_disconnect_now(ev.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
           break;

@@ -471,6 +471,31 @@ TEST(NetworkThread, WhatItReadIsHandledInTheOrderSentAndFreedWithASessionNobodyP
   EXPECT_TRUE(pumpUntil({&a}, [&] { return a.saw(SessionEvent::Disconnected); }));
 }
 
+// The host's thread reads a connection's last packets, its goodbye and the next client's connect
+// (which ENet gives the same peer slot) before the host polls: closing the old connection for what
+// it sent must not close the newcomer.
+TEST(NetworkThread, ClosingAConnectionWhoseSlotWentToANewcomerLeavesTheNewcomerIn) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.networkThread = true;
+  FakePeer host(cfg), a, c;
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.objects.size() == 2 && host.objects.size() == 2; }));
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  for (int i = 0; i < 70; ++i) a.session.sendRaw({99, 1, 2, 3});  // enough garbage to be closed for
+  a.session.disconnect();
+  ASSERT_TRUE(pumpUntil({&a}, [&] { return !a.session.closing(); }));
+  settle();
+  ASSERT_TRUE(c.session.join("127.0.0.1", host.session.port()));
+  pumpFor({&c}, 0.1);  // connected, and its hello sent
+  settle();
+  ASSERT_TRUE(pumpUntil({&host, &c}, [&] { return c.session.isClient(); }));
+  pumpFor({&host, &c}, 0.3);
+  EXPECT_TRUE(c.session.isClient());
+  EXPECT_FALSE(c.saw(SessionEvent::Disconnected));
+  EXPECT_EQ(host.session.connectionCount(), 2);
+}
+
 TEST(Session, JoiningNobodyFailsInTime) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.connectTimeout = 0.5;

@@ -206,6 +206,7 @@ void Session::networkLoop() {
     for (ENetPacket* p : io_->spent) enet_packet_destroy(p);
     io_->spent.clear();
     sendHeld(io_->outbox);
+    if (server_) relayTransforms();
     if (io_->flushWanted) {
       io_->flushWanted = false;
       if (server_) enet_host_flush(server_);
@@ -241,7 +242,11 @@ void Session::dropInbox(_ENetHost* h) {
   std::erase_if(io_->outOfBand, [h](const NetThread::Datagram& d) { return !h || d.host == h; });
   for (ENetPacket* p : io_->spent) enet_packet_destroy(p);
   io_->spent.clear();
-  if (!h || h == server_) dropHeld(io_->outbox);  // what the thread would have given that host
+  if (!h || h == server_) {
+    // What the thread would have given that host.
+    dropHeld(io_->outbox);
+    relay_.due = false;
+  }
 }
 
 void Session::takeReads() {
@@ -1269,9 +1274,10 @@ void Session::sendTransformsToServer() {
 void Session::sendTransformsToClients() {
   const double t = now();
   // The server's own objects (and the host's) are sampled now. Those with a sample are the moving
-  // ones (in a room, a player each among hundreds of still floor pieces): only they are looked at
-  // for each connection.
-  moving_.clear();
+  // ones (in a room, a player each among hundreds of still floor pieces): only they are relayed.
+  Relay& out = relay_;
+  out.t = t;
+  out.entries.clear();
   for (auto& [id, rp] : synced_) {
     Replica& r = *rp;
     const bool local = r.info.owner == kServerOwned || (localClient_ && r.info.owner == kLocalConnection);
@@ -1281,31 +1287,45 @@ void Session::sendTransformsToClients() {
       r.dirty = false;
       ++r.sampleSeq;
     }
-    if (r.sampleSeq > 0) moving_.emplace_back(id, &r);
+    if (r.sampleSeq == 0) continue;
+    const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
+    out.entries.push_back(Relay::Entry{
+        r.info.owner, r.sampleSeq,
+        TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age), r.info.position, r.info.rotation}});
   }
+  out.conns.clear();
+  for (auto& [cid, c] : conns_)
+    if (c.welcomed) out.conns.push_back(Relay::To{cid, c.peer, c.connectId});
+  out.due = true;
+  // With a network thread, the frames are made and given to ENet there, before it flushes.
+  if (!io_) relayTransforms();
+}
+
+void Session::relayTransforms() {
+  Relay& r = relay_;
+  if (!r.due) return;
+  r.due = false;
   // An object's entry is the same in every connection's frame of this tick: it is encoded once,
   // when a first connection needs it, and copied into the others. Entries that lie one after the
   // other there (most of a connection's: they are encoded in the order the first one needs them)
   // are copied as one run.
-  entryBytes_.clear();
-  entrySpans_.assign(moving_.size(), {0, 0});
-  auto sendPicked = [&](Conn& c) {
-    writeTransformsHead(frame_, stampOf(t), picked_.size());
+  const std::size_t m = r.entries.size();
+  r.entryBytes.clear();
+  r.spans.assign(m, {0, 0});
+  auto sendPicked = [&](const Relay::To& to) {
+    auto& f = r.frame;
+    writeTransformsHead(f, stampOf(r.t), r.picked.size());
     std::size_t runAt = 0, runEnd = 0;
     auto copyRun = [&] {
-      frame_.insert(frame_.end(), entryBytes_.begin() + static_cast<std::ptrdiff_t>(runAt),
-                    entryBytes_.begin() + static_cast<std::ptrdiff_t>(runEnd));
+      f.insert(f.end(), r.entryBytes.begin() + static_cast<std::ptrdiff_t>(runAt),
+               r.entryBytes.begin() + static_cast<std::ptrdiff_t>(runEnd));
     };
-    for (const std::size_t k : picked_) {
-      auto& [at, length] = entrySpans_[k];
+    for (const std::size_t k : r.picked) {
+      auto& [at, length] = r.spans[k];
       if (length == 0) {
-        const auto& [id, rp] = moving_[k];
-        const Replica& r = *rp;
-        const double age = std::clamp((t - r.sampleTime) * 1000.0, 0.0, 255.0);
-        at = entryBytes_.size();
-        writeTransformEntry(entryBytes_, TransformEntry{id, r.epoch, static_cast<std::uint8_t>(age),
-                                                        r.info.position, r.info.rotation});
-        length = entryBytes_.size() - at;
+        at = r.entryBytes.size();
+        writeTransformEntry(r.entryBytes, r.entries[k].entry);
+        length = r.entryBytes.size() - at;
       }
       if (at != runEnd) {
         copyRun();
@@ -1314,40 +1334,48 @@ void Session::sendTransformsToClients() {
       runEnd = at + length;
     }
     copyRun();
-    sendTo(c.peer, &c, frame_, kTransformChannel);
-    picked_.clear();
+    r.picked.clear();
+    // A connection gone meanwhile is skipped (its peer slot may be another's by now).
+    if (to.peer->connectID != to.connectId) return;
+    ENetPacket* pkt = enet_packet_create(f.data(), f.size(), flagsFor(kTransformChannel));
+    if (!pkt) return;
+    if (enet_peer_send(to.peer, kTransformChannel, pkt) != 0) {
+      enet_packet_destroy(pkt);
+      return;
+    }
+    auto& sent = r.sent[to.id];
+    sent.bytes += f.size();
+    ++sent.packets;
   };
-  // Each moving object's owner and sample, side by side, read once for all the connections.
-  const std::size_t m = moving_.size();
-  movingOwner_.resize(m);
-  movingSeq_.resize(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    movingOwner_[k] = moving_[k].second->info.owner;
-    movingSeq_[k] = moving_[k].second->sampleSeq;
-  }
-  for (auto& [cid, c] : conns_) {
-    if (!c.welcomed) continue;
-    picked_.clear();
+  for (const Relay::To& to : r.conns) {
+    auto& last = r.sent[to.id].samples;
+    r.picked.clear();
     // Both lists go by net id: what this connection was last sent is read in step, and what it
     // has now been sent replaces it (objects gone since drop out).
-    sentNow_.resize(m);
+    r.sentNow.resize(m);
     std::size_t now = 0;
-    const auto* was = c.sentSeq.data();
-    const auto* const wasEnd = was + c.sentSeq.size();
+    const auto* was = last.data();
+    const auto* const wasEnd = was + last.size();
     for (std::size_t k = 0; k < m; ++k) {
-      if (movingOwner_[k] == cid) continue;
-      const std::uint32_t id = moving_[k].first;
-      const std::uint64_t seq = movingSeq_[k];
+      const Relay::Entry& e = r.entries[k];
+      if (e.owner == to.id) continue;
+      const std::uint32_t id = e.entry.netId;
       while (was != wasEnd && was->first < id) ++was;
-      sentNow_[now++] = {id, seq};
-      if (was != wasEnd && was->first == id && was->second == seq) continue;  // sent already
-      picked_.push_back(k);
-      if (picked_.size() == kMaxEntriesPerFrame) sendPicked(c);
+      r.sentNow[now++] = {id, e.seq};
+      if (was != wasEnd && was->first == id && was->second == e.seq) continue;  // sent already
+      r.picked.push_back(k);
+      if (r.picked.size() == kMaxEntriesPerFrame) sendPicked(to);
     }
-    if (!picked_.empty()) sendPicked(c);
-    sentNow_.resize(now);
-    c.sentSeq.swap(sentNow_);
+    if (!r.picked.empty()) sendPicked(to);
+    r.sentNow.resize(now);
+    last.swap(r.sentNow);
   }
+  // Connections gone since are forgotten.
+  if (r.sent.size() > r.conns.size())
+    std::erase_if(r.sent, [&](const auto& kv) {
+      return std::none_of(r.conns.begin(), r.conns.end(),
+                          [&](const Relay::To& to) { return to.id == kv.first; });
+    });
 }
 
 // ---------------------------------------------------------------- figures
@@ -1359,8 +1387,12 @@ std::vector<ConnectionStats> Session::connectionStats() const {
   if (serverActive_) {
     for (const auto& [id, c] : conns_) {
       if (!c.welcomed) continue;
-      out.push_back(ConnectionStats{id, addressText(c.peer->address), c.peer->roundTripTime, c.bytesSent,
-                                    c.bytesReceived, c.packetsSent, c.packetsReceived, t - c.connectedAt});
+      const auto relayed = relay_.sent.find(id);
+      const std::uint64_t rb = relayed == relay_.sent.end() ? 0 : relayed->second.bytes;
+      const std::uint64_t rp = relayed == relay_.sent.end() ? 0 : relayed->second.packets;
+      out.push_back(ConnectionStats{id, addressText(c.peer->address), c.peer->roundTripTime, c.bytesSent + rb,
+                                    c.bytesReceived, c.packetsSent + rp, c.packetsReceived,
+                                    t - c.connectedAt});
     }
   } else if (client_ && serverPeer_ && clientActive_) {
     out.push_back(ConnectionStats{myConn_, addressText(serverPeer_->address), serverPeer_->roundTripTime,

@@ -101,7 +101,9 @@ struct SessionConfig {
   double connectTimeout = 5;
   /// The datagrams are read and sent on a thread of the session's own: the system calls (a full
   /// room's host makes a dozen a frame, a third of its frame on loopback) leave the caller's frame.
-  /// What they carry is still handled inside poll() on the calling thread, at the same moments.
+  /// What they carry is still handled inside poll() on the calling thread, at the same moments; on
+  /// a server the thread gives ENet what a service sent and makes each connection's frame of a
+  /// tick's transforms (sampled by the tick on the calling thread).
   bool networkThread = false;
   Limits limits{};
 };
@@ -268,8 +270,6 @@ class Session {
     double tokens = 0, refilledAt = 0, rateLoggedAt = -10;
     std::uint64_t bad = 0;
     bool notOwnerLogged = false;
-    /// By net id: the sample of each moving object it was last sent.
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> sentSeq;
     std::uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
   };
 
@@ -306,6 +306,7 @@ class Session {
   void tick();
   void sendTransformsToServer();
   void sendTransformsToClients();
+  void relayTransforms();
   void sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& frame, std::uint8_t channel);
   void broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t channel);
   void addReplica(const ObjectInfo& info);
@@ -376,13 +377,34 @@ class Session {
   bool polling_ = false;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;
-  std::vector<std::pair<std::uint32_t, Replica*>> moving_;        // objects with a sample, by net id
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> sentNow_;  // a connection's new sentSeq
-  std::vector<std::size_t> picked_;                               // of moving_, for one frame
-  std::vector<ConnId> movingOwner_;                               // of moving_
-  std::vector<std::uint64_t> movingSeq_;                          // of moving_
-  std::vector<std::uint8_t> entryBytes_;                          // this tick's encoded entries
-  std::vector<std::pair<std::size_t, std::size_t>> entrySpans_;   // of moving_: at, length (0: not yet)
+  // A server's tick, as its connections are to be sent it: made by the tick, relayed at once or by
+  // the network thread before it flushes (under the ENet lock).
+  struct Relay {
+    struct Entry {
+      ConnId owner;
+      std::uint64_t seq;
+      TransformEntry entry;
+    };
+    struct To {
+      ConnId id;
+      _ENetPeer* peer;
+      std::uint32_t connectId;
+    };
+    struct Sent {
+      std::vector<std::pair<std::uint32_t, std::uint64_t>> samples;  // by net id: the last sent of each
+      std::uint64_t bytes = 0, packets = 0;
+    };
+    bool due = false;
+    double t = 0;
+    std::vector<Entry> entries;  // by net id
+    std::vector<To> conns;
+    std::unordered_map<ConnId, Sent> sent;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> sentNow;
+    std::vector<std::size_t> picked;  // of entries, for one frame
+    std::vector<std::uint8_t> entryBytes, frame;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of entries: at, length (0: not yet)
+  };
+  Relay relay_;
   double nextTick_ = 0, nextService_ = 0;
   Call call_;
   std::uint32_t eventConnectId_ = 0;  // of the event nextEvent() gave last

@@ -97,6 +97,12 @@ void keepUnreliablePackets(ENetPeer* p) {
   enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, 2, 0);
 }
 
+enet_uint32 joinSeed() {
+  static std::atomic<enet_uint32> joins{0};
+  const auto ns = std::chrono::steady_clock::now().time_since_epoch().count();
+  return (joins.fetch_add(1) + 1) * 0x9E3779B9u ^ static_cast<enet_uint32>(ns ^ (ns >> 32));
+}
+
 }  // namespace
 
 int Session::interceptDatagram(_ENetHost* h) {
@@ -132,7 +138,7 @@ struct Session::NetThread {
   struct Read {
     ENetHost* host;
     ENetEvent event;
-    std::uint32_t connectId;  // the peer's connection when it was read
+    SlotOwner owner;  // of the peer when it was read
   };
   struct Datagram {
     ENetHost* host;
@@ -222,7 +228,7 @@ void Session::networkLoop() {
         const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
         read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
         if (got <= 0) break;
-        io_->inbox.push_back(NetThread::Read{h, ev, ev.peer ? ev.peer->connectID : 0});
+        io_->inbox.push_back(NetThread::Read{h, ev, ownerOf(ev.peer)});
       }
     }
   }
@@ -270,7 +276,7 @@ int Session::nextEvent(_ENetHost* h, ENetEvent& ev, bool& read) {
     // a disconnect: the call after one reads on.
     const int got = read ? enet_host_check_events(h, &ev) : enet_host_service(h, &ev, 0);
     read = got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE;
-    eventConnectId_ = got > 0 && ev.peer ? ev.peer->connectID : 0;
+    eventOwner_ = got > 0 ? ownerOf(ev.peer) : SlotOwner{};
     return got;
   }
   // What the network thread read, in order.
@@ -279,7 +285,7 @@ int Session::nextEvent(_ENetHost* h, ENetEvent& ev, bool& read) {
     const NetThread::Read& r = v[io_->next++];
     if (r.host != h) continue;  // a host closed meanwhile: dropInbox() freed its packets
     ev = r.event;
-    eventConnectId_ = r.connectId;
+    eventOwner_ = r.owner;
     return 1;
   }
   return 0;
@@ -453,6 +459,10 @@ bool Session::join(const std::string& address, std::uint16_t port, const Simulat
     return false;
   }
   configureHost(client_, config_.limits);
+  // ENet seeds a host's connect ids from where the host sits in memory and the second: a client
+  // that left and joins again at once would bring its last id. A count and the clock make each
+  // join's its own.
+  client_->randomSeed ^= joinSeed();
   serverPeer_ = enet_host_connect(client_, &addr, kChannelCount, 0);
   if (!serverPeer_) {
     enet_host_destroy(client_);
@@ -611,7 +621,12 @@ void Session::drain() {
 bool Session::reaches(const Conn& c) const {
   // Read on the network thread, a connection's events can be handled after its peer slot went to
   // a newer connection: nothing meant for the old one may reach (or close) the new one.
-  return c.peer && c.peer->connectID == c.connectId;
+  return c.peer && ownerOf(c.peer) == c.owner;
+}
+
+Session::SlotOwner Session::ownerOf(const _ENetPeer* peer) {
+  if (!peer) return {};
+  return SlotOwner{peer->connectID, peer->address.host, peer->address.port};
 }
 
 Session::Conn* Session::connOf(_ENetPeer* peer) {
@@ -638,7 +653,7 @@ void Session::serviceServer() {
         // Read on the network thread, a connection can have come and gone before this is handled,
         // its slot taken by the next one: that one's own connect follows, and nothing here may
         // refuse or close it on the old one's behalf (its disconnect follows too).
-        if (ev.peer->connectID != eventConnectId_) break;
+        if (ownerOf(ev.peer) != eventOwner_) break;
         if (!serverActive_) {
           enet_peer_disconnect_now(ev.peer, static_cast<enet_uint32>(CloseReason::HostStopped));
           break;
@@ -656,7 +671,7 @@ void Session::serviceServer() {
         Conn c;
         c.id = nextConn_++;
         c.peer = ev.peer;
-        c.connectId = eventConnectId_;
+        c.owner = eventOwner_;
         c.ip = ev.peer->address.host;
         c.connectedAt = c.refilledAt = now();
         c.tokens = config_.limits.messageBurst;
@@ -1142,7 +1157,7 @@ bool Session::holds() const {
 }
 
 void Session::hold(Conn& c, _ENetPacket* pkt, std::uint8_t channel, std::size_t bytes) {
-  held_.push_back(Held{c.peer, c.connectId, pkt, channel});
+  held_.push_back(Held{c.peer, c.owner, pkt, channel});
   c.bytesSent += bytes;
   ++c.packetsSent;
 }
@@ -1165,7 +1180,7 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
 void Session::sendHeld(std::vector<Held>& held) {
   // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
   for (const Held& h : held)
-    if (h.peer->connectID == h.connectId) enet_peer_send(h.peer, h.channel, h.packet);
+    if (ownerOf(h.peer) == h.owner) enet_peer_send(h.peer, h.channel, h.packet);
   // A packet is held once for each connection it goes to, one entry after the other; one that no
   // connection took is freed (ENet frees the others once they are sent).
   for (std::size_t i = 0; i < held.size(); ++i)

@@ -259,10 +259,19 @@ class Session {
     double sampleTime = 0, lastSent = -1;
     double setAt = 0;  // owner: when the transform was last set
   };
+  // Who holds an ENet peer slot: ENet's connect id and the address the connection came from. The
+  // id alone does not tell two apart: a client's first id follows from where its host was made in
+  // memory and the second, so a client that leaves and joins again at once can bring the same one.
+  struct SlotOwner {
+    std::uint32_t connectId = 0, ip = 0;
+    std::uint16_t port = 0;
+    bool operator==(const SlotOwner&) const = default;
+  };
+  static SlotOwner ownerOf(const _ENetPeer* peer);
   struct Conn {
     ConnId id = 0;
     _ENetPeer* peer = nullptr;
-    std::uint32_t connectId = 0;  // ENet's id of the connection on that peer slot
+    SlotOwner owner;  // of that peer slot, when this connection came
     std::uint32_t ip = 0;
     bool welcomed = false;
     double connectedAt = 0;
@@ -367,7 +376,7 @@ class Session {
   // its own ahead of the read. With a network thread, all it sends.
   struct Held {
     _ENetPeer* peer;
-    std::uint32_t connectId;  // sent only while the peer slot is still that connection's
+    SlotOwner owner;  // sent only while the peer slot is still that connection's
     _ENetPacket* packet;
     std::uint8_t channel;
   };
@@ -407,7 +416,7 @@ class Session {
   Relay relay_;
   double nextTick_ = 0, nextService_ = 0;
   Call call_;
-  std::uint32_t eventConnectId_ = 0;  // of the event nextEvent() gave last
+  SlotOwner eventOwner_;  // of the peer of the event nextEvent() gave last, when it was read
   SessionCounters counters_;
   std::uint64_t outOfBand_ = 0;
 };

@@ -471,13 +471,14 @@ TEST(NetworkThread, WhatItReadIsHandledInTheOrderSentAndFreedWithASessionNobodyP
   EXPECT_TRUE(pumpUntil({&a}, [&] { return a.saw(SessionEvent::Disconnected); }));
 }
 
-// The host's thread reads a connection's last packets, its goodbye and the next client's connect
-// (which ENet gives the same peer slot) before the host polls: closing the old connection for what
-// it sent must not close the newcomer.
-TEST(NetworkThread, ClosingAConnectionWhoseSlotWentToANewcomerLeavesTheNewcomerIn) {
+// The host's thread reads a connection's last packets, its goodbye and its player's connect again
+// (ENet gives it the same peer slot; in a build whose allocator hands out the freed memory again it
+// brings ENet's same connect id too) before the host polls: closing the old connection for what it
+// sent must not close the new one.
+TEST(NetworkThread, ClosingAConnectionWhoseSlotWentToItsPlayerComingBackLeavesTheNewOneIn) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.networkThread = true;
-  FakePeer host(cfg), a, c;
+  FakePeer host(cfg), a;
   ASSERT_TRUE(host.session.host("127.0.0.1", 0));
   ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
   ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.objects.size() == 2 && host.objects.size() == 2; }));
@@ -486,13 +487,14 @@ TEST(NetworkThread, ClosingAConnectionWhoseSlotWentToANewcomerLeavesTheNewcomerI
   a.session.disconnect();
   ASSERT_TRUE(pumpUntil({&a}, [&] { return !a.session.closing(); }));
   settle();
-  ASSERT_TRUE(c.session.join("127.0.0.1", host.session.port()));
-  pumpFor({&c}, 0.1);  // connected, and its hello sent
+  a.events.clear();
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  pumpFor({&a}, 0.1);  // connected, and its hello sent
   settle();
-  ASSERT_TRUE(pumpUntil({&host, &c}, [&] { return c.session.isClient(); }));
-  pumpFor({&host, &c}, 0.3);
-  EXPECT_TRUE(c.session.isClient());
-  EXPECT_FALSE(c.saw(SessionEvent::Disconnected));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.session.isClient(); }));
+  pumpFor({&host, &a}, 0.3);
+  EXPECT_TRUE(a.session.isClient());
+  EXPECT_FALSE(a.saw(SessionEvent::Disconnected));
   EXPECT_EQ(host.session.connectionCount(), 2);
 }
 

@@ -1310,7 +1310,7 @@ void Session::sendTransformsToClients() {
   }
   out.conns.clear();
   for (auto& [cid, c] : conns_)
-    if (c.welcomed) out.conns.push_back(Relay::To{cid, c.peer, c.connectId});
+    if (c.welcomed) out.conns.push_back(Relay::To{cid, c.peer, c.owner});
   out.due = true;
   // With a network thread, the frames are made and given to ENet there, before it flushes.
   if (!io_) relayTransforms();
@@ -1351,7 +1351,7 @@ void Session::relayTransforms() {
     copyRun();
     r.picked.clear();
     // A connection gone meanwhile is skipped (its peer slot may be another's by now).
-    if (to.peer->connectID != to.connectId) return;
+    if (ownerOf(to.peer) != to.owner) return;
     ENetPacket* pkt = enet_packet_create(f.data(), f.size(), flagsFor(kTransformChannel));
     if (!pkt) return;
     if (enet_peer_send(to.peer, kTransformChannel, pkt) != 0) {

@@ -397,7 +397,7 @@ class Session {
     struct To {
       ConnId id;
       _ENetPeer* peer;
-      std::uint32_t connectId;
+      SlotOwner owner;
     };
     struct Sent {
       std::vector<std::pair<std::uint32_t, std::uint64_t>> samples;  // by net id: the last sent of each

@@ -498,6 +498,25 @@ TEST(NetworkThread, ClosingAConnectionWhoseSlotWentToItsPlayerComingBackLeavesTh
   EXPECT_EQ(host.session.connectionCount(), 2);
 }
 
+// A session keeps its network thread after a room drained: the next room it hosts is read and
+// sent by that same thread.
+TEST(NetworkThread, ASessionHostsAgainAfterItsLastRoomDrained) {
+  SessionConfig cfg = FakePeer::defaultConfig();
+  cfg.networkThread = true;
+  FakePeer host(cfg), a(cfg), b(cfg);
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(a.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return a.objects.size() == 2; }));
+  host.session.stopHost();
+  ASSERT_TRUE(pumpUntil({&host, &a}, [&] { return !host.session.closing() && !a.session.active(); }));
+  ASSERT_TRUE(host.session.host("127.0.0.1", 0));
+  ASSERT_TRUE(b.session.join("127.0.0.1", host.session.port()));
+  ASSERT_TRUE(pumpUntil({&host, &b}, [&] { return b.objects.size() == 2 && host.objects.size() == 2; }));
+  host.relay = false;
+  ASSERT_TRUE(b.session.sendCommand(b.own(), CmdSay, std::string("again"), 1));
+  EXPECT_TRUE(pumpUntil({&host, &b}, [&] { return host.calls.size() == 1; }));
+}
+
 TEST(Session, JoiningNobodyFailsInTime) {
   SessionConfig cfg = FakePeer::defaultConfig();
   cfg.connectTimeout = 0.5;

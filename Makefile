@@ -35,6 +35,17 @@ servers: deps build/release/build.ninja
 bench: build
 	@scripts/run-bench
 
+# The networking tests under ThreadSanitizer: the session's network thread and the lock it shares
+# with the game's thread. Not part of `make test` (CI's time); run it after touching engine/net.
+build/tsan/build.ninja: | deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+.PHONY: tsan
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target test_engine_net
+	@# The poor-connection test bounds delays, which ThreadSanitizer's slowness would break.
+	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/test_engine_net --gtest_filter=-PoorConnection.*
+
 clean:
 	rm -rf build
 

@@ -67,21 +67,23 @@ Vec2 SceneObject::localFromWorld(Vec2 world) const {
   return {s.x != 0 ? r.x / s.x : 0, s.y != 0 ? r.y / s.y : 0};
 }
 
+float SceneObject::localFromWorldRotation(float worldDeg) const {
+  return parent_ ? worldDeg - parent_->rotation() : worldDeg;
+}
+
 void SceneObject::setPosition(Vec2 world) { setLocalPosition(localFromWorld(world)); }
 
-void SceneObject::setRotation(float worldDeg) {
-  setLocalRotation(parent_ ? worldDeg - parent_->rotation() : worldDeg);
-}
+void SceneObject::setRotation(float worldDeg) { setLocalRotation(localFromWorldRotation(worldDeg)); }
 
 void SceneObject::setPose(Vec2 world, float worldDeg) {
   localPos_ = localFromWorld(world);
-  localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
+  localRot_ = localFromWorldRotation(worldDeg);
   transformChanged();
 }
 
 void SceneObject::placeForDrawing(Vec2 world, float worldDeg) {
   localPos_ = localFromWorld(world);
-  localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
+  localRot_ = localFromWorldRotation(worldDeg);
   if (!worldDirty_) markWorldDirty();
 }
 

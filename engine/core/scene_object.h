@@ -164,6 +164,8 @@ class SceneObject {
   void markWorldDirty();
   /// The local position that puts this object at `world` under its parent as it stands now.
   Vec2 localFromWorld(Vec2 world) const;
+  /// The same for a rotation in degrees.
+  float localFromWorldRotation(float worldDeg) const;
   /// Moves the object for drawing only: no transform write is counted (see DrawnPoses).
   void placeForDrawing(Vec2 world, float worldDeg);
   void restoreAfterDrawing(Vec2 local, float localDeg);

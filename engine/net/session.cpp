@@ -89,6 +89,14 @@ std::mutex& hooksLock() {
   return m;
 }
 
+void hook(ENetHost* h, Session* s) {
+  std::lock_guard lock(hooksLock());
+  if (s)
+    hostsWithHook()[h] = s;
+  else
+    hostsWithHook().erase(h);
+}
+
 int ENET_CALLBACK interceptHook(ENetHost* h, ENetEvent*) { return Session::interceptDatagram(h); }
 
 // ENet drops unreliable packets on purpose when it sees the round trip grow (its packet throttle).
@@ -156,6 +164,7 @@ struct Session::NetThread {
   std::vector<ENetPacket*> spent;  // packets poll() has handled, freed here
   bool flushWanted = false;
 
+  void forgetHandled();  // what poll() handled of `taken`
   void ring() const {
     const std::uint64_t one = 1;
     if (wake >= 0) [[maybe_unused]]
@@ -234,12 +243,15 @@ void Session::networkLoop() {
   }
 }
 
+void Session::NetThread::forgetHandled() {
+  taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(next));
+  next = 0;
+}
+
 void Session::dropInbox(_ENetHost* h) {
   if (!io_) return;
-  auto& taken = io_->taken;
-  taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(io_->next));  // handled
-  io_->next = 0;
-  for (auto* list : {&taken, &io_->inbox})
+  io_->forgetHandled();
+  for (auto* list : {&io_->taken, &io_->inbox})
     std::erase_if(*list, [h](const NetThread::Read& r) {
       if (h && r.host != h) return false;
       if (r.event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(r.event.packet);
@@ -257,10 +269,8 @@ void Session::dropInbox(_ENetHost* h) {
 
 void Session::takeReads() {
   // What the network thread read since the last service, after what the last one left.
-  auto& taken = io_->taken;
-  taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(io_->next));
-  io_->next = 0;
-  taken.insert(taken.end(), io_->inbox.begin(), io_->inbox.end());
+  io_->forgetHandled();
+  io_->taken.insert(io_->taken.end(), io_->inbox.begin(), io_->inbox.end());
   io_->inbox.clear();
   std::vector<NetThread::Datagram> asked;
   asked.swap(io_->outOfBand);
@@ -358,10 +368,9 @@ Session::~Session() {
         enet_peer_disconnect_now(p, static_cast<enet_uint32>(CloseReason::HostStopped));
   }
   if (server_) {
-    std::lock_guard lock(hooksLock());
-    hostsWithHook().erase(server_);
+    hook(server_, nullptr);
+    enet_host_destroy(server_);
   }
-  if (server_) enet_host_destroy(server_);
   if (client_) enet_host_destroy(client_);
 }
 
@@ -412,10 +421,7 @@ bool Session::host(const std::string& bindAddress, std::uint16_t port, bool loca
   }
   configureHost(server_, config_.limits);
   server_->intercept = interceptHook;
-  {
-    std::lock_guard lock(hooksLock());
-    hostsWithHook()[server_] = this;
-  }
+  hook(server_, this);
   server_->duplicatePeers = config_.limits.maxConnectionsPerAddress + 2;  // our own check says why first
   ENetAddress bound{};
   enet_socket_get_address(server_->socket, &bound);
@@ -600,10 +606,7 @@ void Session::deliverLocalRpcs() {
 void Session::drain() {
   // After stopping, keep servicing until the goodbyes went out (or a second passed), then close.
   if (server_ && !serverActive_ && (now() >= drainUntil_ || server_->connectedPeers == 0)) {
-    {
-      std::lock_guard lock(hooksLock());
-      hostsWithHook().erase(server_);
-    }
+    hook(server_, nullptr);
     dropInbox(server_);
     enet_host_destroy(server_);
     server_ = nullptr;
@@ -1158,8 +1161,7 @@ bool Session::holds() const {
 
 void Session::hold(Conn& c, _ENetPacket* pkt, std::uint8_t channel, std::size_t bytes) {
   held_.push_back(Held{c.peer, c.owner, pkt, channel});
-  c.bytesSent += bytes;
-  ++c.packetsSent;
+  c.sent(bytes);
 }
 
 void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& frame, std::uint8_t channel) {
@@ -1171,27 +1173,27 @@ void Session::sendTo(_ENetPeer* peer, Conn* c, const std::vector<std::uint8_t>& 
     enet_packet_destroy(pkt);
     return;
   }
-  if (c) {
-    c->bytesSent += frame.size();
-    ++c->packetsSent;
-  }
+  if (c) c->sent(frame.size());
 }
 
 void Session::sendHeld(std::vector<Held>& held) {
   // A connection gone meanwhile is skipped: ENet would have dropped its queue too.
   for (const Held& h : held)
     if (ownerOf(h.peer) == h.owner) enet_peer_send(h.peer, h.channel, h.packet);
-  // A packet is held once for each connection it goes to, one entry after the other; one that no
-  // connection took is freed (ENet frees the others once they are sent).
+  // One that no connection took is freed (ENet frees the others once they are sent).
   for (std::size_t i = 0; i < held.size(); ++i)
-    if ((i + 1 == held.size() || held[i + 1].packet != held[i].packet) && held[i].packet->referenceCount == 0)
-      enet_packet_destroy(held[i].packet);
+    if (lastOfItsPacket(held, i) && held[i].packet->referenceCount == 0) enet_packet_destroy(held[i].packet);
   held.clear();
+}
+
+bool Session::lastOfItsPacket(const std::vector<Held>& held, std::size_t i) {
+  // A packet is held once for each connection it goes to, one entry after the other.
+  return i + 1 == held.size() || held[i + 1].packet != held[i].packet;
 }
 
 void Session::dropHeld(std::vector<Held>& held) {
   for (std::size_t i = 0; i < held.size(); ++i)
-    if (i + 1 == held.size() || held[i + 1].packet != held[i].packet) enet_packet_destroy(held[i].packet);
+    if (lastOfItsPacket(held, i)) enet_packet_destroy(held[i].packet);
   held.clear();
 }
 
@@ -1221,8 +1223,7 @@ void Session::broadcast(const std::vector<std::uint8_t>& frame, std::uint8_t cha
     }
     if (!lock.owns_lock()) lock.lock();
     if (!reaches(c) || enet_peer_send(c.peer, channel, pkt) != 0) continue;
-    c.bytesSent += frame.size();
-    ++c.packetsSent;
+    c.sent(frame.size());
   }
   const bool held = !held_.empty() && held_.back().packet == pkt;
   if (pkt && !held && pkt->referenceCount == 0) enet_packet_destroy(pkt);

@@ -280,6 +280,10 @@ class Session {
     std::uint64_t bad = 0;
     bool notOwnerLogged = false;
     std::uint64_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
+    void sent(std::size_t bytes) {
+      bytesSent += bytes;
+      ++packetsSent;
+    }
   };
 
   bool guardSend(MsgKind kind, std::string_view name);
@@ -383,6 +387,7 @@ class Session {
   std::vector<Held> held_;
   static void sendHeld(std::vector<Held>& held);  // under the ENet lock
   static void dropHeld(std::vector<Held>& held);
+  static bool lastOfItsPacket(const std::vector<Held>& held, std::size_t i);
   bool polling_ = false;
   std::vector<std::uint8_t> scratch_, frame_;
   std::vector<TransformEntry> entries_;
